@@ -1,0 +1,175 @@
+//! `#[derive(Error)]` for the standard [`Error`](core::error::Error) trait.
+//!
+//! ```
+//! use std::fmt;
+//! use quarvel::Error;
+//!
+//! #[derive(Debug, Error)]
+//! pub struct ConfigError {
+//!     pub key: String,
+//! }
+//!
+//! impl fmt::Display for ConfigError {
+//!     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+//!         write!(f, "missing key `{}`", self.key)
+//!     }
+//! }
+//!
+//! let error = ConfigError { key: "port".to_owned() };
+//! assert_eq!(error.to_string(), "missing key `port`");
+//! ```
+//!
+//! The crate is `no_std`; the default feature `std` adds the items that need
+//! the standard library (backtraces, path display).
+
+#![no_std]
+#![cfg_attr(quarvel_request, feature(error_generic_member_access))]
+#![warn(missing_docs)]
+
+#[cfg(feature = "std")]
+extern crate std;
+
+pub use quarvel_impl::Error;
+
+/// Items used by the code that `#[derive(Error)]` generates. Not public API.
+#[doc(hidden)]
+pub mod __private21 {
+    pub use core::error::Error;
+
+    #[cfg(feature = "std")]
+    pub use std::backtrace::Backtrace;
+
+    use core::fmt::{self, Display, Pointer};
+
+    mod sealed {
+        use core::error::Error;
+        use core::fmt::Display;
+
+        pub trait SealedDynError {}
+        impl<T: Error> SealedDynError for T {}
+        impl SealedDynError for dyn Error + '_ {}
+        impl SealedDynError for dyn Error + Send + '_ {}
+        impl SealedDynError for dyn Error + Send + Sync + '_ {}
+        impl SealedDynError for dyn Error + Send + Sync + core::panic::UnwindSafe + '_ {}
+
+        pub trait SealedDisplay {}
+        impl<T: Display + ?Sized> SealedDisplay for &T {}
+        #[cfg(feature = "std")]
+        impl SealedDisplay for std::path::Path {}
+        #[cfg(feature = "std")]
+        impl SealedDisplay for std::path::PathBuf {}
+
+        #[cfg(quarvel_request)]
+        pub trait SealedProvide {}
+        #[cfg(quarvel_request)]
+        impl<T: Error + ?Sized> SealedProvide for T {}
+    }
+
+    /// Views a value as `&dyn Error`, whether it is a sized error type or
+    /// already a trait object.
+    pub trait AsDynError<'a>: sealed::SealedDynError {
+        /// Returns `self` as an error trait object.
+        fn as_dyn_error(&self) -> &(dyn Error + 'a);
+    }
+
+    impl<'a, T: Error + 'a> AsDynError<'a> for T {
+        #[inline]
+        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+            self
+        }
+    }
+
+    impl<'a> AsDynError<'a> for dyn Error + 'a {
+        #[inline]
+        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+            self
+        }
+    }
+
+    impl<'a> AsDynError<'a> for dyn Error + Send + 'a {
+        #[inline]
+        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+            self
+        }
+    }
+
+    impl<'a> AsDynError<'a> for dyn Error + Send + Sync + 'a {
+        #[inline]
+        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+            self
+        }
+    }
+
+    impl<'a> AsDynError<'a> for dyn Error + Send + Sync + core::panic::UnwindSafe + 'a {
+        #[inline]
+        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+            self
+        }
+    }
+
+    /// Forwards a generic member access request to a field's
+    /// [`Error::provide`].
+    #[cfg(quarvel_request)]
+    pub trait QuarvelProvide: sealed::SealedProvide {
+        /// Calls [`Error::provide`] on `self`.
+        fn quarvel_provide<'a>(&'a self, request: &mut core::error::Request<'a>);
+    }
+
+    #[cfg(quarvel_request)]
+    impl<T: Error + ?Sized> QuarvelProvide for T {
+        #[inline]
+        fn quarvel_provide<'a>(&'a self, request: &mut core::error::Request<'a>) {
+            self.provide(request);
+        }
+    }
+
+    /// Turns a field reference into something `Display`: the field itself, or
+    /// the `display()` adapter for paths.
+    pub trait AsDisplay<'a>: sealed::SealedDisplay {
+        /// The displayable view.
+        type Target: Display;
+
+        /// Returns the displayable view of `self`.
+        fn as_display(&'a self) -> Self::Target;
+    }
+
+    impl<'a, T: Display + ?Sized + 'a> AsDisplay<'a> for &T {
+        type Target = &'a T;
+
+        #[inline]
+        fn as_display(&'a self) -> &'a T {
+            self
+        }
+    }
+
+    #[cfg(feature = "std")]
+    impl<'a> AsDisplay<'a> for std::path::Path {
+        type Target = std::path::Display<'a>;
+
+        #[inline]
+        fn as_display(&'a self) -> Self::Target {
+            self.display()
+        }
+    }
+
+    #[cfg(feature = "std")]
+    impl<'a> AsDisplay<'a> for std::path::PathBuf {
+        type Target = std::path::Display<'a>;
+
+        #[inline]
+        fn as_display(&'a self) -> Self::Target {
+            self.display()
+        }
+    }
+
+    /// A field reference whose `{:p}` formatting is that of the field, not of
+    /// the reference.
+    pub struct Var<'a, T: ?Sized>(pub &'a T);
+
+    impl<T: Pointer + ?Sized> Pointer for Var<'_, T> {
+        #[inline]
+        fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
+            Pointer::fmt(self.0, formatter)
+        }
+    }
+}

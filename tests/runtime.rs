@@ -1,0 +1,275 @@
+//! The runtime items that generated code uses, exercised with the same call
+//! shapes the derive emits.
+
+#![cfg_attr(quarvel_request, feature(error_generic_member_access))]
+
+use std::error::Error as StdError;
+use std::fmt::{self, Display};
+use std::path::{Path, PathBuf};
+
+#[derive(Debug)]
+struct Leaf(&'static str);
+
+impl Display for Leaf {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        f.write_str(self.0)
+    }
+}
+
+impl StdError for Leaf {}
+
+static STATIC_LEAF: Leaf = Leaf("static");
+
+/// One variant per field type a source can have; `source` goes through a
+/// `match self` binding, which is a `&FieldType`.
+#[derive(Debug)]
+enum Bound {
+    Plain(Leaf),
+    Boxed(Box<Leaf>),
+    StaticRef(&'static Leaf),
+    Dyn(Box<dyn StdError>),
+    DynSend(Box<dyn StdError + Send>),
+    DynSendSync(Box<dyn StdError + Send + Sync>),
+    DynUnwind(Box<dyn StdError + Send + Sync + std::panic::UnwindSafe>),
+}
+
+impl Display for Bound {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        f.write_str("bound")
+    }
+}
+
+impl ::quarvel::__private21::Error for Bound {
+    fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
+        use ::quarvel::__private21::AsDynError as _;
+        match self {
+            Bound::Plain(source) => ::core::option::Option::Some(source.as_dyn_error()),
+            Bound::Boxed(source) => ::core::option::Option::Some(source.as_dyn_error()),
+            Bound::StaticRef(source) => ::core::option::Option::Some(source.as_dyn_error()),
+            Bound::Dyn(source) => ::core::option::Option::Some(source.as_dyn_error()),
+            Bound::DynSend(source) => ::core::option::Option::Some(source.as_dyn_error()),
+            Bound::DynSendSync(source) => ::core::option::Option::Some(source.as_dyn_error()),
+            Bound::DynUnwind(source) => ::core::option::Option::Some(source.as_dyn_error()),
+        }
+    }
+}
+
+/// The same field types reached as `self.field`.
+#[derive(Debug)]
+struct Fields<T> {
+    plain: Leaf,
+    boxed: Box<Leaf>,
+    static_ref: &'static Leaf,
+    dyn_send_sync: Box<dyn StdError + Send + Sync>,
+    generic: T,
+    pick: usize,
+}
+
+impl<T> Display for Fields<T> {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        f.write_str("fields")
+    }
+}
+
+impl<T: ::quarvel::__private21::Error + 'static> ::quarvel::__private21::Error for Fields<T> {
+    fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
+        use ::quarvel::__private21::AsDynError as _;
+        ::core::option::Option::Some(match self.pick {
+            0 => self.plain.as_dyn_error(),
+            1 => self.boxed.as_dyn_error(),
+            2 => self.static_ref.as_dyn_error(),
+            3 => self.dyn_send_sync.as_dyn_error(),
+            _ => self.generic.as_dyn_error(),
+        })
+    }
+}
+
+fn leaf_of<'a>(error: &'a (dyn StdError + 'static)) -> Option<&'a Leaf> {
+    error.downcast_ref::<Leaf>().or_else(|| error.downcast_ref::<Box<Leaf>>().map(|b| &**b))
+}
+
+#[test]
+fn as_dyn_error_reaches_the_field() {
+    let cases: Vec<(Bound, &str)> = vec![
+        (Bound::Plain(Leaf("plain")), "plain"),
+        (Bound::Boxed(Box::new(Leaf("boxed"))), "boxed"),
+        (Bound::StaticRef(&STATIC_LEAF), "static"),
+        (Bound::Dyn(Box::new(Leaf("dyn"))), "dyn"),
+        (Bound::DynSend(Box::new(Leaf("send"))), "send"),
+        (Bound::DynSendSync(Box::new(Leaf("sync"))), "sync"),
+        (Bound::DynUnwind(Box::new(Leaf("unwind"))), "unwind"),
+    ];
+    for (error, expected) in &cases {
+        let source = error.source().expect("a source");
+        assert_eq!(source.to_string(), *expected);
+        // The trait object must be the leaf itself (or a box of it), not a
+        // view of the box that holds a trait object.
+        let static_ref = matches!(error, Bound::StaticRef(_));
+        if !static_ref {
+            assert_eq!(leaf_of(source).map(|leaf| leaf.0), Some(*expected), "{error:?}");
+        }
+    }
+
+    let mut fields = Fields {
+        plain: Leaf("plain"),
+        boxed: Box::new(Leaf("boxed")),
+        static_ref: &STATIC_LEAF,
+        dyn_send_sync: Box::new(Leaf("sync")),
+        generic: Leaf("generic"),
+        pick: 0,
+    };
+    for (pick, expected) in ["plain", "boxed", "static", "sync", "generic"].into_iter().enumerate() {
+        fields.pick = pick;
+        assert_eq!(fields.source().map(|s| s.to_string()).as_deref(), Some(expected));
+    }
+    let dyn_source = {
+        fields.pick = 3;
+        fields.source().unwrap()
+    };
+    assert!(std::ptr::addr_eq(dyn_source, &*fields.dyn_send_sync));
+}
+
+#[cfg(feature = "std")]
+#[test]
+fn backtrace_is_built_the_generated_ways() {
+    struct Held {
+        direct: ::quarvel::__private21::Backtrace,
+        optional: Option<::quarvel::__private21::Backtrace>,
+        shared: std::sync::Arc<::quarvel::__private21::Backtrace>,
+    }
+    // Generated code converts into the field type even when it is `Backtrace`.
+    #[allow(clippy::useless_conversion)]
+    let held = Held {
+        direct: ::core::convert::From::from(::quarvel::__private21::Backtrace::capture()),
+        optional: ::core::option::Option::Some(::quarvel::__private21::Backtrace::capture()),
+        shared: ::core::convert::From::from(::quarvel::__private21::Backtrace::capture()),
+    };
+    assert_eq!(held.direct.status(), held.shared.status());
+    assert!(held.optional.is_some());
+}
+
+#[cfg(quarvel_request)]
+mod provide {
+    use super::*;
+    use ::quarvel::__private21::Backtrace;
+
+    #[derive(Debug, PartialEq)]
+    struct Tag(u32);
+
+    #[derive(Debug)]
+    struct Inner(Tag);
+
+    impl Display for Inner {
+        fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+            f.write_str("inner")
+        }
+    }
+
+    impl StdError for Inner {
+        fn provide<'a>(&'a self, request: &mut core::error::Request<'a>) {
+            request.provide_ref::<Tag>(&self.0);
+        }
+    }
+
+    #[derive(Debug)]
+    struct Outer {
+        source: Box<dyn StdError + Send + Sync>,
+        backtrace: Backtrace,
+    }
+
+    impl Display for Outer {
+        fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+            f.write_str("outer")
+        }
+    }
+
+    impl ::quarvel::__private21::Error for Outer {
+        fn provide<'a>(&'a self, request: &mut core::error::Request<'a>) {
+            use ::quarvel::__private21::QuarvelProvide as _;
+            request.provide_ref::<::quarvel::__private21::Backtrace>(&self.backtrace);
+            self.source.quarvel_provide(request);
+        }
+    }
+
+    #[test]
+    fn provide_forwards_through_trait_objects() {
+        let outer = Outer { source: Box::new(Inner(Tag(7))), backtrace: Backtrace::capture() };
+        let backtrace = core::error::request_ref::<Backtrace>(&outer).expect("backtrace provided");
+        assert!(std::ptr::eq(backtrace, &outer.backtrace));
+        assert_eq!(core::error::request_ref::<Tag>(&outer), Some(&Tag(7)));
+        assert_eq!(core::error::request_ref::<u8>(&outer), None);
+    }
+}
+
+/// Each binding is what `let Self { .. } = self` gives for a field: a `&T`.
+#[test]
+fn as_display_shows_displayable_fields_as_themselves() {
+    use ::quarvel::__private21::AsDisplay as _;
+
+    fn generic<T: Display>(binding: &T) -> String {
+        let shown: &T = binding.as_display();
+        shown.to_string()
+    }
+
+    struct Fields {
+        number: u32,
+        text: String,
+        str_ref: &'static str,
+    }
+    let fields = Fields { number: 7, text: "text".to_owned(), str_ref: "str" };
+    let Fields { number, text, str_ref } = &fields;
+
+    let number: &u32 = number.as_display();
+    let text: &String = text.as_display();
+    let str_ref: &str = str_ref.as_display();
+    assert_eq!(format!("{number} {text} {str_ref}"), "7 text str");
+    assert_eq!(generic(&5u8), "5");
+    assert_eq!(generic(&"s"), "s");
+}
+
+#[cfg(feature = "std")]
+#[test]
+fn as_display_shows_paths_through_their_display_adapter() {
+    use ::quarvel::__private21::AsDisplay as _;
+
+    struct Fields {
+        path_buf: PathBuf,
+        boxed_path: Box<Path>,
+        path_ref: &'static Path,
+    }
+    let fields = Fields {
+        path_buf: PathBuf::from("dir/file.txt"),
+        boxed_path: Path::new("boxed").into(),
+        path_ref: Path::new("static/path"),
+    };
+    let Fields { path_buf, boxed_path, path_ref } = &fields;
+
+    let path_buf: std::path::Display<'_> = path_buf.as_display();
+    let boxed_path: std::path::Display<'_> = boxed_path.as_display();
+    let path_ref: std::path::Display<'_> = path_ref.as_display();
+    let path: std::path::Display<'_> = Path::new("p").as_display();
+    assert_eq!(format!("{path_buf} {boxed_path} {path_ref} {path}"), "dir/file.txt boxed static/path p");
+}
+
+#[test]
+fn var_formats_the_pointer_of_the_field() {
+    use ::quarvel::__private21::Var;
+
+    let value = 5;
+    let reference: &i32 = &value;
+    let raw: *const u8 = 0x1234 as *const u8;
+    let boxed = Box::new(1u64);
+    let unsized_ref: &str = "abc";
+
+    let cases = [
+        (format!("{:p}", Var(&reference)), format!("{reference:p}")),
+        (format!("{:p}", Var(&raw)), format!("{raw:p}")),
+        (format!("{:p}", Var(&boxed)), format!("{boxed:p}")),
+        (format!("{:#p}", Var(&unsized_ref)), format!("{unsized_ref:#p}")),
+    ];
+    for (var, field) in &cases {
+        assert_eq!(var, field);
+    }
+    assert_ne!(format!("{:p}", Var(&reference)), format!("{:p}", &reference));
+    assert_eq!(format!("{:p}", Var(&raw)), "0x1234");
+}
