@@ -1,0 +1,123 @@
+#include "derive/ast.hpp"
+
+#include "derive/generics.hpp"
+
+namespace qv {
+
+std::string_view to_string(ContainerKind k) {
+    switch (k) {
+        case ContainerKind::Struct: return "struct";
+        case ContainerKind::TupleStruct: return "tuple struct";
+        case ContainerKind::UnitStruct: return "unit struct";
+        case ContainerKind::StructVariant: return "struct variant";
+        case ContainerKind::TupleVariant: return "tuple variant";
+        case ContainerKind::UnitVariant: return "unit variant";
+    }
+    return "";
+}
+
+namespace {
+
+ContainerKind kind_of(syntax::FieldsKind k, ContainerKind named, ContainerKind tuple, ContainerKind unit) {
+    switch (k) {
+        case syntax::FieldsKind::Named: return named;
+        case syntax::FieldsKind::Unnamed: return tuple;
+        case syntax::FieldsKind::Unit: return unit;
+    }
+    return unit;
+}
+
+}  // namespace
+
+ContainerKind container_from_struct(const syntax::Fields& body) {
+    return kind_of(body.kind, ContainerKind::Struct, ContainerKind::TupleStruct, ContainerKind::UnitStruct);
+}
+
+ContainerKind container_from_variant(const syntax::Variant& node) {
+    return kind_of(node.fields.kind, ContainerKind::StructVariant, ContainerKind::TupleVariant, ContainerKind::UnitVariant);
+}
+
+Result<Field> Field::from_parser(const Context& cx, uint32_t position, const syntax::Field& node, const ParamsInScope& scope) {
+    QV_TRY_ASSIGN(Attrs attrs, get(cx, node.attrs));
+    MemberUnraw member = node.ident != syntax::kNone ? MemberUnraw::named(IdentUnraw(cx.ts().ident(node.ident)))
+                                                     : MemberUnraw::unnamed(position, Span::call_site());
+    Field f{&node, std::move(attrs), std::move(member), node.ty, scope.intersects(cx, node.ty)};
+    return f;
+}
+
+Result<std::vector<Field>> Field::multiple_from_parser(const Context& cx, const std::vector<syntax::Field>& list,
+                                                      const ParamsInScope& scope) {
+    std::vector<Field> out;
+    out.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        QV_TRY_ASSIGN(Field f, Field::from_parser(cx, static_cast<uint32_t>(i), list[i], scope));
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+Result<Variant> Variant::from_parser(const Context& cx, const syntax::Variant& node, const ParamsInScope& scope) {
+    QV_TRY_ASSIGN(Attrs attrs, get(cx, node.attrs));
+    Ident name = cx.ts().ident(node.ident);
+    QV_TRY_ASSIGN(std::vector<Field> fields, Field::multiple_from_parser(cx, node.fields.list, scope));
+    return Variant{&node, std::move(attrs), std::move(name), std::move(fields)};
+}
+
+Result<Struct> Struct::from_parser(const Context& cx) {
+    const syntax::DeriveInput& item = cx.item;
+    QV_TRY_ASSIGN(Attrs attrs, get(cx, item.attrs));
+    ParamsInScope scope(cx, item.generics);
+    QV_TRY_ASSIGN(std::vector<Field> fields, Field::multiple_from_parser(cx, item.fields.list, scope));
+    if (attrs.display) QV_TRY(attrs.display->expand_shorthand(cx, fields, container_from_struct(item.fields)));
+    return Struct{std::move(attrs), cx.ts().ident(item.ident), &item.generics, std::move(fields)};
+}
+
+Result<Enum> Enum::from_parser(const Context& cx) {
+    const syntax::DeriveInput& item = cx.item;
+    QV_TRY_ASSIGN(Attrs attrs, get(cx, item.attrs));
+    ParamsInScope scope(cx, item.generics);
+    std::vector<Variant> variants;
+    variants.reserve(item.variants.size());
+    for (const syntax::Variant& node : item.variants) {
+        QV_TRY_ASSIGN(Variant v, Variant::from_parser(cx, node, scope));
+        if (!v.attrs.display && !v.attrs.transparent && !v.attrs.fmt) {
+            v.attrs.display = attrs.display;
+            v.attrs.transparent = attrs.transparent;
+            v.attrs.fmt = attrs.fmt;
+        }
+        if (v.attrs.display) QV_TRY(v.attrs.display->expand_shorthand(cx, v.fields, container_from_variant(node)));
+        variants.push_back(std::move(v));
+    }
+    return Enum{std::move(attrs), cx.ts().ident(item.ident), &item.generics, std::move(variants)};
+}
+
+bool Enum::has_display() const {
+    if (attrs.display || attrs.transparent || attrs.fmt) return true;
+    for (const Variant& v : variants)
+        if (v.attrs.display || v.attrs.fmt) return true;
+    for (const Variant& v : variants)
+        if (!v.attrs.transparent) return false;
+    return true;
+}
+
+Result<Input> Input::from_parser(const Context& cx) {
+    const syntax::DeriveInput& item = cx.item;
+    Input input;
+    switch (item.kind) {
+        case syntax::DataKind::Struct: {
+            QV_TRY_ASSIGN(Struct s, Struct::from_parser(cx));
+            input.strukt = std::move(s);
+            return input;
+        }
+        case syntax::DataKind::Enum: {
+            QV_TRY_ASSIGN(Enum e, Enum::from_parser(cx));
+            input.enm = std::move(e);
+            return input;
+        }
+        case syntax::DataKind::Union:
+            break;
+    }
+    return cx.error_over(item.range, "union as errors are not supported");
+}
+
+}  // namespace qv

@@ -1,0 +1,89 @@
+// Helper attribute records and their parsing, format argument capture, and the
+// rendering of display bodies.
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "derive/context.hpp"
+#include "syntax/cursor.hpp"
+#include "syntax/tree.hpp"
+#include "tt/tt.hpp"
+
+namespace qv {
+
+struct Field;
+enum class ContainerKind : uint8_t;
+
+// A formatting trait a placeholder can require, in this order.
+enum class Trait : uint8_t { Debug, Display, Octal, LowerHex, UpperHex, Pointer, Binary, LowerExp, UpperExp };
+
+// `::core::fmt::<Trait>` at the call site.
+void render_into(Trait t, TokenStream& out);
+TokenStream render(Trait t);
+inline void to_tokens(Trait t, TokenStream& out) { render_into(t, out); }
+
+// `#[error("format", args...)]`
+struct Display {
+    const syntax::Attribute* attribute = nullptr;
+    std::string format_text;  // the literal token's text as written (or as rewritten)
+    Span format_span;
+    TokenStream arg_tokens;
+    bool needs_write_macro = false;
+    bool uses_as_display = false;
+    bool recursive_self_display = false;
+    // Ordered by (field position, trait), without duplicates.
+    std::vector<std::pair<uint32_t, Trait>> field_bounds;
+    std::vector<std::pair<Ident, TokenStream>> match_bindings;
+
+    void render_into(TokenStream& out) const;
+    TokenStream render() const;
+    // Rewrites field shorthand in the format string against `fields`.
+    Status expand_shorthand(const Context& cx, const std::vector<Field>& fields, ContainerKind container);
+};
+
+// `#[error(fmt = path)]`
+struct Fmt {
+    const syntax::Attribute* attribute = nullptr;
+    TokenStream formatter_path;
+};
+
+struct Source {
+    const syntax::Attribute* attribute = nullptr;
+    Span span;
+};
+
+struct From {
+    const syntax::Attribute* attribute = nullptr;
+    Span span;
+};
+
+struct Transparent {
+    const syntax::Attribute* attribute = nullptr;
+    Span span;
+};
+
+struct Attrs {
+    std::optional<Display> display;
+    std::optional<Fmt> fmt;
+    std::optional<Source> source;
+    const syntax::Attribute* backtrace = nullptr;
+    std::optional<From> from;
+    std::optional<Transparent> transparent;
+};
+
+// Reads the helper attributes among `attrs`.
+Result<Attrs> get(const Context& cx, const std::vector<syntax::Attribute>& attrs);
+Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attribute& attr);
+
+// Rewrites `.field`, `.0` and `.0.1` in format arguments to the display
+// method's locals; consumes the whole input.
+Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr);
+bool follows_hyphen(const TokenStream& tokens);
+bool follows_path_sep(const TokenStream& tokens);
+
+// Error over a whole attribute, from `#` to `]`.
+Error attr_error(const Context& cx, const syntax::Attribute& attr, std::string text);
+
+}  // namespace qv

@@ -1,0 +1,20 @@
+// What every step of one derive invocation reads: the parsed item and the host.
+#pragma once
+
+#include "syntax/error.hpp"
+#include "syntax/tree.hpp"
+#include "tt/host.hpp"
+
+namespace qv {
+
+struct Context {
+    const syntax::DeriveInput& item;
+    const Host& host;
+
+    const TokenStream& ts() const { return item.ts(); }
+    const syntax::Type& type(uint32_t i) const { return item.type(i); }
+    // An error over the token range of a node.
+    Error error_over(syntax::Range r, std::string text) const { return Error::over(ts(), r.b, r.e, std::move(text)); }
+};
+
+}  // namespace qv

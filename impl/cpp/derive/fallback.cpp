@@ -1,0 +1,41 @@
+#include "derive/fallback.hpp"
+
+#include "derive/expand.hpp"
+#include "quote/quote.hpp"
+#include "syntax/parse.hpp"
+
+namespace qv::fallback {
+
+TokenStream expand(const Context& cx, Error error) {
+    const syntax::DeriveInput& item = cx.item;
+    const syntax::Generics& g = item.generics;
+    Ident ty = call_site_ident(cx.ts().ident(item.ident));
+    TokenStream impl_generics, ty_generics, where_clause, predicates;
+    syntax::impl_generics_to(cx.ts(), g, impl_generics);
+    syntax::ty_generics_to(cx.ts(), g, ty_generics);
+    syntax::where_clause_to(cx.ts(), g.where_clause, where_clause);
+    if (g.where_clause.present && !g.where_clause.predicates.empty()) {
+        syntax::range_to(cx.ts(), g.where_clause.range, predicates);
+        if (!g.where_clause.trailing_comma) predicates.push_punct(',', false, Span::call_site());
+    }
+
+    TokenStream out = error.to_compile_error();
+    quote_into(out, Span::call_site(),
+               "#[allow(unused_qualifications)]\n"
+               "#[automatically_derived]\n"
+               "impl #impl_generics ::quarvel::#private::Error for #ty #ty_generics\n"
+               "where #predicates for<'workaround> #ty #ty_generics: ::core::fmt::Debug,\n"
+               "{}\n"
+               "#[allow(unused_qualifications)]\n"
+               "#[automatically_derived]\n"
+               "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause {\n"
+               "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
+               "        ::core::unreachable!()\n"
+               "    }\n"
+               "}\n",
+               {{"impl_generics", impl_generics}, {"private", Private{}}, {"ty", ty}, {"ty_generics", ty_generics},
+                {"predicates", predicates}, {"where_clause", where_clause}});
+    return out;
+}
+
+}  // namespace qv::fallback

@@ -1,0 +1,11 @@
+// The output for an item whose model could not be built or validated: the
+// compile errors and stand-by Error and Display implementations.
+#pragma once
+
+#include "derive/context.hpp"
+
+namespace qv::fallback {
+
+TokenStream expand(const Context& cx, Error error);
+
+}  // namespace qv::fallback

@@ -1,0 +1,96 @@
+#include "derive/generics.hpp"
+
+#include <algorithm>
+
+#include "derive/expand.hpp"
+#include "syntax/parse.hpp"
+
+namespace qv {
+
+ParamsInScope::ParamsInScope(const Context& cx, const syntax::Generics& generics) {
+    for (const syntax::GenericParam& p : generics.params)
+        if (p.kind == syntax::ParamKind::Type) type_param_names_.emplace_back(cx.ts().text(p.name));
+    std::sort(type_param_names_.begin(), type_param_names_.end());
+    type_param_names_.erase(std::unique(type_param_names_.begin(), type_param_names_.end()), type_param_names_.end());
+}
+
+bool ParamsInScope::contains(std::string_view name) const {
+    return std::binary_search(type_param_names_.begin(), type_param_names_.end(), name,
+                              [](std::string_view a, std::string_view b) { return a < b; });
+}
+
+bool ParamsInScope::intersects(const Context& cx, uint32_t ty) const {
+    bool found = false;
+    crawl(cx, *this, ty, found);
+    return found;
+}
+
+void crawl(const Context& cx, const ParamsInScope& scope, uint32_t ty, bool& found) {
+    // An explicit work list instead of recursion: types can nest deeply.
+    std::vector<uint32_t> work{ty};
+    while (!work.empty()) {
+        const syntax::Type& t = cx.type(work.back());
+        work.pop_back();
+        if (t.kind != syntax::TypeKind::Path) continue;
+        const auto& segs = cx.item.arena.segments;
+        std::vector<uint32_t> children;
+        if (t.qself != syntax::kNone) {
+            children.push_back(t.qself);
+        } else if (t.path.seg_count > 0) {
+            const syntax::PathSegment& first = segs[t.path.seg_begin];
+            if (first.args == syntax::ArgsKind::None && scope.contains(cx.ts().text(first.ident))) found = true;
+        }
+        for (uint32_t s = 0; s < t.path.seg_count; ++s) {
+            const syntax::PathSegment& seg = segs[t.path.seg_begin + s];
+            if (seg.args != syntax::ArgsKind::Angle) continue;
+            for (uint32_t a = 0; a < seg.arg_count; ++a) {
+                const syntax::GenericArg& arg = cx.item.arena.args[seg.arg_begin + a];
+                if (arg.kind == syntax::GenericArgKind::Type) children.push_back(arg.type);
+            }
+        }
+        // Keep the walk in source order: the last pushed is visited first.
+        work.insert(work.end(), children.rbegin(), children.rend());
+    }
+}
+
+void InferredBounds::insert(const TokenStream& ty, const TokenStream& bound) {
+    std::string key = ty.to_string();
+    auto it = bounds_by_type_.find(key);
+    if (it == bounds_by_type_.end()) {
+        type_order_.push_back(ty);
+        it = bounds_by_type_.emplace(std::move(key), Entry{}).first;
+    }
+    std::string text = bound.to_string();
+    Entry& e = it->second;
+    if (std::find(e.bound_texts.begin(), e.bound_texts.end(), text) != e.bound_texts.end()) return;
+    e.bound_texts.push_back(std::move(text));
+    e.bounds.push_back(bound);
+}
+
+TokenStream InferredBounds::augment_where_clause(const Context& cx, const syntax::Generics& generics) const {
+    const syntax::WhereClause& w = generics.where_clause;
+    TokenStream preds;
+    bool has_pred = w.present && !w.predicates.empty();
+    bool ends_with_comma = w.trailing_comma;
+    if (has_pred) syntax::range_to(cx.ts(), w.range, preds);
+    for (const TokenStream& ty : type_order_) {
+        const Entry& e = bounds_by_type_.at(ty.to_string());
+        if (has_pred && !ends_with_comma) preds.push_punct(',', false, Span::call_site());
+        preds.append(ty);
+        preds.push_punct(':', false, Span::call_site());
+        for (size_t i = 0; i < e.bounds.size(); ++i) {
+            if (i) preds.push_punct('+', false, Span::call_site());
+            preds.append(e.bounds[i]);
+        }
+        has_pred = true;
+        ends_with_comma = false;
+    }
+    TokenStream out;
+    if (!has_pred) return out;
+    if (w.present) out.append_range(cx.ts(), w.where_tok, w.where_tok + 1);
+    else out.push_ident("where", Span::call_site());
+    out.append(preds);
+    return out;
+}
+
+}  // namespace qv

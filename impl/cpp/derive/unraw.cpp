@@ -1,0 +1,50 @@
+#include "derive/unraw.hpp"
+
+#include <functional>
+
+namespace qv {
+
+bool is_reserved_word(std::string_view w) {
+    static const char* const words[] = {
+        "_",      "abstract", "as",      "async", "await",   "become", "box",   "break",   "const", "continue",
+        "crate",  "do",       "dyn",     "else",  "enum",    "extern", "false", "final",   "fn",    "for",
+        "if",     "impl",     "in",      "let",   "loop",    "macro",  "match", "mod",     "move",  "mut",
+        "override", "priv",   "pub",     "ref",   "return",  "Self",   "self",  "static",  "struct", "super",
+        "trait",  "true",     "try",     "type",  "typeof",  "unsafe", "unsized", "use",   "virtual", "where",
+        "while",  "yield",
+    };
+    for (const char* k : words)
+        if (w == k) return true;
+    return false;
+}
+
+Ident IdentUnraw::to_local() const {
+    std::string_view t = bare();
+    if (!is_reserved_word(t)) return Ident{ident_.text, false, ident_.span};
+    if (t == "_" || t == "super" || t == "self" || t == "Self" || t == "crate") return Ident{ident_.text, false, ident_.span};
+    return Ident{ident_.text, true, Span::call_site()};
+}
+
+bool IdentUnraw::equals_written(std::string_view s) const {
+    if (!ident_.raw) return s == ident_.text;
+    return s.size() == ident_.text.size() + 2 && s.substr(0, 2) == "r#" && s.substr(2) == ident_.text;
+}
+
+Result<IdentUnraw> parse_ident_unraw(Cursor& c) {
+    size_t i = c.take_ident();
+    if (i == Cursor::npos) return c.error("expected identifier");
+    return IdentUnraw(c.stream().ident(i));
+}
+
+void to_tokens(const IdentUnraw& v, TokenStream& out) { out.push_ident(v.to_local()); }
+
+size_t MemberUnraw::hash() const {
+    return named_ ? std::hash<std::string_view>()(ident_.bare()) : std::hash<uint32_t>()(index_);
+}
+
+void to_tokens(const MemberUnraw& v, TokenStream& out) {
+    if (v.is_named()) out.push_ident(v.ident().to_local());
+    else out.push_literal(std::to_string(v.index()), v.span());
+}
+
+}  // namespace qv

@@ -1,0 +1,80 @@
+// Identifiers and field members compared, ordered, hashed and displayed
+// without a raw `r#` prefix.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "syntax/cursor.hpp"
+#include "tt/tt.hpp"
+
+namespace qv {
+
+// The words the parser refuses as plain identifiers.
+bool is_reserved_word(std::string_view word);
+
+class IdentUnraw {
+public:
+    explicit IdentUnraw(Ident ident) : ident_(std::move(ident)) {}
+
+    const Ident& ident() const { return ident_; }
+    // The text without `r#`.
+    std::string_view bare() const { return ident_.text; }
+    // The identifier to write as a local variable or field access: the bare
+    // name, or `r#name` at the call site when the bare name is a keyword.
+    Ident to_local() const;
+    void set_span(Span span) { ident_.span = span; }
+    std::string to_string() const { return ident_.text; }
+
+    friend bool operator==(const IdentUnraw& a, const IdentUnraw& b) { return a.bare() == b.bare(); }
+    friend std::strong_ordering operator<=>(const IdentUnraw& a, const IdentUnraw& b) { return a.bare().compare(b.bare()) <=> 0; }
+    // Compares the text as written, `r#` included.
+    bool equals_written(std::string_view s) const;
+
+private:
+    Ident ident_;
+};
+
+// Accepts any identifier, keywords included.
+Result<IdentUnraw> parse_ident_unraw(Cursor& c);
+void to_tokens(const IdentUnraw& v, TokenStream& out);
+
+class MemberUnraw {
+public:
+    static MemberUnraw named(IdentUnraw ident) { return MemberUnraw(std::move(ident)); }
+    static MemberUnraw unnamed(uint32_t index, Span span) { return MemberUnraw(index, span); }
+
+    bool is_named() const { return named_; }
+    const IdentUnraw& ident() const { return ident_; }  // Named only
+    uint32_t index() const { return index_; }            // Unnamed only
+    Span span() const { return named_ ? ident_.ident().span : span_; }
+    std::string to_string() const { return named_ ? ident_.to_string() : std::to_string(index_); }
+    // Named: equal to the text as written; Unnamed: never.
+    bool equals_written(std::string_view s) const { return named_ && ident_.equals_written(s); }
+    size_t hash() const;
+
+    friend bool operator==(const MemberUnraw& a, const MemberUnraw& b) {
+        if (a.named_ != b.named_) return false;
+        return a.named_ ? a.ident_ == b.ident_ : a.index_ == b.index_;
+    }
+
+private:
+    explicit MemberUnraw(IdentUnraw ident) : named_(true), ident_(std::move(ident)) {}
+    MemberUnraw(uint32_t index, Span span) : named_(false), ident_(Ident{}), index_(index), span_(span) {}
+
+    bool named_;
+    IdentUnraw ident_;
+    uint32_t index_ = 0;
+    Span span_;
+};
+
+// Named: the local identifier; Unnamed: an unsuffixed integer at the member's span.
+void to_tokens(const MemberUnraw& v, TokenStream& out);
+
+struct MemberUnrawHash {
+    size_t operator()(const MemberUnraw& m) const { return m.hash(); }
+};
+
+}  // namespace qv

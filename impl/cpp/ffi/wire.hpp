@@ -1,0 +1,34 @@
+// The wire format between the Rust bridge and the engine.
+//
+// Input, one record per token, groups depth-first as open/close pairs; all
+// integers little-endian; spans are u32 handles (see Span):
+//   0 Ident      u32 span, u32 len, text (without r#)
+//   1 RawIdent   u32 span, u32 len, text (without r#)
+//   2 Punct      u8 char, u8 joint, u32 span
+//   3 Literal    u32 span, u32 len, text
+//   4 GroupOpen  u8 delim (0 paren, 1 brace, 2 bracket, 3 none), u32 whole, u32 open, u32 close
+//   5 GroupClose
+// Output: the same, except that every span is a pair u32 location, u32
+// resolution, and GroupOpen carries the delimiter and one span pair.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tt/tt.hpp"
+
+namespace qv {
+
+struct DecodeResult {
+    bool ok = false;
+    TokenStream tokens;
+    std::string error;
+};
+
+DecodeResult decode_input(std::string_view bytes);
+std::string encode_output(const TokenStream& ts);
+// The inverse of encode_output, for tests.
+DecodeResult decode_output(std::string_view bytes);
+
+}  // namespace qv

@@ -1,0 +1,96 @@
+// A cheap, copyable parse position over a flat token stream. A trial parse is
+// a copy of the cursor. Groups without delimiters are stepped into
+// transparently by every operation except `group(Delim::None)`, `none_group`
+// and `token_tree`.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/error.hpp"
+#include "tt/tt.hpp"
+
+namespace qv {
+
+class Cursor {
+public:
+    // Scope [b, e) of `ts`; `end_span` stands for the end of the scope in errors.
+    Cursor(const TokenStream& ts, size_t b, size_t e, Span end_span) : ts_(&ts), pos_(b), end_(e), end_span_(end_span) {}
+    explicit Cursor(const TokenStream& ts) : Cursor(ts, 0, ts.size(), Span::call_site()) {}
+
+    const TokenStream& stream() const { return *ts_; }
+    // Index of the next entry, with invisible group boundaries skipped.
+    size_t pos() const;
+    size_t raw_pos() const { return pos_; }
+    size_t end() const { return end_; }
+    Span end_span() const { return end_span_; }
+    bool eof() const;
+    // The next token (or group opening), invisible groups stepped into.
+    const Token* peek() const;
+    // The n-th token tree ahead (0 = next).
+    const Token* peek_nth(size_t n) const;
+    size_t peek_index() const;  // index of peek(); only valid when !eof()
+    // Span of the next token tree, or the end span at the end of the scope.
+    Span span() const;
+
+    bool peek_punct(char c) const;
+    // Puncts forming `op`, every character but the last joint to the next.
+    bool peek_op(std::string_view op) const;
+    // `=` that does not begin `==` (or `=>`).
+    bool peek_eq() const;
+    bool peek_ident() const;
+    bool peek_keyword(std::string_view word) const;  // identifier written exactly so, not raw
+    bool peek_lifetime() const;
+    bool peek_literal() const;
+    bool peek_group(Delim d) const;
+    bool peek_none_group() const;  // without stepping into it
+
+    // Consumers: advance on success.
+    bool eat_punct(char c);
+    bool eat_op(std::string_view op);
+    bool eat_keyword(std::string_view word);
+    // Index of the consumed token, or npos.
+    size_t take_ident();
+    size_t take_literal();
+    size_t take_lifetime();  // index of the `'`; the name follows it
+    // Enters a group: returns a cursor over its contents and moves past it.
+    bool take_group(Delim d, Cursor& inner, size_t* open_index = nullptr);
+    bool take_none_group(Cursor& inner, size_t* open_index = nullptr);
+    // One token tree: a single token or a whole group (invisible ones too).
+    size_t take_tree();
+
+    Error error(std::string text) const;  // at span(), or "unexpected end of input" wording at eof
+
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+private:
+    void ignore_none();
+    void skip_closes();
+
+    const TokenStream* ts_;
+    size_t pos_;
+    size_t end_;
+    Span end_span_;
+};
+
+// One-token look-ahead that gathers what it tried and words the error.
+class Lookahead {
+public:
+    explicit Lookahead(const Cursor& c) : c_(c) {}
+    bool peek_literal_str();
+    bool peek_keyword(std::string_view word);  // described as `word`
+    bool peek_punct(char c, std::string_view what);
+    bool peek_ident(std::string_view what = "identifier");
+    void expect(std::string what) { expected_.push_back(std::move(what)); }
+    Error error() const;
+
+private:
+    const Cursor& c_;
+    std::vector<std::string> expected_;
+};
+
+// Whether a literal's text is a string literal (plain or raw, no byte/C prefix).
+bool is_str_literal(std::string_view text);
+
+}  // namespace qv

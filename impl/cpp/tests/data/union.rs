@@ -1,0 +1,6 @@
+use quarvel::Error;
+
+#[derive(Error, Debug)]
+union U {
+    a: u8,
+}

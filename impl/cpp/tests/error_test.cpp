@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "syntax/error.hpp"
+#include "tests/support.hpp"
+
+namespace qv {
+namespace {
+
+TEST(Error, CompileErrorCarriesStartAndEndSpans) {
+    Error e(Span::input(1), Span::input(4), "bad thing");
+    TokenStream out = e.to_compile_error();
+    EXPECT_EQ(out.to_string(), "::core::compile_error! { \"bad thing\" }");
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(out[i].span, Span::input(1)) << i;  // `::core::compile_error!`
+    EXPECT_EQ(out[7].whole, Span::input(4));
+    EXPECT_EQ(out[8].span, Span::input(4));  // the literal
+}
+
+TEST(Error, CombinesInOrder) {
+    Error e(Span::call_site(), "first");
+    e.combine(Error(Span::call_site(), "second \"quoted\""));
+    EXPECT_EQ(test::norm(e.to_compile_error()),
+              test::norm("::core::compile_error!{\"first\"} ::core::compile_error!{\"second \\\"quoted\\\"\"}"));
+}
+
+TEST(Error, OverANodeRunsFromFirstToLastTree) {
+    test::Source s = test::lex_source("#[source(x)] a");
+    Error e = Error::over(s.tokens, 0, s.tokens.next(1), "m");
+    EXPECT_EQ(s.at(e.messages()[0].start), "1:1");  // `#`
+    EXPECT_EQ(s.at(e.messages()[0].end), "1:2");    // the whole bracket group
+}
+
+TEST(Result, CarriesValueOrError) {
+    auto half = [](int x) -> Result<int> {
+        if (x % 2) return Error(Span::call_site(), "odd");
+        return x / 2;
+    };
+    auto quarter = [&](int x) -> Result<int> {
+        QV_TRY_ASSIGN(int h, half(x));
+        QV_TRY_ASSIGN(int q, half(h));
+        return q;
+    };
+    EXPECT_EQ(quarter(8).value(), 2);
+    ASSERT_FALSE(quarter(6).ok());
+    EXPECT_EQ(quarter(6).error().messages()[0].text, "odd");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "derive/expand.hpp"
+#include "derive/lib.hpp"
+#include "tests/support.hpp"
+
+namespace qv {
+namespace {
+
+TEST(Driver, UnparseableItemGivesOnlyTheParseError) {
+    test::Source s = test::lex_source("struct S { a u8 }");
+    NoJoinHost host;
+    TokenStream out = derive_error(s.tokens, host);
+    EXPECT_EQ(test::norm(out), test::norm("::core::compile_error! { \"expected `:`\" }"));
+    EXPECT_EQ(s.at(out[0].span), "1:14");
+}
+
+TEST(Driver, UnionIsRefusedOverTheWholeItemWithStandByImpls) {
+    test::Source s = test::lex_source("#[error(\"ignored\" junk)]\nunion U {\n    a: u8,\n}");
+    NoJoinHost host;
+    TokenStream out = derive_error(s.tokens, host);
+    std::string text = test::norm(out);
+    EXPECT_EQ(text.find(test::norm("::core::compile_error! {\"union as errors are not supported\"}")), 0u) << text;
+    EXPECT_EQ(s.at(out[0].span), "1:1");   // from the first token of the item...
+    EXPECT_EQ(s.at(out[7].whole), "2:9");  // ...to its last, the brace group
+    EXPECT_NE(text.find(test::norm("::quarvel::__private21::Error for U")), std::string::npos);
+    EXPECT_NE(text.find(test::norm("::core::fmt::Display for U")), std::string::npos);
+    EXPECT_EQ(text.find("compile_error", 20), std::string::npos);  // exactly one message
+}
+
+TEST(Driver, GeneratedNameKeepsLocationAndRawFormButResolvesAtCallSite) {
+    test::Source s = test::lex_source("union r#union { a: u8 }");
+    NoJoinHost host;
+    TokenStream out = derive_error(s.tokens, host);
+    bool found = false;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i].kind != Kind::Ident || out.text(i) != "union") continue;
+        found = true;
+        EXPECT_TRUE(out[i].raw());
+        EXPECT_EQ(s.at(out[i].span), "1:7");
+        EXPECT_EQ(s.at_res(out[i].span), "call");
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(Driver, CallSiteIdent) {
+    Ident id{"Name", true, Span::input(3)};
+    Ident c = call_site_ident(id);
+    EXPECT_EQ(c.text, "Name");
+    EXPECT_TRUE(c.raw);
+    EXPECT_EQ(c.span, (Span{5, 0}));
+}
+
+}  // namespace
+}  // namespace qv

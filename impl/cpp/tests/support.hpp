@@ -1,0 +1,40 @@
+// Helpers shared by the unit tests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tt/host.hpp"
+#include "tt/lexer.hpp"
+#include "tt/tt.hpp"
+
+namespace qv::test {
+
+// Source text lexed with one span handle per token, for span checks.
+struct Source {
+    TokenStream tokens;
+    std::vector<SourceRange> positions;
+    // "line:col" of a span's location, "call" for the call site.
+    std::string at(Span s) const;
+    std::string at_res(Span s) const;
+};
+
+Source lex_source(const std::string& src);
+
+// Token text with every token separated by one space, whatever its spacing,
+// for comparing token sequences in tests.
+std::string norm(const TokenStream& ts);
+std::string norm(const std::string& src);
+
+// A host that can join spans, recording joined ranges like the lexer does.
+class JoinHost final : public Host {
+public:
+    explicit JoinHost(std::vector<SourceRange>& positions) : positions_(positions) {}
+    std::optional<Span> join(Span a, Span b) const override;
+
+private:
+    std::vector<SourceRange>& positions_;
+};
+
+}  // namespace qv::test

@@ -1,0 +1,40 @@
+// A Rust lexer producing the token trees the compiler hands to a derive.
+// Used by tests, templates and the command-line tool.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tt/tt.hpp"
+
+namespace qv {
+
+struct SourcePos {
+    uint32_t line = 1;    // 1-based
+    uint32_t column = 1;  // 1-based, in characters
+};
+
+struct SourceRange {
+    SourcePos start;
+    SourcePos end;
+};
+
+struct LexResult {
+    bool ok = true;
+    TokenStream tokens;
+    std::string error;  // when !ok
+    SourcePos error_pos;
+};
+
+// Lexes `src`. When `positions` is given, each span gets a fresh input handle
+// whose index is its entry in `positions`; otherwise every token gets `fixed`.
+// Doc comments become `#[doc = "..."]` attributes, as the compiler gives them.
+LexResult lex(std::string_view src, std::vector<SourceRange>* positions, Span fixed = Span::call_site());
+
+// Lexes a source text in which every token carries `span`; throws
+// std::logic_error when the text does not lex (only used on fixed templates
+// and test inputs).
+TokenStream lex_fixed(std::string_view src, Span span = Span::call_site());
+
+}  // namespace qv

@@ -1,0 +1,253 @@
+#include "tt/tt.hpp"
+
+#include <stdexcept>
+
+namespace qv {
+
+uint32_t TokenStream::store(std::string_view s) {
+    auto off = static_cast<uint32_t>(text_.size());
+    text_.append(s);
+    return off;
+}
+
+void TokenStream::push_ident(std::string_view text, Span span, bool raw) {
+    Token t;
+    t.kind = Kind::Ident;
+    t.flag = raw ? 1 : 0;
+    t.len = static_cast<uint32_t>(text.size());
+    t.text = store(text);
+    t.span = span;
+    toks_.push_back(t);
+}
+
+void TokenStream::push_punct(char c, bool joint, Span span) {
+    Token t;
+    t.kind = Kind::Punct;
+    t.flag = joint ? 1 : 0;
+    t.ch = c;
+    t.span = span;
+    toks_.push_back(t);
+}
+
+void TokenStream::push_op(std::string_view op, Span span) {
+    for (size_t i = 0; i < op.size(); ++i) push_punct(op[i], i + 1 < op.size(), span);
+}
+
+void TokenStream::push_literal(std::string_view text, Span span) {
+    Token t;
+    t.kind = Kind::Literal;
+    t.len = static_cast<uint32_t>(text.size());
+    t.text = store(text);
+    t.span = span;
+    toks_.push_back(t);
+}
+
+void TokenStream::open(Delim d, Span whole, Span open, Span close) {
+    Token t;
+    t.kind = Kind::Open;
+    t.flag = static_cast<uint8_t>(d);
+    t.span = open;
+    t.whole = whole;
+    open_stack_.push_back(static_cast<uint32_t>(toks_.size()));
+    toks_.push_back(t);
+    Token c;
+    c.kind = Kind::Close;
+    c.flag = static_cast<uint8_t>(d);
+    c.span = close;
+    c.whole = whole;
+    pending_close_.push_back(c);
+}
+
+void TokenStream::close() {
+    if (open_stack_.empty()) throw std::logic_error("TokenStream::close without open");
+    uint32_t o = open_stack_.back();
+    open_stack_.pop_back();
+    Token c = pending_close_.back();
+    pending_close_.pop_back();
+    auto here = static_cast<uint32_t>(toks_.size());
+    c.jump = here - o;
+    toks_[o].jump = here - o;
+    toks_.push_back(c);
+}
+
+void TokenStream::close(Span close_span) {
+    if (!pending_close_.empty()) pending_close_.back().span = close_span;
+    close();
+}
+
+void TokenStream::push_group(Delim d, Span span, const TokenStream& inner) {
+    open(d, span);
+    append(inner);
+    close();
+}
+
+void TokenStream::append_range(const TokenStream& other, size_t b, size_t e) {
+    if (e > other.size()) e = other.size();
+    // Opens copied from `other` whose Close is still to come, as indices here.
+    std::vector<uint32_t> opened;
+    for (size_t i = b; i < e; ++i) {
+        const Token& src = other.toks_[i];
+        switch (src.kind) {
+            case Kind::Ident:
+                push_ident(other.text(i), src.span, src.raw());
+                break;
+            case Kind::Literal:
+                push_literal(other.text(i), src.span);
+                break;
+            case Kind::Punct:
+                toks_.push_back(src);
+                break;
+            case Kind::Open:
+                opened.push_back(static_cast<uint32_t>(toks_.size()));
+                toks_.push_back(src);
+                break;
+            case Kind::Close: {
+                if (opened.empty()) break;  // its Open lies before the range
+                uint32_t o = opened.back();
+                opened.pop_back();
+                Token c = src;
+                auto here = static_cast<uint32_t>(toks_.size());
+                c.jump = here - o;
+                toks_[o].jump = here - o;
+                toks_.push_back(c);
+                break;
+            }
+        }
+    }
+    while (!opened.empty()) {  // the range ended inside a group
+        uint32_t o = opened.back();
+        opened.pop_back();
+        Token c;
+        c.kind = Kind::Close;
+        c.flag = toks_[o].flag;
+        c.span = toks_[o].whole;
+        c.whole = toks_[o].whole;
+        auto here = static_cast<uint32_t>(toks_.size());
+        c.jump = here - o;
+        toks_[o].jump = here - o;
+        toks_.push_back(c);
+    }
+}
+
+void TokenStream::set_span_all(Span span) {
+    for (Token& t : toks_) {
+        t.span = span;
+        t.whole = span;
+    }
+}
+
+void TokenStream::set_last_span(Span span) {
+    if (toks_.empty()) return;
+    Token& t = toks_.back();
+    if (t.kind == Kind::Close) {
+        Token& o = toks_[toks_.size() - 1 - t.jump];
+        o.span = o.whole = span;
+        t.span = t.whole = span;
+    } else {
+        t.span = span;
+    }
+}
+
+namespace {
+
+char open_char(Delim d) {
+    switch (d) {
+        case Delim::Paren: return '(';
+        case Delim::Brace: return '{';
+        case Delim::Bracket: return '[';
+        case Delim::None: return 0;
+    }
+    return 0;
+}
+
+char close_char(Delim d) {
+    switch (d) {
+        case Delim::Paren: return ')';
+        case Delim::Brace: return '}';
+        case Delim::Bracket: return ']';
+        case Delim::None: return 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string TokenStream::range_to_string(size_t b, size_t e) const {
+    std::string out;
+    const Token* prev = nullptr;
+    bool prev_completes_path_sep = false;
+    for (size_t i = b; i < e && i < toks_.size(); ++i) {
+        const Token& t = toks_[i];
+        bool space = prev != nullptr;
+        if (prev) {
+            bool starts_path_sep = t.is_punct(':') && t.joint() && i + 1 < e && toks_[i + 1].is_punct(':');
+            if (prev->kind == Kind::Open) space = prev->delim() == Delim::Brace && t.kind != Kind::Close;
+            else if (t.kind == Kind::Close) space = t.delim() == Delim::Brace && prev->kind != Kind::Open;
+            else if (prev->kind == Kind::Ident && (starts_path_sep || (t.is_punct('!') && !t.joint()))) space = false;
+            else if (prev->joint()) space = false;
+            else if (t.kind == Kind::Punct && (t.ch == ',' || t.ch == ';')) space = false;
+            else if (prev_completes_path_sep && t.kind != Kind::Punct) space = false;
+            else if (prev->is_punct('#') && t.is_open(Delim::Bracket)) space = false;
+            else if (t.is_open(Delim::Paren) && (prev->kind == Kind::Ident || prev->is_punct('!'))) space = false;
+        }
+        if (t.kind == Kind::Open && t.delim() == Delim::None) {
+            prev = &t;
+            continue;  // invisible delimiters print nothing
+        }
+        if (t.kind == Kind::Close && t.delim() == Delim::None) {
+            prev = &t;
+            continue;
+        }
+        if (space) out.push_back(' ');
+        switch (t.kind) {
+            case Kind::Ident:
+                if (t.raw()) out += "r#";
+                out += text(i);
+                break;
+            case Kind::Literal:
+                out += text(i);
+                break;
+            case Kind::Punct:
+                out.push_back(t.ch);
+                break;
+            case Kind::Open:
+                out.push_back(open_char(t.delim()));
+                break;
+            case Kind::Close:
+                out.push_back(close_char(t.delim()));
+                break;
+        }
+        prev_completes_path_sep = t.is_punct(':') && !t.joint() && prev && prev->is_punct(':') && prev->joint();
+        prev = &t;
+    }
+    return out;
+}
+
+std::string TokenStream::to_string() const { return range_to_string(0, toks_.size()); }
+
+std::string string_literal(std::string_view value) {
+    std::string out = "\"";
+    static const char* hex = "0123456789abcdef";
+    for (unsigned char c : value) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    out += "\\x";
+                    out.push_back(hex[c >> 4]);
+                    out.push_back(hex[c & 15]);
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+}  // namespace qv

@@ -1,0 +1,124 @@
+// Token trees: spans, tokens and flat token streams.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+// A span is two handles into the host's span table: where the tokens are
+// reported (`loc`) and where their names resolve (`res`). Handle 0 is the
+// macro call site, 1 the mixed site, and 2.. the spans of input tokens.
+struct Span {
+    uint32_t loc = 0;
+    uint32_t res = 0;
+
+    static constexpr Span call_site() { return {0, 0}; }
+    static constexpr Span mixed_site() { return {1, 1}; }
+    static constexpr Span input(uint32_t index) { return {index + 2, index + 2}; }
+
+    // Keeps this span's location, resolves names as `other` does.
+    constexpr Span resolved_at(Span other) const { return {loc, other.res}; }
+    // Keeps this span's name resolution, reports at `other`'s location.
+    constexpr Span located_at(Span other) const { return {other.loc, res}; }
+
+    friend constexpr bool operator==(Span a, Span b) { return a.loc == b.loc && a.res == b.res; }
+};
+
+enum class Delim : uint8_t { Paren, Brace, Bracket, None };
+enum class Kind : uint8_t { Ident, Punct, Literal, Open, Close };
+
+// One entry of a flat token stream. A group is an Open entry, its contents and
+// a Close entry; each of the two knows the distance to the other.
+struct Token {
+    Kind kind = Kind::Punct;
+    uint8_t flag = 0;     // Ident: raw; Punct: joint; Open/Close: Delim
+    char ch = 0;          // Punct character
+    uint32_t text = 0;    // Ident/Literal: offset into the stream's text
+    uint32_t len = 0;     // Ident/Literal: text length
+    uint32_t jump = 0;    // Open: index of Close minus own index; Close: own minus Open's
+    Span span;            // own span; Open/Close: the delimiter's span
+    Span whole;           // Open/Close: the span of the whole group
+
+    bool is_punct(char c) const { return kind == Kind::Punct && ch == c; }
+    bool joint() const { return kind == Kind::Punct && flag != 0; }
+    bool raw() const { return kind == Kind::Ident && flag != 0; }
+    Delim delim() const { return static_cast<Delim>(flag); }
+    bool is_open(Delim d) const { return kind == Kind::Open && delim() == d; }
+    // The span that stands for this token as a token tree.
+    Span tree_span() const { return kind == Kind::Open || kind == Kind::Close ? whole : span; }
+};
+
+// An identifier value, owned.
+struct Ident {
+    std::string text;   // without `r#`
+    bool raw = false;
+    Span span;
+
+    std::string to_string() const { return raw ? "r#" + text : text; }
+};
+
+class TokenStream {
+public:
+    TokenStream() = default;
+
+    size_t size() const { return toks_.size(); }
+    bool empty() const { return toks_.empty(); }
+    const Token& operator[](size_t i) const { return toks_[i]; }
+    std::string_view text(size_t i) const {
+        const Token& t = toks_[i];
+        return std::string_view(text_).substr(t.text, t.len);
+    }
+    Ident ident(size_t i) const { return Ident{std::string(text(i)), toks_[i].raw(), toks_[i].span}; }
+    // Index of the entry after the token tree starting at `i`.
+    size_t next(size_t i) const { return toks_[i].kind == Kind::Open ? i + toks_[i].jump + 1 : i + 1; }
+
+    void push_ident(std::string_view text, Span span, bool raw = false);
+    void push_ident(const Ident& id) { push_ident(id.text, id.span, id.raw); }
+    void push_punct(char c, bool joint, Span span);
+    // Pushes the characters of `op` as puncts, all joint but the last.
+    void push_op(std::string_view op, Span span);
+    void push_literal(std::string_view text, Span span);
+    void open(Delim d, Span whole, Span open, Span close);
+    void open(Delim d, Span span) { open(d, span, span, span); }
+    void close();
+    // Closes the innermost group, giving its closing delimiter `close_span`.
+    void close(Span close_span);
+    void push_group(Delim d, Span span, const TokenStream& inner);
+    void append(const TokenStream& other) { append_range(other, 0, other.size()); }
+    // Copies entries [b, e) of `other`. Delimiters whose partner lies outside
+    // the range are dropped or closed, so the result is always balanced.
+    void append_range(const TokenStream& other, size_t b, size_t e);
+    void set_span_all(Span span);
+    // Sets the span of the last entry (of a whole group when it was a Close).
+    void set_last_span(Span span);
+
+    // Renders the tokens as Rust source: trees separated by single spaces,
+    // joint puncts glued to what follows.
+    std::string to_string() const;
+    std::string range_to_string(size_t b, size_t e) const;
+
+    friend bool operator==(const TokenStream& a, const TokenStream& b) { return a.to_string() == b.to_string(); }
+
+    const std::vector<Token>& tokens() const { return toks_; }
+
+private:
+    uint32_t store(std::string_view s);
+
+    std::vector<Token> toks_;
+    std::string text_;
+    std::vector<uint32_t> open_stack_;
+    std::vector<Token> pending_close_;
+};
+
+// Appending a value's tokens to a stream: every value that generated code
+// interpolates has an overload.
+inline void to_tokens(const TokenStream& v, TokenStream& out) { out.append(v); }
+inline void to_tokens(const Ident& v, TokenStream& out) { out.push_ident(v); }
+
+// Literal text for a string value, escaped as a plain Rust string literal.
+std::string string_literal(std::string_view value);
+
+}  // namespace qv
