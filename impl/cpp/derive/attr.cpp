@@ -30,12 +30,4 @@ Result<Attrs> get(const Context&, const std::vector<syntax::Attribute>&) { retur
 
 Status parse_error_attribute(const Context&, Attrs&, const syntax::Attribute&) { return {}; }
 
-void Display::render_into(TokenStream&) const {}
-
-TokenStream Display::render() const {
-    TokenStream out;
-    render_into(out);
-    return out;
-}
-
 }  // namespace qv
