@@ -1,6 +1,6 @@
 use quarvel::Error;
 
-#[derive(Error, Debug)]
+#[derive(Error)]
 union U {
     a: u8,
 }
