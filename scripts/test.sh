@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs what the tests need on a fresh Debian machine with Rust, g++, CMake
+# and GoogleTest, then runs every test layer:
+#   1. the engine's C++ unit tests (g++), under ctest;
+#   2. the same suite built with clang under AddressSanitizer and UBSan;
+#   3. the Rust tests, doc tests and compile-fail cases on the stable compiler;
+#   4. the Rust tests again with the unstable request API enabled (backtrace
+#      provision), on the stable compiler with RUSTC_BOOTSTRAP=1 for that run
+#      only and in a target directory of its own;
+#   5. clippy with warnings denied.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+root=$(pwd)
+build=${QUARVEL_BUILD_DIR:-$root/target/cpp}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+install_packages() {
+    local missing=()
+    command -v cmake >/dev/null || missing+=(cmake)
+    command -v ninja >/dev/null || missing+=(ninja-build)
+    command -v clang++ >/dev/null || missing+=(clang)
+    [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+    dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || missing+=(libclang-rt-14-dev)
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "==> installing ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -q >/dev/null
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}" >/dev/null
+}
+
+step() { echo; echo "==> $*"; }
+
+install_packages
+
+step "C++ unit tests (g++)"
+cmake -S impl -B "$build/gcc" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ >/dev/null
+cmake --build "$build/gcc" -j "$jobs"
+ctest --test-dir "$build/gcc" --output-on-failure -j "$jobs"
+
+step "C++ unit tests (clang, AddressSanitizer + UBSan)"
+cmake -S impl -B "$build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUARVEL_SANITIZE=ON >/dev/null
+cmake --build "$build/asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$build/asan" --output-on-failure -j "$jobs"
+
+step "Rust tests (stable)"
+cargo test --workspace
+
+step "Rust tests of the request API (RUSTC_BOOTSTRAP=1 for this run only)"
+RUSTC_BOOTSTRAP=1 cargo test --workspace --target-dir target/request
+
+step "clippy"
+cargo clippy --workspace --all-targets -- -D warnings
+
+echo
+echo "all test layers passed"
