@@ -1,9 +1,52 @@
 #include "derive/attr.hpp"
+#include "quote/quote.hpp"
 
 namespace qv {
 
-// Display bodies are rendered once the display implementation lands.
-void Display::render_into(TokenStream&) const {}
+namespace {
+
+// The format string as one literal token at its own span.
+TokenStream format_literal(const Display& d) {
+    TokenStream lit;
+    lit.push_literal(d.format_text, d.format_span);
+    return lit;
+}
+
+// `__formatter.write_str("...")` or `::core::write!(__formatter, "..." args)`.
+void write_expression(const Display& d, TokenStream& out) {
+    if (!d.needs_write_macro) {
+        quote_into(out, Span::call_site(), "__formatter.write_str(#lit)", {{"lit", format_literal(d)}});
+        return;
+    }
+    // The captured arguments bring their own leading comma.
+    quote_into(out, Span::call_site(), "::core::write!(__formatter, #lit #args)",
+               {{"lit", format_literal(d)}, {"args", d.arg_tokens}});
+}
+
+}  // namespace
+
+void Display::render_into(TokenStream& out) const {
+    // A nested function that calls itself: the compiler's recursion warning
+    // then lands on the format string that displays `self`.
+    if (recursive_self_display)
+        quote_into(out, format_span, "#[warn(unconditional_recursion)] fn _fmt() { _fmt() }");
+
+    if (match_bindings.empty()) {
+        write_expression(*this, out);
+        return;
+    }
+
+    TokenStream values, locals, write;
+    for (const auto& [local, value] : match_bindings) {
+        values.append(value);
+        values.push_punct(',', false, Span::call_site());
+        locals.push_ident(local);
+        locals.push_punct(',', false, Span::call_site());
+    }
+    write_expression(*this, write);
+    quote_into(out, Span::call_site(), "match (#values) { (#locals) => #write }",
+               {{"values", values}, {"locals", locals}, {"write", write}});
+}
 
 TokenStream Display::render() const {
     TokenStream out;
