@@ -1,9 +1,155 @@
 #include "derive/display.hpp"
 
+#include <stdexcept>
+#include <utility>
+
+#include "derive/expand.hpp"
+#include "derive/generics.hpp"
+#include "quote/quote.hpp"
+
 namespace qv {
 
-// No display implementation is generated until display generation lands.
-std::optional<TokenStream> display_impl_struct(const Context&, const Struct&, const ImplHeader&) { return std::nullopt; }
-std::optional<TokenStream> display_impl_enum(const Context&, const Enum&, const ImplHeader&) { return std::nullopt; }
+namespace {
+
+using BoundRequests = std::vector<std::pair<uint32_t, Trait>>;
+
+const Field& field_at(const std::vector<Field>& fields, uint32_t index) {
+    if (index >= fields.size()) throw std::logic_error("display bound for a field that does not exist");
+    return fields[index];
+}
+
+// Records the requested bounds of the fields whose type mentions a type
+// parameter.
+void request_bounds(const Context& cx, const std::vector<Field>& fields, const BoundRequests& requests,
+                    InferredBounds& bounds) {
+    for (const auto& [index, trait] : requests) {
+        const Field& f = field_at(fields, index);
+        if (f.mentions_type_param) bounds.insert(type_tokens(cx, f.ty), trait);
+    }
+}
+
+TokenStream where_clause(const Context& cx, const syntax::Generics* generics, const InferredBounds& bounds) {
+    if (!generics) throw std::logic_error("display implementation without generics");
+    return bounds.augment_where_clause(cx, *generics);
+}
+
+}  // namespace
+
+Ident field_local(const Field& field) {
+    if (field.member.is_named()) return field.member.ident().to_local();
+    return Ident{"_" + std::to_string(field.member.index()), false, field.member.span()};
+}
+
+TokenStream fields_pat(const std::vector<Field>& fields) {
+    TokenStream out;
+    Span cs = Span::call_site();
+    bool tuple = !fields.empty() && !fields.front().member.is_named();
+    out.open(tuple ? Delim::Paren : Delim::Brace, cs);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) out.push_punct(',', false, cs);
+        out.push_ident(field_local(fields[i]));
+    }
+    out.close();
+    return out;
+}
+
+TokenStream use_as_display(bool needed) {
+    if (!needed) return {};
+    return quote("use ::quarvel::#private::AsDisplay as _;", {{"private", Private{}}});
+}
+
+std::optional<TokenStream> display_impl_struct(const Context& cx, const Struct& input, const ImplHeader& header) {
+    BoundRequests requests;
+    TokenStream body;
+    if (input.attrs.transparent) {
+        const Field& only = field_at(input.fields, 0);
+        requests.emplace_back(0, Trait::Display);
+        quote_into(body, Span::call_site(), "::core::fmt::Display::fmt(&self.#member, __formatter)",
+                   {{"member", only.member}});
+    } else if (input.attrs.display) {
+        const Display& d = *input.attrs.display;
+        requests = d.field_bounds;
+        quote_into(body, Span::call_site(),
+                   "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self;",
+                   {{"use_as_display", use_as_display(d.uses_as_display)}, {"pat", fields_pat(input.fields)}});
+        d.render_into(body);
+    } else {
+        return std::nullopt;
+    }
+
+    InferredBounds bounds;
+    request_bounds(cx, input.fields, requests, bounds);
+    return quote(
+        "#[allow(unused_qualifications)]\n"
+        "#[automatically_derived]\n"
+        "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause {\n"
+        "    #[allow(clippy::used_underscore_binding)]\n"
+        "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
+        "        #body\n"
+        "    }\n"
+        "}\n",
+        {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
+         {"where_clause", where_clause(cx, input.generics, bounds)}, {"body", body}});
+}
+
+namespace {
+
+// The expression of one enum arm and the display bounds it asks for.
+TokenStream arm_expression(const Variant& v, BoundRequests& requests) {
+    if (v.attrs.display) {
+        const Display& d = *v.attrs.display;
+        requests = d.field_bounds;
+        TokenStream body = d.render();
+        // The recursion guard is an item, which an arm cannot start with:
+        // a block keeps it legal, and its warning at the format string.
+        if (d.recursive_self_display) return quote("{ #body }", {{"body", body}});
+        return body;
+    }
+    if (v.attrs.fmt) {
+        TokenStream args;
+        for (const Field& f : v.fields) {
+            args.push_ident(field_local(f));
+            args.push_punct(',', false, Span::call_site());
+        }
+        return quote("#path(#args __formatter)", {{"path", v.attrs.fmt->formatter_path}, {"args", args}});
+    }
+    // Transparent: the binding is already a reference, since the match is on `self`.
+    requests.emplace_back(0, Trait::Display);
+    return quote("::core::fmt::Display::fmt(#field, __formatter)", {{"field", field_local(field_at(v.fields, 0))}});
+}
+
+}  // namespace
+
+std::optional<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const ImplHeader& header) {
+    if (!input.has_display()) return std::nullopt;
+
+    bool needs_as_display = false;
+    InferredBounds bounds;
+    TokenStream arms;
+    for (const Variant& v : input.variants) {
+        if (v.attrs.display && v.attrs.display->uses_as_display) needs_as_display = true;
+        BoundRequests requests;
+        TokenStream expr = arm_expression(v, requests);
+        request_bounds(cx, v.fields, requests, bounds);
+        quote_into(arms, Span::call_site(), "#ty::#variant #pat => #expr,",
+                   {{"ty", header.ty}, {"variant", v.name}, {"pat", fields_pat(v.fields)}, {"expr", expr}});
+    }
+
+    TokenStream deref;
+    if (input.variants.empty()) deref.push_punct('*', false, Span::call_site());
+    return quote(
+        "#[allow(unused_qualifications)]\n"
+        "#[automatically_derived]\n"
+        "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause {\n"
+        "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
+        "        #use_as_display\n"
+        "        #[allow(unused_variables, deprecated, clippy::used_underscore_binding)]\n"
+        "        match #deref self { #arms }\n"
+        "    }\n"
+        "}\n",
+        {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
+         {"where_clause", where_clause(cx, input.generics, bounds)}, {"use_as_display", use_as_display(needs_as_display)},
+         {"deref", deref}, {"arms", arms}});
+}
 
 }  // namespace qv

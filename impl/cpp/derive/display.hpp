@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "derive/ast.hpp"
 
@@ -13,6 +14,17 @@ struct ImplHeader {
     TokenStream impl_generics;  // `<T: Bound>` or nothing
     TokenStream ty_generics;    // `<T>` or nothing
 };
+
+// The pattern that binds every field of a list under its local name:
+// `{}`, `{ code, path }` or `(_0, _1)`.
+TokenStream fields_pat(const std::vector<Field>& fields);
+
+// The name `fields_pat` binds a field under: its local identifier, or `_N`
+// at the member's span for a positional field.
+Ident field_local(const Field& field);
+
+// `use ::quarvel::__private21::AsDisplay as _;` when `needed`, else nothing.
+TokenStream use_as_display(bool needed);
 
 // The display implementation of a struct or enum, when it gets one.
 std::optional<TokenStream> display_impl_struct(const Context& cx, const Struct& input, const ImplHeader& header);

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "derive/display.hpp"
+#include "derive/expand.hpp"
+#include "syntax/parse.hpp"
+#include "tests/support.hpp"
+
+namespace qv {
+namespace {
+
+// One parsed item with its model; the helper attributes are filled in by hand.
+class Item {
+public:
+    explicit Item(const std::string& src) : src_(test::lex_source(src)), item_(parse(src_.tokens)), cx_{item_, host_} {
+        ImplHeader& h = header_;
+        h.ty = call_site_ident(cx_.ts().ident(item_.ident));
+        syntax::impl_generics_to(cx_.ts(), item_.generics, h.impl_generics);
+        syntax::ty_generics_to(cx_.ts(), item_.generics, h.ty_generics);
+    }
+
+    const Context& cx() const { return cx_; }
+    const ImplHeader& header() const { return header_; }
+    const test::Source& src() const { return src_; }
+
+    Struct strukt() const { return build(Struct::from_parser(cx_)); }
+    Enum enm() const { return build(Enum::from_parser(cx_)); }
+
+private:
+    static syntax::DeriveInput parse(const TokenStream& ts) {
+        auto r = syntax::parse_derive_input(ts);
+        if (!r) throw std::logic_error("test item does not parse");
+        return std::move(r).value();
+    }
+    template <class T>
+    static T build(Result<T> r) {
+        if (!r) throw std::logic_error("test item has no model");
+        return std::move(r).value();
+    }
+
+    test::Source src_;
+    syntax::DeriveInput item_;
+    NoJoinHost host_;
+    Context cx_;
+    ImplHeader header_;
+};
+
+struct Bind {
+    const char* local;
+    const char* value;
+};
+
+// A format record as shorthand expansion leaves it.
+Display format(const char* lit, std::vector<Bind> bindings = {}, std::vector<std::pair<uint32_t, Trait>> bounds = {},
+               bool uses_as_display = false) {
+    Display d;
+    d.format_text = lit;
+    d.format_span = Span::call_site();
+    d.needs_write_macro = std::string_view(lit).find_first_of("{}") != std::string_view::npos;
+    d.uses_as_display = uses_as_display;
+    d.field_bounds = std::move(bounds);
+    for (const Bind& b : bindings) d.match_bindings.emplace_back(Ident{b.local, false, Span::call_site()}, lex_fixed(b.value));
+    return d;
+}
+
+Fmt formatter(const char* path) { return Fmt{nullptr, lex_fixed(path)}; }
+
+Transparent transparent() { return Transparent{nullptr, Span::call_site()}; }
+
+std::string norm(const std::optional<TokenStream>& ts) { return ts ? test::norm(*ts) : "<none>"; }
+
+const char* const kHead = "#[allow(unused_qualifications)] #[automatically_derived] impl ";
+const char* const kSig = "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result";
+
+// The whole struct implementation around `body`; `header` runs from the
+// impl parameters to the where clause.
+std::string struct_impl(const std::string& header, const std::string& body) {
+    return test::norm(kHead + header + " { #[allow(clippy::used_underscore_binding)] " + kSig + " { " + body + " } }");
+}
+
+std::string enum_impl(const std::string& header, const std::string& body) {
+    return test::norm(kHead + header + " { " + kSig + " { " + body + " } }");
+}
+
+// An implementation's header, up to its where clause.
+std::string header_of(const std::string& normed) { return normed.substr(0, normed.find(" {")); }
+
+TEST(FieldsPat, BindsEveryFieldUnderItsLocalName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"struct S;", "{}"},
+        {"struct S {}", "{}"},
+        {"struct S();", "{}"},
+        {"struct S(u8, u16);", "(_0, _1)"},
+        {"struct S { code: u8, r#type: u8, r#name: u8 }", "{ code, r#type, name }"},
+    };
+    for (const auto& [src, want] : cases) {
+        SCOPED_TRACE(src);
+        Item item(src);
+        EXPECT_EQ(test::norm(fields_pat(item.strukt().fields)), test::norm(want));
+    }
+}
+
+TEST(FieldsPat, NamedFieldsKeepTheirSpansPositionalOnesTheCallSite) {
+    Item item("struct S { code: u8 }");
+    TokenStream named = fields_pat(item.strukt().fields);
+    ASSERT_EQ(named.size(), 3u);
+    EXPECT_EQ(item.src().at(named[1].span), "1:12");
+
+    Item tuple("struct S(u8);");
+    TokenStream pos = fields_pat(tuple.strukt().fields);
+    ASSERT_EQ(pos.size(), 3u);
+    EXPECT_EQ(pos[1].span, Span::call_site());
+}
+
+TEST(DisplayStruct, Implementations) {
+    struct Case {
+        const char* item;
+        std::function<void(Struct&)> attrs;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"struct S { code: u8 }", [](Struct&) {}, "<none>"},
+        {"struct Empty;", [](Struct& s) { s.attrs.display = format("\"empty\""); },
+         struct_impl("::core::fmt::Display for Empty",
+                     "#[allow(unused_variables, deprecated)] let Self {} = self; __formatter.write_str(\"empty\")")},
+        {"struct E(u32);",
+         [](Struct& s) {
+             s.attrs.display = format("\"{__display0}\"", {{"__display0", "_0.as_display()"}}, {{0, Trait::Display}}, true);
+         },
+         struct_impl("::core::fmt::Display for E",
+                     "use ::quarvel::__private21::AsDisplay as _; #[allow(unused_variables, deprecated)] "
+                     "let Self(_0) = self; "
+                     "match (_0.as_display(),) { (__display0,) => ::core::write!(__formatter, \"{__display0}\") }")},
+        {"struct W(Inner);", [](Struct& s) { s.attrs.transparent = transparent(); },
+         struct_impl("::core::fmt::Display for W", "::core::fmt::Display::fmt(&self.0, __formatter)")},
+        {"struct W { inner: Inner }", [](Struct& s) { s.attrs.transparent = transparent(); },
+         struct_impl("::core::fmt::Display for W", "::core::fmt::Display::fmt(&self.inner, __formatter)")},
+        {"struct W<T>(T);", [](Struct& s) { s.attrs.transparent = transparent(); },
+         struct_impl("<T> ::core::fmt::Display for W<T> where T: ::core::fmt::Display",
+                     "::core::fmt::Display::fmt(&self.0, __formatter)")},
+        {"struct W<'a, const N: usize>(&'a [u8; N]);", [](Struct& s) { s.attrs.transparent = transparent(); },
+         struct_impl("<'a, const N: usize> ::core::fmt::Display for W<'a, N>",
+                     "::core::fmt::Display::fmt(&self.0, __formatter)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Item item(c.item);
+        Struct s = item.strukt();
+        c.attrs(s);
+        EXPECT_EQ(norm(display_impl_struct(item.cx(), s, item.header())), c.want);
+    }
+}
+
+// Only generic fields get predicates, on their whole type, ordered by field
+// and then by trait, after the user's own predicates.
+TEST(DisplayStruct, BoundsOfGenericFields) {
+    struct Case {
+        const char* item;
+        std::vector<std::pair<uint32_t, Trait>> bounds;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"struct S<T> { a: T, b: T }", {{0, Trait::Display}, {1, Trait::Display}}, "where T: ::core::fmt::Display"},
+        {"struct S<T> { a: T, b: T }", {{0, Trait::Display}, {1, Trait::Debug}},
+         "where T: ::core::fmt::Display + ::core::fmt::Debug"},
+        {"struct S<T> { a: T, b: T }", {{0, Trait::Debug}, {1, Trait::Display}},
+         "where T: ::core::fmt::Debug + ::core::fmt::Display"},
+        {"struct S<T> { a: Vec<T>, b: u8, c: &'static T }", {{0, Trait::Debug}, {1, Trait::Display}, {2, Trait::Display}},
+         "where Vec<T>: ::core::fmt::Debug"},
+        {"struct S<T> where T: Clone { a: T }", {{0, Trait::LowerHex}}, "where T: Clone, T: ::core::fmt::LowerHex"},
+        {"struct S<T> where T: Clone, { a: T }", {{0, Trait::Display}}, "where T: Clone, T: ::core::fmt::Display"},
+        {"struct S<T> where T: Clone { a: u8 }", {{0, Trait::Display}}, "where T: Clone"},
+        {"struct S<T> { a: u8 }", {{0, Trait::Display}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Item item(c.item);
+        Struct s = item.strukt();
+        s.attrs.display = format("\"x\"", {}, c.bounds);
+        std::string want = test::norm(std::string(kHead) + "<T> ::core::fmt::Display for S<T> " + c.where);
+        EXPECT_EQ(header_of(norm(display_impl_struct(item.cx(), s, item.header()))), want);
+    }
+}
+
+TEST(DisplayEnum, Implementations) {
+    struct Case {
+        const char* item;
+        std::function<void(Enum&)> attrs;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"enum Never {}", [](Enum&) {},
+         enum_impl("::core::fmt::Display for Never",
+                   "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match *self {}")},
+        {"enum E { A, B(u8) }", [](Enum&) {}, "<none>"},
+        {"enum E { A(u8), B(u8) }", [](Enum& e) { e.variants[0].attrs.transparent = transparent(); }, "<none>"},
+        {"enum E<T> { Invalid(T), Io(Error) }",
+         [](Enum& e) {
+             e.variants[0].attrs.display =
+                 format("\"invalid {__display0}\"", {{"__display0", "_0.as_display()"}}, {{0, Trait::Display}}, true);
+             e.variants[1].attrs.transparent = transparent();
+         },
+         enum_impl("<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display",
+                   "use ::quarvel::__private21::AsDisplay as _; "
+                   "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self { "
+                   "E::Invalid(_0) => match (_0.as_display(),) { (__display0,) => "
+                   "::core::write!(__formatter, \"invalid {__display0}\") }, "
+                   "E::Io(_0) => ::core::fmt::Display::fmt(_0, __formatter), }")},
+        {"enum E { A(Inner), B { inner: Other } }",
+         [](Enum& e) {
+             e.variants[0].attrs.transparent = transparent();
+             e.variants[1].attrs.transparent = transparent();
+         },
+         enum_impl("::core::fmt::Display for E",
+                   "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self { "
+                   "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter), "
+                   "E::B { inner } => ::core::fmt::Display::fmt(inner, __formatter), }")},
+        {"enum E { Named { code: u8, r#type: u8 }, Tuple(u8), Unit }",
+         [](Enum& e) {
+             e.variants[0].attrs.fmt = formatter("render");
+             e.variants[1].attrs.fmt = formatter("Self::kind");
+             e.variants[2].attrs.fmt = formatter("<T as Tr>::fmt");
+         },
+         enum_impl("::core::fmt::Display for E",
+                   "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self { "
+                   "E::Named { code, r#type } => render(code, r#type, __formatter), "
+                   "E::Tuple(_0) => Self::kind(_0, __formatter), "
+                   "E::Unit {} => <T as Tr>::fmt(__formatter), }")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Item item(c.item);
+        Enum e = item.enm();
+        c.attrs(e);
+        EXPECT_EQ(norm(display_impl_enum(item.cx(), e, item.header())), c.want);
+    }
+}
+
+// One collector serves every arm: predicates merge by type across variants;
+// formatter paths ask for nothing.
+TEST(DisplayEnum, BoundsMergeAcrossVariants) {
+    Item item("enum E<T, U> { A(T), B { b: T, u: U }, C(U), D(U) }");
+    Enum e = item.enm();
+    e.variants[0].attrs.display = format("\"{__field0:?}\"", {{"__field0", "_0"}}, {{0, Trait::Debug}});
+    e.variants[1].attrs.display = format("\"{__display_b}\"", {{"__display_b", "b.as_display()"}}, {{0, Trait::Display}}, true);
+    e.variants[2].attrs.fmt = formatter("show");
+    e.variants[3].attrs.transparent = transparent();
+    EXPECT_EQ(header_of(norm(display_impl_enum(item.cx(), e, item.header()))),
+              test::norm(std::string(kHead) + "<T, U> ::core::fmt::Display for E<T, U> "
+                                              "where T: ::core::fmt::Debug + ::core::fmt::Display, U: ::core::fmt::Display"));
+}
+
+TEST(DisplayEnum, AdapterImportedOnceAtTheTopOfTheMethod) {
+    Item item("enum E { A(u8), B(u8), C(u8) }");
+    Enum e = item.enm();
+    for (Variant& v : e.variants)
+        v.attrs.display = format("\"{__display0}\"", {{"__display0", "_0.as_display()"}}, {{0, Trait::Display}}, true);
+    e.variants[1].attrs.display->uses_as_display = false;
+    std::string out = norm(display_impl_enum(item.cx(), e, item.header()));
+    const std::string use = test::norm("use ::quarvel::__private21::AsDisplay as _;");
+    size_t first = out.find(use);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_LT(first, out.find("match"));
+    EXPECT_EQ(out.find(use, first + 1), std::string::npos) << out;
+}
+
+// The recursion guard is an item; in an arm it must stand inside a block.
+TEST(DisplayEnum, ArmWithRecursionGuardIsABlock) {
+    Item item("enum E { A, B }");
+    Enum e = item.enm();
+    e.variants[0].attrs.display = format("\"{self}\"");
+    e.variants[0].attrs.display->recursive_self_display = true;
+    e.variants[1].attrs.display = format("\"b\"");
+    EXPECT_EQ(norm(display_impl_enum(item.cx(), e, item.header())),
+              enum_impl("::core::fmt::Display for E",
+                        "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self { "
+                        "E::A {} => { #[warn(unconditional_recursion)] fn _fmt() { _fmt() } "
+                        "::core::write!(__formatter, \"{self}\") }, "
+                        "E::B {} => __formatter.write_str(\"b\"), }"));
+}
+
+TEST(DisplayEnum, VariantNamesAndFormatterPathsKeepTheirSpans) {
+    Item item("enum E {\n    Unit,\n}");
+    Enum e = item.enm();
+    test::Source path = test::lex_source("show");  // a separate handle table: only the span's identity matters
+    e.variants[0].attrs.fmt = Fmt{nullptr, path.tokens};
+    TokenStream out = *display_impl_enum(item.cx(), e, item.header());
+    bool saw_variant = false, saw_path = false;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i].kind != Kind::Ident) continue;
+        if (out.text(i) == "Unit") {
+            saw_variant = true;
+            EXPECT_EQ(item.src().at(out[i].span), "2:5");
+        }
+        if (out.text(i) == "show") {
+            saw_path = true;
+            EXPECT_EQ(out[i].span, path.tokens[0].span);
+        }
+    }
+    EXPECT_TRUE(saw_variant && saw_path);
+}
+
+}  // namespace
+}  // namespace qv
