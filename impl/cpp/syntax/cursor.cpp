@@ -164,7 +164,12 @@ bool Cursor::take_none_group(Cursor& inner, size_t* open_index) {
 }
 
 size_t Cursor::take_tree() {
+    // Empty invisible groups hold no tree; step over them.
     skip_closes();
+    while (pos_ < end_ && (*ts_)[pos_].is_open(Delim::None) && (*ts_)[pos_].jump == 1) {
+        pos_ += 2;
+        skip_closes();
+    }
     if (pos_ >= end_) return npos;
     size_t p = pos_;
     pos_ = ts_->next(p);
