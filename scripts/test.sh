@@ -34,8 +34,8 @@ step() { echo; echo "==> $*"; }
 
 install_packages
 
-step "C++ unit tests (g++)"
-cmake -S impl -B "$build/gcc" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ >/dev/null
+step "C++ unit tests (g++, engine as one translation unit like the cargo build)"
+cmake -S impl -B "$build/gcc" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DQUARVEL_UNITY=ON >/dev/null
 cmake --build "$build/gcc" -j "$jobs"
 ctest --test-dir "$build/gcc" --output-on-failure -j "$jobs"
 
