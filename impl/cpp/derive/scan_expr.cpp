@@ -1,0 +1,471 @@
+#include "derive/scan_expr.hpp"
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+
+#include "derive/unraw.hpp"
+#include "syntax/parse.hpp"
+
+namespace qv {
+
+namespace {
+
+// The test of a row.
+enum class Input : uint8_t {
+    MatchWord,       // an identifier written exactly as the operand (never raw)
+    MatchSymbol,     // puncts spelling the operand, all but the last joint
+    SkipAnyToken,    // any token tree
+    SkipBinaryOp,    // a binary or compound-assignment operator
+    SkipBraceGroup,  // a `{...}` group
+    SkipAnyGroup,    // a `(...)`, `[...]` or `{...}` group
+    SkipIdent,       // an identifier that is not a reserved word
+    SkipLifetime,    // `'a`
+    SkipLiteral,     // a literal, `true`, `false`, or `-` and a number
+    SkipNestedBrace, // a `{...}` group while a condition awaits its body
+    ParsePath,       // a path in expression position; failure ends the scan
+    ParseTurbofish,  // `::<...>` if present; failure ends the scan
+    ParseType,       // a type without `+`; failure ends the scan
+    PeekExprStart,   // a token that can begin an expression, not consumed
+    Always,
+    AtEnd,           // the end of the input or a `,`
+};
+
+// What a matching row does.
+enum class Action : uint8_t {
+    Goto,         // to the row's target table
+    EnterNested,  // depth + 1, to INIT
+    LeaveNested,  // depth - 1, to POSTFIX
+    Accept,       // done; fails while a condition awaits its body
+};
+
+enum class State : uint8_t {
+    Init, Postfix, Path, Dot, Method, Range, LabelColon, AttrGroup, CastType, Reference, Raw, IfThen, IfElse,
+    Block, BreakLabel, BreakValue, Continue, Return, For, Pattern, Closure, ClosureArgs, ClosureRet, RetType,
+    Async, Const,
+};
+
+struct Row {
+    Input input;
+    std::string_view operand;
+    Action action;
+    State target;
+};
+
+constexpr Row on(Input in, State to) { return {in, {}, Action::Goto, to}; }
+constexpr Row on(Input in, Action a) { return {in, {}, a, State::Init}; }
+constexpr Row word(std::string_view w, State to) { return {Input::MatchWord, w, Action::Goto, to}; }
+constexpr Row word(std::string_view w, Action a) { return {Input::MatchWord, w, a, State::Init}; }
+constexpr Row symbol(std::string_view s, State to) { return {Input::MatchSymbol, s, Action::Goto, to}; }
+
+// The start of an operand.
+constexpr Row INIT[] = {
+    on(Input::SkipAnyGroup, State::Postfix),
+    word("async", State::Async),
+    word("break", State::BreakLabel),
+    word("const", State::Const),
+    word("continue", State::Continue),
+    word("for", State::For),
+    word("if", Action::EnterNested),
+    word("let", State::Pattern),
+    word("loop", State::Block),
+    word("match", Action::EnterNested),
+    word("move", State::Closure),
+    word("return", State::Return),
+    word("static", State::Closure),
+    word("unsafe", State::Block),
+    word("while", Action::EnterNested),
+    word("yield", State::Return),
+    word("_", State::Postfix),
+    symbol("!", State::Init),
+    symbol("#", State::AttrGroup),
+    symbol("&", State::Reference),
+    symbol("*", State::Init),
+    symbol("-", State::Init),
+    symbol("..=", State::Init),
+    symbol("..", State::Range),
+    symbol("|", State::ClosureArgs),
+    on(Input::SkipLifetime, State::LabelColon),
+    on(Input::SkipLiteral, State::Postfix),
+    on(Input::ParsePath, State::Path),
+};
+
+// After a complete operand.
+constexpr Row POSTFIX[] = {
+    word("as", State::CastType),
+    symbol("..=", State::Init),
+    symbol("..", State::Range),
+    symbol(".", State::Dot),
+    symbol("?", State::Postfix),
+    on(Input::SkipBinaryOp, State::Init),
+    symbol("=", State::Init),
+    on(Input::SkipNestedBrace, State::IfThen),
+    on(Input::SkipAnyGroup, State::Postfix),
+    on(Input::AtEnd, Action::Accept),
+};
+
+// After a path operand.
+constexpr Row PATH[] = {
+    symbol("!=", State::Init),
+    symbol("!", State::Init),
+    on(Input::SkipNestedBrace, State::IfThen),
+    on(Input::Always, State::Postfix),
+};
+
+// After `.` that follows an operand.
+constexpr Row DOT[] = {
+    word("await", State::Postfix),
+    on(Input::SkipIdent, State::Method),
+    on(Input::SkipLiteral, State::Postfix),
+};
+
+// After a field or method name.
+constexpr Row METHOD[] = {
+    on(Input::ParseTurbofish, State::Postfix),
+};
+
+// After `..`.
+constexpr Row RANGE[] = {
+    symbol("..=", State::Init),
+    symbol("..", State::Range),
+    symbol(".", State::Dot),
+    on(Input::SkipNestedBrace, State::IfThen),
+    on(Input::AtEnd, Action::Accept),
+    on(Input::Always, State::Init),
+};
+
+// After a lifetime at the start of an operand: a labelled loop or block.
+constexpr Row LABEL_COLON[] = {
+    symbol(":", State::Init),
+};
+
+// After `#` at the start of an operand: an attribute on the expression.
+constexpr Row ATTR_GROUP[] = {
+    on(Input::SkipAnyGroup, State::Init),
+};
+
+// After `as`.
+constexpr Row CAST_TYPE[] = {
+    on(Input::ParseType, State::Postfix),
+};
+
+// After a prefix `&`.
+constexpr Row REFERENCE[] = {
+    word("mut", State::Init),
+    word("raw", State::Raw),
+    on(Input::Always, State::Init),
+};
+
+// After `&raw`; without `const` or `mut`, `raw` was a variable, already taken.
+constexpr Row RAW[] = {
+    word("const", State::Init),
+    word("mut", State::Init),
+    on(Input::Always, State::Postfix),
+};
+
+// After the body brace of a condition.
+constexpr Row IF_THEN[] = {
+    word("else", State::IfElse),
+    on(Input::Always, Action::LeaveNested),
+};
+
+// After `else`.
+constexpr Row IF_ELSE[] = {
+    word("if", State::Init),
+    on(Input::SkipBraceGroup, Action::LeaveNested),
+};
+
+// A required block: after `loop`, `unsafe`, or a closure's return type.
+constexpr Row BLOCK[] = {
+    on(Input::SkipBraceGroup, State::Postfix),
+};
+
+// After `break`.
+constexpr Row BREAK_LABEL[] = {
+    on(Input::SkipLifetime, State::BreakValue),
+    on(Input::Always, State::BreakValue),
+};
+
+// After `break` and its optional label.
+constexpr Row BREAK_VALUE[] = {
+    on(Input::SkipNestedBrace, State::IfThen),
+    on(Input::PeekExprStart, State::Init),
+    on(Input::Always, State::Postfix),
+};
+
+// After `continue`.
+constexpr Row CONTINUE[] = {
+    on(Input::SkipLifetime, State::Postfix),
+    on(Input::Always, State::Postfix),
+};
+
+// After `return` or `yield`.
+constexpr Row RETURN[] = {
+    on(Input::PeekExprStart, State::Init),
+    on(Input::Always, State::Postfix),
+};
+
+// After `for`.
+constexpr Row FOR[] = {
+    symbol("<", State::Closure),
+    on(Input::Always, State::Pattern),
+};
+
+// Inside a pattern, after `let` or `for`.
+constexpr Row PATTERN[] = {
+    on(Input::SkipAnyGroup, State::Pattern),
+    word("box", State::Pattern),
+    word("in", Action::EnterNested),
+    word("mut", State::Pattern),
+    word("ref", State::Pattern),
+    word("_", State::Pattern),
+    symbol("!", State::Pattern),
+    symbol("&", State::Pattern),
+    symbol("..=", State::Pattern),
+    symbol("..", State::Pattern),
+    symbol("=", State::Init),
+    symbol("@", State::Pattern),
+    symbol("|", State::Pattern),
+    on(Input::SkipLiteral, State::Pattern),
+    on(Input::ParsePath, State::Pattern),
+};
+
+// Closure qualifiers and a `for<...>` binder.
+constexpr Row CLOSURE[] = {
+    word("async", State::Closure),
+    word("move", State::Closure),
+    symbol(",", State::Closure),
+    symbol(">", State::Closure),
+    symbol("|", State::ClosureArgs),
+    on(Input::SkipLifetime, State::Closure),
+};
+
+// Inside a closure's parameter list.
+constexpr Row CLOSURE_ARGS[] = {
+    symbol("|", State::ClosureRet),
+    on(Input::SkipAnyToken, State::ClosureArgs),
+};
+
+// After a closure's parameter list.
+constexpr Row CLOSURE_RET[] = {
+    symbol("->", State::RetType),
+    on(Input::Always, State::Init),
+};
+
+// After `->` of a closure.
+constexpr Row RET_TYPE[] = {
+    on(Input::ParseType, State::Block),
+};
+
+// After `async`.
+constexpr Row ASYNC[] = {
+    word("move", State::Async),
+    symbol("|", State::ClosureArgs),
+    on(Input::SkipBraceGroup, State::Postfix),
+};
+
+// After `const`.
+constexpr Row CONST[] = {
+    symbol("|", State::ClosureArgs),
+    on(Input::SkipBraceGroup, State::Postfix),
+};
+
+constexpr std::span<const Row> rows(State s) {
+    switch (s) {
+        case State::Init: return INIT;
+        case State::Postfix: return POSTFIX;
+        case State::Path: return PATH;
+        case State::Dot: return DOT;
+        case State::Method: return METHOD;
+        case State::Range: return RANGE;
+        case State::LabelColon: return LABEL_COLON;
+        case State::AttrGroup: return ATTR_GROUP;
+        case State::CastType: return CAST_TYPE;
+        case State::Reference: return REFERENCE;
+        case State::Raw: return RAW;
+        case State::IfThen: return IF_THEN;
+        case State::IfElse: return IF_ELSE;
+        case State::Block: return BLOCK;
+        case State::BreakLabel: return BREAK_LABEL;
+        case State::BreakValue: return BREAK_VALUE;
+        case State::Continue: return CONTINUE;
+        case State::Return: return RETURN;
+        case State::For: return FOR;
+        case State::Pattern: return PATTERN;
+        case State::Closure: return CLOSURE;
+        case State::ClosureArgs: return CLOSURE_ARGS;
+        case State::ClosureRet: return CLOSURE_RET;
+        case State::RetType: return RET_TYPE;
+        case State::Async: return ASYNC;
+        case State::Const: return CONST;
+    }
+    return {};
+}
+
+// Longer operators before their prefixes.
+constexpr std::string_view BINARY_OPS[] = {
+    "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>=", "&&", "||", "<<", ">>",
+    "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",  "^",   "&",   "|",  "<",  ">",
+};
+
+bool take_delimited(Cursor& c, Delim d) {
+    Cursor inner = c;
+    return c.take_group(d, inner);
+}
+
+bool take_any_group(Cursor& c) {
+    return take_delimited(c, Delim::Paren) || take_delimited(c, Delim::Bracket) || take_delimited(c, Delim::Brace);
+}
+
+// One token tree; invisible groups are stepped into, as everywhere else.
+bool take_any_token(Cursor& c) {
+    const Token* t = c.peek();
+    if (!t) return false;
+    switch (t->kind) {
+        case Kind::Open: return take_delimited(c, t->delim());
+        case Kind::Ident: return c.take_ident() != Cursor::npos;
+        case Kind::Literal: return c.take_literal() != Cursor::npos;
+        case Kind::Punct: return c.eat_punct(t->ch);
+        case Kind::Close: return false;
+    }
+    return false;
+}
+
+bool is_numeric_literal(const Cursor& c) {
+    if (!c.peek_literal()) return false;
+    std::string_view text = c.stream().text(c.peek_index());
+    return !text.empty() && text[0] >= '0' && text[0] <= '9';
+}
+
+bool take_literal(Cursor& c) {
+    if (c.take_literal() != Cursor::npos) return true;
+    if (c.eat_keyword("true") || c.eat_keyword("false")) return true;
+    if (c.peek_punct('-')) {
+        Cursor t = c;
+        t.eat_punct('-');
+        if (is_numeric_literal(t)) {
+            t.take_literal();
+            c = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool take_plain_ident(Cursor& c) {
+    const Token* t = c.peek();
+    if (!t || t->kind != Kind::Ident) return false;
+    if (!t->raw() && is_reserved_word(c.stream().text(c.peek_index()))) return false;
+    c.take_ident();
+    return true;
+}
+
+bool peek_expr_start(const Cursor& c) {
+    const Token* t = c.peek();
+    if (!t) return false;
+    switch (t->kind) {
+        case Kind::Ident: return !c.peek_keyword("as");
+        case Kind::Open: return true;  // invisible groups are stepped into by peek
+        case Kind::Literal: return true;
+        case Kind::Close: return false;
+        case Kind::Punct: break;
+    }
+    switch (t->ch) {
+        case '!': return !c.peek_op("!=");
+        case '-': return !c.peek_op("-=") && !c.peek_op("->");
+        case '*': return !c.peek_op("*=");
+        case '|': return !c.peek_op("|=");
+        case '&': return !c.peek_op("&=");
+        case '.': return c.peek_op("..");
+        case '<': return !c.peek_op("<=") && !c.peek_op("<<=");
+        case ':': return c.peek_op("::");
+        case '\'': return c.peek_lifetime();
+        case '#': return true;
+        default: return false;
+    }
+}
+
+class Scanner {
+public:
+    explicit Scanner(Cursor& c) : c_(c) {}
+
+    Status run() {
+        State state = State::Init;
+        while (true) {
+            bool matched = false;
+            for (const Row& row : rows(state)) {
+                QV_TRY_ASSIGN(bool ok, test(row));
+                if (!ok) continue;
+                matched = true;
+                switch (row.action) {
+                    case Action::Goto:
+                        state = row.target;
+                        break;
+                    case Action::EnterNested:
+                        ++depth_;
+                        state = State::Init;
+                        break;
+                    case Action::LeaveNested:
+                        // Only reached after a body brace taken at depth above zero.
+                        if (depth_ == 0) throw std::logic_error("expression scanner left a level it never entered");
+                        --depth_;
+                        state = State::Postfix;
+                        break;
+                    case Action::Accept:
+                        if (depth_ == 0) return {};
+                        return unsupported();
+                }
+                break;
+            }
+            if (!matched) return unsupported();
+        }
+    }
+
+private:
+    Error unsupported() const { return Error(c_.span(), "unsupported expression"); }
+
+    Result<bool> test(const Row& row) {
+        switch (row.input) {
+            case Input::MatchWord: return c_.eat_keyword(row.operand);
+            case Input::MatchSymbol: return c_.eat_op(row.operand);
+            case Input::SkipAnyToken: return take_any_token(c_);
+            case Input::SkipBinaryOp:
+                for (std::string_view op : BINARY_OPS)
+                    if (c_.eat_op(op)) return true;
+                return false;
+            case Input::SkipBraceGroup: return take_delimited(c_, Delim::Brace);
+            case Input::SkipAnyGroup: return take_any_group(c_);
+            case Input::SkipIdent: return take_plain_ident(c_);
+            case Input::SkipLifetime: return c_.take_lifetime() != Cursor::npos;
+            case Input::SkipLiteral: return take_literal(c_);
+            case Input::SkipNestedBrace: return depth_ > 0 && take_delimited(c_, Delim::Brace);
+            case Input::ParsePath: {
+                QV_TRY(syntax::parse_expr_path(c_, arena_));
+                return true;
+            }
+            case Input::ParseTurbofish: {
+                QV_TRY(syntax::parse_turbofish(c_, arena_));
+                return true;
+            }
+            case Input::ParseType: {
+                QV_TRY(syntax::parse_type(c_, arena_, /*allow_plus=*/false));
+                return true;
+            }
+            case Input::PeekExprStart: return peek_expr_start(c_);
+            case Input::Always: return true;
+            case Input::AtEnd: return c_.eof() || c_.peek_punct(',');
+        }
+        return false;
+    }
+
+    Cursor& c_;
+    syntax::SyntaxArena arena_;  // scratch for the paths and types parsed on the way
+    size_t depth_ = 0;           // conditions whose body brace has not come yet
+};
+
+}  // namespace
+
+Status scan_expr(Cursor& input) { return Scanner(input).run(); }
+
+}  // namespace qv
