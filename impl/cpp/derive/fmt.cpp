@@ -1,9 +1,360 @@
+#include "derive/fmt.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
 #include "derive/ast.hpp"
+#include "derive/expand.hpp"
+#include "derive/scan_expr.hpp"
+#include "quote/quote.hpp"
+#include "tt/lit.hpp"
 
 namespace qv {
 
-// Shorthand expansion leaves the record unchanged until the format-string
-// rewriting lands.
-Status Display::expand_shorthand(const Context&, const std::vector<Field>&, ContainerKind) { return {}; }
+namespace {
+
+// ---- Expressions, as far as the parser models them ------------------------
+
+// The parser is reduced: it keeps an expression as a verbatim run of token
+// trees up to a top-level comma and models no expression kinds.
+enum class ExprKind : uint8_t { Block, Verbatim };
+
+void skip_tree(Cursor& c) {
+    const Token* t = c.peek();
+    if (!t) return;
+    if (t->kind == Kind::Open) {
+        Cursor inner = c;
+        c.take_group(t->delim(), inner);
+    } else if (t->kind == Kind::Punct) {
+        c.eat_punct(t->ch);
+    } else if (t->kind == Kind::Ident) {
+        c.take_ident();
+    } else {
+        c.take_literal();
+    }
+}
+
+Result<ExprKind> parse_expr(Cursor& c) {
+    if (c.eof() || c.peek_punct(',')) return c.error("expected an expression");
+    while (!c.eof() && !c.peek_punct(',')) skip_tree(c);
+    return ExprKind::Verbatim;
+}
+
+// `=` that does not begin `==`.
+bool peek_assign(const Cursor& c) { return c.peek_punct('=') && !c.peek_op("=="); }
+
+// An identifier (keywords included) followed by such an `=`.
+bool peek_named_arg(const Cursor& c) {
+    if (!c.peek_ident()) return false;
+    Cursor t = c;
+    t.take_ident();
+    return peek_assign(t);
+}
+
+void consume_all(Cursor& c) {
+    while (!c.eof())
+        if (c.take_tree() == Cursor::npos) break;
+}
+
+// ---- Shorthand expansion --------------------------------------------------
+
+bool is_ascii_digit(char ch) { return ch >= '0' && ch <= '9'; }
+bool is_ascii_alpha(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+
+std::optional<uint32_t> to_index(std::string_view digits) {
+    uint64_t v = 0;
+    for (char ch : digits) {
+        v = v * 10 + static_cast<uint64_t>(ch - '0');
+        if (v > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    }
+    return static_cast<uint32_t>(v);
+}
+
+// The trait a placeholder asks for, by the last character of its spec.
+Trait trait_of(std::string_view spec) {
+    if (spec.empty()) return Trait::Display;
+    switch (spec.back()) {
+        case '?': return Trait::Debug;
+        case 'o': return Trait::Octal;
+        case 'x': return Trait::LowerHex;
+        case 'X': return Trait::UpperHex;
+        case 'p': return Trait::Pointer;
+        case 'b': return Trait::Binary;
+        case 'e': return Trait::LowerExp;
+        case 'E': return Trait::UpperExp;
+        default: return Trait::Display;
+    }
+}
+
+// `__display_name`, `__pointer0`, `__field_name`, ...
+std::string local_name(bool bare, Trait trait, const MemberUnraw& member) {
+    std::string name = bare ? "__display" : trait == Trait::Pointer ? "__pointer" : "__field";
+    if (member.is_named()) {
+        name += '_';
+        name += member.ident().bare();
+    } else {
+        name += std::to_string(member.index());
+    }
+    return name;
+}
+
+bool contains(const std::set<IdentUnraw>& names, const std::string& text, Span span) {
+    return names.count(IdentUnraw(Ident{text, false, span})) != 0;
+}
+
+}  // namespace
+
+// ---- Explicit named arguments -----------------------------------------------
+
+FmtArguments explicit_named_args(Cursor& input) {
+    Cursor exact = input;
+    if (Result<FmtArguments> r = try_explicit_named_args(exact)) {
+        input = exact;
+        return std::move(r).value();
+    }
+    Cursor tokens = input;
+    if (Result<FmtArguments> r = fallback_explicit_named_args(tokens)) {
+        input = tokens;
+        return std::move(r).value();
+    }
+    consume_all(input);
+    return {};
+}
+
+Result<FmtArguments> try_explicit_named_args(Cursor& input) {
+    FmtArguments args;
+    std::optional<bool> full;
+    while (!input.eof()) {
+        if (!input.eat_punct(',')) return input.error("expected `,`");
+        if (input.eof()) break;  // a trailing comma
+        std::optional<Cursor> start;
+        if (peek_named_arg(input)) {
+            QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(input));
+            input.eat_punct('=');
+            args.explicit_names.insert(std::move(name));
+        } else {
+            start = input;
+        }
+        if (!full) full = is_parser_full();
+        bool stepped = false;
+        if (*full) {
+            Cursor trial = input;
+            if (parse_expr(trial)) {
+                input = trial;
+                stepped = true;
+            }
+        }
+        if (!stepped) QV_TRY(scan_expr(input));
+        if (start && !args.first_positional) args.first_positional = between(*start, input);
+    }
+    return args;
+}
+
+Result<FmtArguments> fallback_explicit_named_args(Cursor& input) {
+    FmtArguments args;
+    while (!input.eof()) {
+        Cursor t = input;
+        if (t.eat_punct(',') && peek_named_arg(t)) {
+            QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(t));
+            t.eat_punct('=');
+            args.explicit_names.insert(std::move(name));
+            input = t;
+            continue;
+        }
+        if (input.take_tree() == Cursor::npos) break;
+    }
+    return args;
+}
+
+TokenStream between(const Cursor& begin, const Cursor& end) {
+    const TokenStream& ts = begin.stream();
+    TokenStream out;
+    size_t i = begin.raw_pos();
+    size_t e = end.raw_pos();
+    while (i < e) {
+        const Token& t = ts[i];
+        if (t.kind == Kind::Close) {  // leaving an invisible group
+            ++i;
+            continue;
+        }
+        size_t next = ts.next(i);
+        if (e < next) {  // the end lies inside this tree
+            if (t.is_open(Delim::None)) {
+                ++i;
+                continue;
+            }
+            if (out.empty()) out.append_range(ts, i, next);
+            break;
+        }
+        out.append_range(ts, i, next);
+        i = next;
+    }
+    return out;
+}
+
+bool is_parser_full() {
+    // `{ trait Trait {} }`: a block to a full parser.
+    TokenStream probe;
+    Span s = Span::call_site();
+    probe.open(Delim::Brace, s);
+    probe.push_ident("trait", s);
+    probe.push_ident("Trait", s);
+    probe.open(Delim::Brace, s);
+    probe.close();
+    probe.close();
+    Cursor c(probe);
+    Result<ExprKind> expr = parse_expr(c);
+    if (!expr) return false;
+    switch (expr.value()) {
+        case ExprKind::Block: return true;
+        case ExprKind::Verbatim: return false;
+    }
+    throw std::logic_error("unknown expression kind");
+}
+
+std::string_view take_ident(std::string_view& read) {
+    size_t n = 0;
+    while (n < read.size() && (is_ascii_alpha(read[n]) || is_ascii_digit(read[n]) || read[n] == '_')) ++n;
+    std::string_view taken = read.substr(0, n);
+    read.remove_prefix(n);
+    return taken;
+}
+
+std::string_view take_int(std::string_view& read) {
+    size_t n = 0;
+    while (n < read.size() && is_ascii_digit(read[n])) ++n;
+    std::string_view taken = read.substr(0, n);
+    read.remove_prefix(n);
+    return taken;
+}
+
+// ---- Shorthand expansion --------------------------------------------------
+
+Status Display::expand_shorthand(const Context&, const std::vector<Field>& fields, ContainerKind container) {
+    TokenStream arg_copy = arg_tokens;
+    Cursor arg_cursor(arg_copy);
+    FmtArguments args = explicit_named_args(arg_cursor);
+
+    std::unordered_map<MemberUnraw, uint32_t, MemberUnrawHash> position_of;
+    bool positional_allowed = true;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        position_of.insert_or_assign(fields[i].member, static_cast<uint32_t>(i));
+        if (!fields[i].member.is_named()) positional_allowed = false;
+    }
+
+    const Span lit = format_span;
+    std::optional<std::string> value = str_value(format_text);
+    if (!value) return {};  // not a plain string (a suffix): the compiler rejects it in the call
+    std::string_view read = *value;
+    std::string out;
+    bool bare_seen = false;
+    bool self_displayed = false;
+    std::set<std::pair<uint32_t, Trait>> bounds;
+    std::vector<std::pair<Ident, TokenStream>> bindings;
+    std::set<std::string> bound_names;
+
+    if (read.find('}') != std::string_view::npos) needs_write_macro = true;
+
+    while (true) {
+        size_t brace = read.find('{');
+        if (brace == std::string_view::npos) break;
+        needs_write_macro = true;
+        out.append(read.substr(0, brace + 1));
+        read.remove_prefix(brace + 1);
+        if (!read.empty() && read.front() == '{') {  // `{{`
+            out.push_back('{');
+            read.remove_prefix(1);
+            continue;
+        }
+
+        // The member the placeholder names. Malformed strings stop the
+        // expansion and reach the compiler as written.
+        if (read.empty()) return {};  // a lone `{` at the end
+        std::optional<MemberUnraw> member;
+        char first = read.front();
+        if (is_ascii_digit(first)) {
+            std::string_view digits = take_int(read);
+            if (!positional_allowed && args.first_positional) {
+                const TokenStream& pos = *args.first_positional;
+                return Error::over(pos, 0, pos.size(),
+                                   "ambiguous reference to positional arguments by number in a " +
+                                       std::string(to_string(container)) + "; change this to a named argument");
+            }
+            std::optional<uint32_t> index = to_index(digits);
+            if (!index) return {};  // too large for the compiler's argument index
+            member = MemberUnraw::unnamed(*index, lit);
+        } else if (is_ascii_alpha(first) || first == '_') {
+            if (read.starts_with("r#")) continue;  // a raw placeholder stays as written
+            std::string name(take_ident(read));
+            if (name == "_") {
+                out += name;
+                continue;
+            }
+            IdentUnraw ident(Ident{name, false, lit});
+            if (args.explicit_names.count(ident)) {  // the user's own argument
+                out += name;
+                continue;
+            }
+            member = MemberUnraw::named(std::move(ident));
+        } else {
+            continue;  // `{}`, `{:?}`, ...
+        }
+
+        // The spec after the member stays in the unread text and reaches the
+        // output on the next pass.
+        size_t close = read.find('}');
+        if (close == std::string_view::npos) return {};  // a placeholder without its `}`
+        std::string_view spec = read.substr(0, close);
+        Trait trait = trait_of(spec);
+        bool bare = spec.empty();
+        if (bare) bare_seen = true;
+
+        if (member->is_named() && member->ident().ident().text == "self") {
+            if (trait == Trait::Display) self_displayed = true;
+            out += "self";
+            continue;
+        }
+
+        auto found = position_of.find(*member);
+        if (found == position_of.end()) {
+            out += member->to_string();
+            continue;
+        }
+        uint32_t position = found->second;
+        bounds.insert({position, trait});
+
+        std::string local = local_name(bare, trait, *member);
+        while (contains(args.explicit_names, local, lit)) local.insert(0, "_");
+        out += local;
+        if (!bound_names.insert(local).second) continue;  // bound at its first use
+
+        // Located at the format string, resolving like the field's own name.
+        Span value_span = lit.resolved_at(fields[position].member.span());
+        Ident value_ident = member->is_named() ? member->ident().to_local()
+                                               : Ident{"_" + std::to_string(member->index()), false, lit};
+        value_ident.span = value_span;
+        TokenStream value_tokens;
+        if (bare) {
+            value_tokens = quote_spanned(lit, "#v.as_display()", {{"v", value_ident}});
+        } else if (trait == Trait::Pointer) {
+            value_tokens = quote("::quarvel::#private::Var(#v)", {{"private", Private{}}, {"v", value_ident}});
+        } else {
+            value_tokens.push_ident(value_ident);
+        }
+        bindings.emplace_back(IdentUnraw(Ident{local, false, lit}).to_local(), std::move(value_tokens));
+    }
+
+    out.append(read);
+    format_text = string_literal(out);
+    uses_as_display = bare_seen;
+    recursive_self_display = self_displayed;
+    field_bounds.assign(bounds.begin(), bounds.end());
+    match_bindings = std::move(bindings);
+    return {};
+}
 
 }  // namespace qv

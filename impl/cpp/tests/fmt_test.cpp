@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "derive/ast.hpp"
+#include "derive/fmt.hpp"
+#include "derive/generics.hpp"
+#include "syntax/parse.hpp"
+#include "tests/support.hpp"
+
+namespace qv {
+namespace {
+
+// ---- Explicit named arguments -----------------------------------------------
+
+struct ArgsCase {
+    const char* args;   // the tokens after the format string
+    const char* names;  // explicit names, space-separated, in set order
+    const char* first;  // first positional argument, or nullptr when absent
+};
+
+const ArgsCase kArgs[] = {
+    {"", "", nullptr},
+    {", a, b", "", "a"},
+    {", x = 1, y", "x", "y"},
+    {", r#type = 1, self = 2", "self type", nullptr},  // keywords are names too, compared without `r#`
+    {", x == y", "", "x == y"},
+    {", a + b, c = d", "c", "a + b"},
+    {", x = 1,", "x", nullptr},
+    {", |a, b| a + b, n = 1", "n", "|a, b| a + b"},  // commas of a closure are not separators
+    {", f(x = 1)", "", "f(x = 1)"},                  // `x = 1` is inside a group
+    {", n = if a { 1 } else { 2 }, m = 3", "m n", nullptr},
+    // A value that is no expression: the token-level reading keeps the names
+    // and never reports a positional argument.
+    {", a b", "", nullptr},
+    {", a b, n = 1, f(m = 2)", "n", nullptr},
+    {" a, n = 1", "n", nullptr},  // no leading comma
+};
+
+std::string names_of(const FmtArguments& a) {
+    std::string out;
+    for (const IdentUnraw& n : a.explicit_names) out += (out.empty() ? "" : " ") + n.to_string();
+    return out;
+}
+
+TEST(ExplicitNamedArgs, NamesAndFirstPositional) {
+    for (const ArgsCase& c : kArgs) {
+        TokenStream ts = lex_fixed(c.args);
+        Cursor cur(ts);
+        FmtArguments a = explicit_named_args(cur);
+        EXPECT_TRUE(cur.eof()) << c.args;
+        EXPECT_EQ(names_of(a), c.names) << c.args;
+        if (c.first) {
+            ASSERT_TRUE(a.first_positional) << c.args;
+            EXPECT_EQ(test::norm(*a.first_positional), test::norm(c.first)) << c.args;
+        } else {
+            EXPECT_FALSE(a.first_positional) << c.args;
+        }
+    }
+}
+
+// A positional argument that came through a macro as an invisible group keeps
+// its own tokens, whether the group is the whole value or only a part of it.
+TEST(ExplicitNamedArgs, FirstPositionalThroughInvisibleGroups) {
+    auto grouped = [](const char* inner, const char* after) {
+        TokenStream ts = lex_fixed(",");
+        ts.open(Delim::None, Span::call_site());
+        ts.append(lex_fixed(inner));
+        ts.close();
+        ts.append(lex_fixed(after));
+        return ts;
+    };
+    struct Case {
+        TokenStream ts;
+        const char* first;
+    } cases[] = {{grouped("a + b", ", c"), "a + b"}, {grouped("a", " + b, c"), "a + b"}};
+    for (Case& c : cases) {
+        Cursor cur(c.ts);
+        FmtArguments a = explicit_named_args(cur);
+        ASSERT_TRUE(a.first_positional) << c.ts.to_string();
+        EXPECT_EQ(test::norm(*a.first_positional), test::norm(c.first));
+    }
+}
+
+// ---- Shorthand expansion --------------------------------------------------
+
+// One item whose struct, or first variant, carries the format attribute
+// `#[error("...", args)]`, read into a record the way attribute parsing does.
+struct Fixture {
+    test::Source src;
+    syntax::DeriveInput item;
+    NoJoinHost host;
+    std::vector<Field> fields;
+    ContainerKind container = ContainerKind::Struct;
+    Display display;
+
+    explicit Fixture(const std::string& text) : src(test::lex_source(text)) {
+        Result<syntax::DeriveInput> parsed = syntax::parse_derive_input(src.tokens);
+        if (!parsed) throw std::logic_error("fixture does not parse: " + text);
+        item = std::move(parsed).value();
+        Context cx{item, host};
+        ParamsInScope scope(cx, item.generics);
+        const std::vector<syntax::Attribute>* attrs = &item.attrs;
+        const syntax::Fields* body = &item.fields;
+        container = container_from_struct(item.fields);
+        if (item.kind == syntax::DataKind::Enum) {
+            attrs = &item.variants[0].attrs;
+            body = &item.variants[0].fields;
+            container = container_from_variant(item.variants[0]);
+        }
+        Result<std::vector<Field>> built = Field::multiple_from_parser(cx, body->list, scope);
+        if (!built) throw std::logic_error("fixture fields fail: " + text);
+        fields = std::move(built).value();
+
+        const syntax::Attribute& attr = attrs->front();
+        const TokenStream& ts = src.tokens;
+        size_t open = attr.after_path;
+        size_t close = open + ts[open].jump;
+        display.attribute = &attr;
+        display.format_text = std::string(ts.text(open + 1));
+        display.format_span = ts[open + 1].span;
+        display.arg_tokens.append_range(ts, open + 2, close);
+        display.needs_write_macro = !display.arg_tokens.empty();
+    }
+
+    Status expand() { return display.expand_shorthand(Context{item, host}, fields, container); }
+};
+
+const char* const kTraitNames[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
+                                   "Pointer", "Binary",  "LowerExp", "UpperExp"};
+
+std::string bindings_of(const Display& d) {
+    std::string out;
+    for (const auto& [local, value] : d.match_bindings)
+        out += (out.empty() ? "" : "; ") + local.to_string() + " = " + value.to_string();
+    return out;
+}
+
+std::string bounds_of(const Display& d) {
+    std::string out;
+    for (const auto& [pos, trait] : d.field_bounds)
+        out += (out.empty() ? "" : ", ") + std::to_string(pos) + " " + kTraitNames[static_cast<int>(trait)];
+    return out;
+}
+
+std::string flags_of(const Display& d) {
+    std::string out;
+    if (d.needs_write_macro) out += " write";
+    if (d.uses_as_display) out += " as_display";
+    if (d.recursive_self_display) out += " self";
+    return out.empty() ? out : out.substr(1);
+}
+
+struct ShorthandCase {
+    const char* item;
+    const char* format;    // the format literal afterwards, as token text
+    const char* bindings;  // `local = value; ...` in binding order, compared token by token
+    const char* bounds;    // `position Trait, ...` in set order
+    const char* flags;     // which of write, as_display, self are set
+};
+
+const ShorthandCase kShorthand[] = {
+    // Fields by name and by position, with the trait their spec selects.
+    {R"(#[error("{code:?} at {path}")] struct S { code: u32, path: P })", R"("{__field_code:?} at {__display_path}")",
+     "__field_code = code; __display_path = path.as_display()", "0 Debug, 1 Display", "write as_display"},
+    {R"(#[error("{0}")] struct S(u8);)", R"("{__display0}")", "__display0 = _0.as_display()", "0 Display",
+     "write as_display"},
+    {R"(#[error("{1:?} {0:#x}")] struct S(u8, u8);)", R"("{__field1:?} {__field0:#x}")", "__field1 = _1; __field0 = _0",
+     "0 LowerHex, 1 Debug", "write"},
+    {R"(#[error("{ptr:p}")] struct S { ptr: *const u8 })", R"("{__pointer_ptr:p}")",
+     "__pointer_ptr = ::quarvel::__private21::Var(ptr)", "0 Pointer", "write"},
+    {R"(#[error("{a:o}{a:X}{a:b}{a:e}{a:E}")] struct S { a: u8 })",
+     R"("{__field_a:o}{__field_a:X}{__field_a:b}{__field_a:e}{__field_a:E}")", "__field_a = a",
+     "0 Octal, 0 UpperHex, 0 Binary, 0 LowerExp, 0 UpperExp", "write"},
+    {R"(#[error("{code:>8}")] struct S { code: u8 })", R"("{__field_code:>8}")", "__field_code = code", "0 Display",
+     "write"},
+    // Repeated placeholders share the binding made at their first use.
+    {R"(#[error("{code} and {code}")] struct S { code: u8 })", R"("{__display_code} and {__display_code}")",
+     "__display_code = code.as_display()", "0 Display", "write as_display"},
+    {R"(#[error("{code} {code:?}")] struct S { code: u8 })", R"("{__display_code} {__field_code:?}")",
+     "__display_code = code.as_display(); __field_code = code", "0 Debug, 0 Display", "write as_display"},
+    // Explicit arguments take the name; locals step aside from them.
+    {R"(#[error("{code}", code = 1)] struct S { code: u8 })", R"("{code}")", "", "", "write"},
+    {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{___display_code}")",
+     "___display_code = code.as_display()", "0 Display", "write as_display"},
+    {R"(#[error("{type}", r#type = 1)] struct S { r#type: u8 })", R"("{type}")", "", "", "write"},
+    // Positional numbers with positional arguments but no positional field.
+    {R"(#[error("{0}", x)] struct S { a: u8 })", R"("{0}")", "", "", "write as_display"},
+    {R"(#[error("{} {0}", x)] struct S;)", R"("{} {0}")", "", "", "write as_display"},
+    {R"(#[error("{007}")] struct S { a: u8 })", R"("{7}")", "", "", "write as_display"},
+    // `self`, raw fields and placeholders that name no field.
+    {R"(#[error("{self}")] struct S;)", R"("{self}")", "", "", "write as_display self"},
+    {R"(#[error("{self:?}")] struct S;)", R"("{self:?}")", "", "", "write"},
+    {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")",
+     "__display_type = r#type.as_display()", "0 Display", "write as_display"},
+    {R"(#[error("{r#type}")] struct S { r#type: u8 })", R"("{r#type}")", "", "", "write"},
+    {R"(#[error("{_} {} {:?} {{code}}")] struct S { code: u8 })", R"("{_} {} {:?} {{code}}")", "", "", "write"},
+    {R"(#[error("{missing}")] struct S { code: u8 })", R"("{missing}")", "", "", "write as_display"},
+    {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{__display_code}}}")",
+     "__display_code = code.as_display()", "0 Display", "write as_display"},
+    {R"(#[error("a}b")] struct S;)", R"("a}b")", "", "", "write"},
+    // Plain text is rebuilt as an ordinary literal; escapes survive.
+    {R"(#[error("disk full")] struct S;)", R"("disk full")", "", "", ""},
+    {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"("tab\\t{__display_code}")",
+     "__display_code = code.as_display()", "0 Display", "write as_display"},
+    // Malformed strings stop the expansion and keep the user's literal,
+    // dropping what earlier placeholders produced.
+    {R"(#[error("value {")] struct S;)", R"("value {")", "", "", "write"},
+    {R"(#[error("{code} {")] struct S { code: u8 })", R"("{code} {")", "", "", "write"},
+    {R"(#[error("{code")] struct S { code: u8 })", R"("{code")", "", "", "write"},
+    {R"(#[error("{4294967296}")] struct S(u8);)", R"("{4294967296}")", "", "", "write"},
+    {R"(#[error("{4294967295}")] struct S(u8);)", R"("{4294967295}")", "", "", "write as_display"},
+    // Variants expand against their own fields.
+    {R"(enum E { #[error("{0} {x}")] V(u8) })", R"("{__display0} {x}")", "__display0 = _0.as_display()",
+     "0 Display", "write as_display"},
+};
+
+TEST(ExpandShorthand, RewritesPlaceholdersIntoBindings) {
+    for (const ShorthandCase& c : kShorthand) {
+        Fixture f(c.item);
+        ASSERT_TRUE(f.expand().ok()) << c.item;
+        EXPECT_EQ(f.display.format_text, c.format) << c.item;
+        EXPECT_EQ(test::norm(bindings_of(f.display)), test::norm(c.bindings)) << c.item;
+        EXPECT_EQ(bounds_of(f.display), c.bounds) << c.item;
+        EXPECT_EQ(flags_of(f.display), c.flags) << c.item;
+    }
+}
+
+// Locals and the adapter call sit at the format string; the value resolves
+// like the field's own name; the `Var` path is the macro's.
+TEST(ExpandShorthand, BindingSpans) {
+    Fixture f(R"(#[error("{code} {ptr:p} {0:?}")] struct S { code: u8, ptr: *const u8 })");
+    Span lit = f.display.format_span;
+    ASSERT_TRUE(f.expand().ok());
+    EXPECT_EQ(f.display.format_span, lit);
+    ASSERT_EQ(f.display.match_bindings.size(), 2u);  // `{0}` names no field of a struct with named fields
+
+    const auto& [display_local, display_value] = f.display.match_bindings[0];
+    EXPECT_EQ(display_local.span, lit);
+    ASSERT_EQ(test::norm(display_value), test::norm("code.as_display()"));
+    EXPECT_EQ(f.src.at(display_value[0].span), "1:9");
+    EXPECT_EQ(f.src.at_res(display_value[0].span), "1:45");  // the field `code`
+    for (size_t i = 1; i < display_value.size(); ++i) EXPECT_EQ(display_value[i].tree_span(), lit) << i;
+
+    const auto& [pointer_local, pointer_value] = f.display.match_bindings[1];
+    EXPECT_EQ(pointer_local.span, lit);
+    ASSERT_EQ(test::norm(pointer_value), test::norm("::quarvel::__private21::Var(ptr)"));
+    for (size_t i = 0; i < pointer_value.size(); ++i) {
+        if (pointer_value[i].kind == Kind::Ident && pointer_value.text(i) == "ptr") {
+            EXPECT_EQ(f.src.at(pointer_value[i].span), "1:9");
+            EXPECT_EQ(f.src.at_res(pointer_value[i].span), "1:55");  // the field `ptr`
+        } else {
+            EXPECT_EQ(pointer_value[i].tree_span(), Span::call_site()) << i;
+        }
+    }
+}
+
+TEST(ExpandShorthand, TupleFieldValueResolvesAtCallSite) {
+    Fixture f(R"(#[error("{1:?}")] struct S(u8, u8);)");
+    ASSERT_TRUE(f.expand().ok());
+    ASSERT_EQ(f.display.match_bindings.size(), 1u);
+    Span v = f.display.match_bindings[0].second[0].span;
+    EXPECT_EQ(f.src.at(v), "1:9");
+    EXPECT_EQ(f.src.at_res(v), "call");  // like the member of a tuple field
+}
+
+// A keyword field keeps its raw form in the value but the local is plain.
+TEST(ExpandShorthand, RawFieldValueIsRawAtTheFormatString) {
+    Fixture f(R"(#[error("{type:?}")] struct S { r#type: u8 })");
+    ASSERT_TRUE(f.expand().ok());
+    ASSERT_EQ(f.display.match_bindings.size(), 1u);
+    const auto& [local, value] = f.display.match_bindings[0];
+    EXPECT_FALSE(local.raw);
+    EXPECT_TRUE(value[0].raw());
+    EXPECT_EQ(f.src.at(value[0].span), "1:9");
+    EXPECT_EQ(f.src.at_res(value[0].span), "1:33");
+}
+
+struct AmbiguityCase {
+    const char* item;
+    const char* message;
+    const char* start;  // line:col of the first token of the first positional argument
+    const char* end;    // line:col of its last token tree
+};
+
+const AmbiguityCase kAmbiguous[] = {
+    {R"(#[error("{0}", x)] struct S(u8);)", "tuple struct", "1:16", "1:16"},
+    {R"(enum E { #[error("{} {1}", a + b, c)] V(u8, u8) })", "tuple variant", "1:28", "1:32"},
+    {R"(enum E { #[error("{0}", n = 1, f(x = 1))] V(u8) })", "tuple variant", "1:32", "1:33"},
+    // Raised before the number is examined: even one too large for an index.
+    {R"(#[error("{99999999999}", x)] struct S(u8);)", "tuple struct", "1:26", "1:26"},
+};
+
+TEST(ExpandShorthand, AmbiguousPositionalReference) {
+    for (const AmbiguityCase& c : kAmbiguous) {
+        Fixture f(c.item);
+        std::string before = f.display.format_text;
+        Status st = f.expand();
+        ASSERT_FALSE(st.ok()) << c.item;
+        const Message& m = st.error().messages().front();
+        EXPECT_EQ(m.text, "ambiguous reference to positional arguments by number in a " + std::string(c.message) +
+                              "; change this to a named argument");
+        EXPECT_EQ(f.src.at(m.start), c.start) << c.item;
+        EXPECT_EQ(f.src.at(m.end), c.end) << c.item;
+        EXPECT_EQ(f.display.format_text, before);
+        EXPECT_TRUE(f.display.match_bindings.empty());
+    }
+}
+
+// Named arguments alone leave numbers to the positional fields.
+TEST(ExpandShorthand, NumbersAreAmbiguousOnlyWithPositionalArguments) {
+    Fixture named_arg(R"(#[error("{0}", n = 1)] struct S(u8);)");
+    ASSERT_TRUE(named_arg.expand().ok());
+    EXPECT_EQ(named_arg.display.format_text, R"("{__display0}")");
+}
+
+}  // namespace
+}  // namespace qv
