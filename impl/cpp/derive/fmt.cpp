@@ -15,6 +15,8 @@
 
 namespace qv {
 
+// Its own namespace: the engine may be compiled as one translation unit.
+namespace fmt_detail {
 namespace {
 
 // ---- Expressions, as far as the parser models them ------------------------
@@ -107,6 +109,7 @@ bool contains(const std::set<IdentUnraw>& names, const std::string& text, Span s
 }
 
 }  // namespace
+}  // namespace fmt_detail
 
 // ---- Explicit named arguments -----------------------------------------------
 
@@ -121,7 +124,7 @@ FmtArguments explicit_named_args(Cursor& input) {
         input = tokens;
         return std::move(r).value();
     }
-    consume_all(input);
+    fmt_detail::consume_all(input);
     return {};
 }
 
@@ -132,7 +135,7 @@ Result<FmtArguments> try_explicit_named_args(Cursor& input) {
         if (!input.eat_punct(',')) return input.error("expected `,`");
         if (input.eof()) break;  // a trailing comma
         std::optional<Cursor> start;
-        if (peek_named_arg(input)) {
+        if (fmt_detail::peek_named_arg(input)) {
             QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(input));
             input.eat_punct('=');
             args.explicit_names.insert(std::move(name));
@@ -143,7 +146,7 @@ Result<FmtArguments> try_explicit_named_args(Cursor& input) {
         bool stepped = false;
         if (*full) {
             Cursor trial = input;
-            if (parse_expr(trial)) {
+            if (fmt_detail::parse_expr(trial)) {
                 input = trial;
                 stepped = true;
             }
@@ -158,7 +161,7 @@ Result<FmtArguments> fallback_explicit_named_args(Cursor& input) {
     FmtArguments args;
     while (!input.eof()) {
         Cursor t = input;
-        if (t.eat_punct(',') && peek_named_arg(t)) {
+        if (t.eat_punct(',') && fmt_detail::peek_named_arg(t)) {
             QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(t));
             t.eat_punct('=');
             args.explicit_names.insert(std::move(name));
@@ -207,18 +210,22 @@ bool is_parser_full() {
     probe.close();
     probe.close();
     Cursor c(probe);
-    Result<ExprKind> expr = parse_expr(c);
+    Result<fmt_detail::ExprKind> expr = fmt_detail::parse_expr(c);
     if (!expr) return false;
     switch (expr.value()) {
-        case ExprKind::Block: return true;
-        case ExprKind::Verbatim: return false;
+        case fmt_detail::ExprKind::Block: return true;
+        case fmt_detail::ExprKind::Verbatim: return false;
     }
     throw std::logic_error("unknown expression kind");
 }
 
 std::string_view take_ident(std::string_view& read) {
     size_t n = 0;
-    while (n < read.size() && (is_ascii_alpha(read[n]) || is_ascii_digit(read[n]) || read[n] == '_')) ++n;
+    while (n < read.size()) {
+        char ch = read[n];
+        if (!fmt_detail::is_ascii_alpha(ch) && !fmt_detail::is_ascii_digit(ch) && ch != '_') break;
+        ++n;
+    }
     std::string_view taken = read.substr(0, n);
     read.remove_prefix(n);
     return taken;
@@ -226,7 +233,7 @@ std::string_view take_ident(std::string_view& read) {
 
 std::string_view take_int(std::string_view& read) {
     size_t n = 0;
-    while (n < read.size() && is_ascii_digit(read[n])) ++n;
+    while (n < read.size() && fmt_detail::is_ascii_digit(read[n])) ++n;
     std::string_view taken = read.substr(0, n);
     read.remove_prefix(n);
     return taken;
@@ -276,7 +283,7 @@ Status Display::expand_shorthand(const Context&, const std::vector<Field>& field
         if (read.empty()) return {};  // a lone `{` at the end
         std::optional<MemberUnraw> member;
         char first = read.front();
-        if (is_ascii_digit(first)) {
+        if (fmt_detail::is_ascii_digit(first)) {
             std::string_view digits = take_int(read);
             if (!positional_allowed && args.first_positional) {
                 const TokenStream& pos = *args.first_positional;
@@ -284,10 +291,10 @@ Status Display::expand_shorthand(const Context&, const std::vector<Field>& field
                                    "ambiguous reference to positional arguments by number in a " +
                                        std::string(to_string(container)) + "; change this to a named argument");
             }
-            std::optional<uint32_t> index = to_index(digits);
+            std::optional<uint32_t> index = fmt_detail::to_index(digits);
             if (!index) return {};  // too large for the compiler's argument index
             member = MemberUnraw::unnamed(*index, lit);
-        } else if (is_ascii_alpha(first) || first == '_') {
+        } else if (fmt_detail::is_ascii_alpha(first) || first == '_') {
             if (read.starts_with("r#")) continue;  // a raw placeholder stays as written
             std::string name(take_ident(read));
             if (name == "_") {
@@ -309,7 +316,7 @@ Status Display::expand_shorthand(const Context&, const std::vector<Field>& field
         size_t close = read.find('}');
         if (close == std::string_view::npos) return {};  // a placeholder without its `}`
         std::string_view spec = read.substr(0, close);
-        Trait trait = trait_of(spec);
+        Trait trait = fmt_detail::trait_of(spec);
         bool bare = spec.empty();
         if (bare) bare_seen = true;
 
@@ -327,8 +334,8 @@ Status Display::expand_shorthand(const Context&, const std::vector<Field>& field
         uint32_t position = found->second;
         bounds.insert({position, trait});
 
-        std::string local = local_name(bare, trait, *member);
-        while (contains(args.explicit_names, local, lit)) local.insert(0, "_");
+        std::string local = fmt_detail::local_name(bare, trait, *member);
+        while (fmt_detail::contains(args.explicit_names, local, lit)) local.insert(0, "_");
         out += local;
         if (!bound_names.insert(local).second) continue;  // bound at its first use
 

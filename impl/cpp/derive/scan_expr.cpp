@@ -10,6 +10,8 @@
 
 namespace qv {
 
+// Its own namespace: the engine may be compiled as one translation unit.
+namespace scan {
 namespace {
 
 // The test of a row.
@@ -465,7 +467,8 @@ private:
 };
 
 }  // namespace
+}  // namespace scan
 
-Status scan_expr(Cursor& input) { return Scanner(input).run(); }
+Status scan_expr(Cursor& input) { return scan::Scanner(input).run(); }
 
 }  // namespace qv
