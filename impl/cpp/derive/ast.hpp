@@ -80,6 +80,19 @@ struct Enum {
     Status validate(const Context& cx) const;
 };
 
+// Field roles over one field list; each gives the first field that plays the
+// role, or nothing.
+// The first `#[from]` field.
+const Field* from_field(const std::vector<Field>& fields);
+// The first `#[from]` or `#[source]` field, else the first field named `source`.
+const Field* source_field(const std::vector<Field>& fields);
+// The first `#[backtrace]` field, else the first field of a backtrace type.
+const Field* backtrace_field(const Context& cx, const std::vector<Field>& fields);
+// The backtrace field unless it is the from field itself.
+const Field* distinct_backtrace_field(const Field& backtrace_field, const Field* from_field);
+// A path type whose last segment is `Backtrace` without arguments.
+bool type_is_backtrace(const Context& cx, uint32_t ty);
+
 // A struct or an enum; unions are refused while it is built.
 struct Input {
     std::optional<Struct> strukt;
