@@ -9,6 +9,8 @@
 
 namespace qv {
 
+// Named, so the helpers stay apart from other files in a single-unit build.
+namespace display_detail {
 namespace {
 
 using BoundRequests = std::vector<std::pair<uint32_t, Trait>>;
@@ -32,67 +34,6 @@ TokenStream where_clause(const Context& cx, const syntax::Generics* generics, co
     if (!generics) throw std::logic_error("display implementation without generics");
     return bounds.augment_where_clause(cx, *generics);
 }
-
-}  // namespace
-
-Ident field_local(const Field& field) {
-    if (field.member.is_named()) return field.member.ident().to_local();
-    return Ident{"_" + std::to_string(field.member.index()), false, field.member.span()};
-}
-
-TokenStream fields_pat(const std::vector<Field>& fields) {
-    TokenStream out;
-    Span cs = Span::call_site();
-    bool tuple = !fields.empty() && !fields.front().member.is_named();
-    out.open(tuple ? Delim::Paren : Delim::Brace, cs);
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i) out.push_punct(',', false, cs);
-        out.push_ident(field_local(fields[i]));
-    }
-    out.close();
-    return out;
-}
-
-TokenStream use_as_display(bool needed) {
-    if (!needed) return {};
-    return quote("use ::quarvel::#private::AsDisplay as _;", {{"private", Private{}}});
-}
-
-std::optional<TokenStream> display_impl_struct(const Context& cx, const Struct& input, const ImplHeader& header) {
-    BoundRequests requests;
-    TokenStream body;
-    if (input.attrs.transparent) {
-        const Field& only = field_at(input.fields, 0);
-        requests.emplace_back(0, Trait::Display);
-        quote_into(body, Span::call_site(), "::core::fmt::Display::fmt(&self.#member, __formatter)",
-                   {{"member", only.member}});
-    } else if (input.attrs.display) {
-        const Display& d = *input.attrs.display;
-        requests = d.field_bounds;
-        quote_into(body, Span::call_site(),
-                   "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self;",
-                   {{"use_as_display", use_as_display(d.uses_as_display)}, {"pat", fields_pat(input.fields)}});
-        d.render_into(body);
-    } else {
-        return std::nullopt;
-    }
-
-    InferredBounds bounds;
-    request_bounds(cx, input.fields, requests, bounds);
-    return quote(
-        "#[allow(unused_qualifications)]\n"
-        "#[automatically_derived]\n"
-        "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause {\n"
-        "    #[allow(clippy::used_underscore_binding)]\n"
-        "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
-        "        #body\n"
-        "    }\n"
-        "}\n",
-        {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
-         {"where_clause", where_clause(cx, input.generics, bounds)}, {"body", body}});
-}
-
-namespace {
 
 // The expression of one enum arm and the display bounds it asks for.
 TokenStream arm_expression(const Variant& v, BoundRequests& requests) {
@@ -119,6 +60,64 @@ TokenStream arm_expression(const Variant& v, BoundRequests& requests) {
 }
 
 }  // namespace
+}  // namespace display_detail
+
+Ident field_local(const Field& field) {
+    if (field.member.is_named()) return field.member.ident().to_local();
+    return Ident{"_" + std::to_string(field.member.index()), false, field.member.span()};
+}
+
+TokenStream fields_pat(const std::vector<Field>& fields) {
+    TokenStream out;
+    Span cs = Span::call_site();
+    bool tuple = !fields.empty() && !fields.front().member.is_named();
+    out.open(tuple ? Delim::Paren : Delim::Brace, cs);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) out.push_punct(',', false, cs);
+        out.push_ident(field_local(fields[i]));
+    }
+    out.close();
+    return out;
+}
+
+TokenStream use_as_display(bool needed) {
+    if (!needed) return {};
+    return quote("use ::quarvel::#private::AsDisplay as _;", {{"private", Private{}}});
+}
+
+std::optional<TokenStream> display_impl_struct(const Context& cx, const Struct& input, const ImplHeader& header) {
+    display_detail::BoundRequests requests;
+    TokenStream body;
+    if (input.attrs.transparent) {
+        const Field& only = display_detail::field_at(input.fields, 0);
+        requests.emplace_back(0, Trait::Display);
+        quote_into(body, Span::call_site(), "::core::fmt::Display::fmt(&self.#member, __formatter)",
+                   {{"member", only.member}});
+    } else if (input.attrs.display) {
+        const Display& d = *input.attrs.display;
+        requests = d.field_bounds;
+        quote_into(body, Span::call_site(),
+                   "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self;",
+                   {{"use_as_display", use_as_display(d.uses_as_display)}, {"pat", fields_pat(input.fields)}});
+        d.render_into(body);
+    } else {
+        return std::nullopt;
+    }
+
+    InferredBounds bounds;
+    display_detail::request_bounds(cx, input.fields, requests, bounds);
+    return quote(
+        "#[allow(unused_qualifications)]\n"
+        "#[automatically_derived]\n"
+        "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause {\n"
+        "    #[allow(clippy::used_underscore_binding)]\n"
+        "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
+        "        #body\n"
+        "    }\n"
+        "}\n",
+        {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
+         {"where_clause", display_detail::where_clause(cx, input.generics, bounds)}, {"body", body}});
+}
 
 std::optional<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const ImplHeader& header) {
     if (!input.has_display()) return std::nullopt;
@@ -128,9 +127,9 @@ std::optional<TokenStream> display_impl_enum(const Context& cx, const Enum& inpu
     TokenStream arms;
     for (const Variant& v : input.variants) {
         if (v.attrs.display && v.attrs.display->uses_as_display) needs_as_display = true;
-        BoundRequests requests;
-        TokenStream expr = arm_expression(v, requests);
-        request_bounds(cx, v.fields, requests, bounds);
+        display_detail::BoundRequests requests;
+        TokenStream expr = display_detail::arm_expression(v, requests);
+        display_detail::request_bounds(cx, v.fields, requests, bounds);
         quote_into(arms, Span::call_site(), "#ty::#variant #pat => #expr,",
                    {{"ty", header.ty}, {"variant", v.name}, {"pat", fields_pat(v.fields)}, {"expr", expr}});
     }
@@ -148,8 +147,8 @@ std::optional<TokenStream> display_impl_enum(const Context& cx, const Enum& inpu
         "    }\n"
         "}\n",
         {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
-         {"where_clause", where_clause(cx, input.generics, bounds)}, {"use_as_display", use_as_display(needs_as_display)},
-         {"deref", deref}, {"arms", arms}});
+         {"where_clause", display_detail::where_clause(cx, input.generics, bounds)},
+         {"use_as_display", use_as_display(needs_as_display)}, {"deref", deref}, {"arms", arms}});
 }
 
 }  // namespace qv

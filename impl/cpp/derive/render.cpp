@@ -3,6 +3,8 @@
 
 namespace qv {
 
+// Named, so the helpers stay apart from other files in a single-unit build.
+namespace render_detail {
 namespace {
 
 // The format string as one literal token at its own span.
@@ -24,6 +26,7 @@ void write_expression(const Display& d, TokenStream& out) {
 }
 
 }  // namespace
+}  // namespace render_detail
 
 void Display::render_into(TokenStream& out) const {
     // A nested function that calls itself: the compiler's recursion warning
@@ -32,7 +35,7 @@ void Display::render_into(TokenStream& out) const {
         quote_into(out, format_span, "#[warn(unconditional_recursion)] fn _fmt() { _fmt() }");
 
     if (match_bindings.empty()) {
-        write_expression(*this, out);
+        render_detail::write_expression(*this, out);
         return;
     }
 
@@ -43,7 +46,7 @@ void Display::render_into(TokenStream& out) const {
         locals.push_ident(local);
         locals.push_punct(',', false, Span::call_site());
     }
-    write_expression(*this, write);
+    render_detail::write_expression(*this, write);
     quote_into(out, Span::call_site(), "match (#values) { (#locals) => #write }",
                {{"values", values}, {"locals", locals}, {"write", write}});
 }
