@@ -2,7 +2,8 @@
 # Installs what the tests need on a fresh Debian machine with Rust, g++, CMake
 # and GoogleTest, then runs every test layer:
 #   1. the engine's C++ unit tests (g++), under ctest;
-#   2. the same suite built with clang under AddressSanitizer and UBSan;
+#   2. the same suite built with clang under AddressSanitizer and UBSan, and a
+#      short fixed-seed run of the libFuzzer target over its seed corpus;
 #   3. the Rust tests, doc tests and compile-fail cases on the stable compiler;
 #   4. the Rust tests again with the unstable request API enabled (backtrace
 #      provision), on the stable compiler with RUSTC_BOOTSTRAP=1 for that run
@@ -40,9 +41,15 @@ cmake --build "$build/gcc" -j "$jobs"
 ctest --test-dir "$build/gcc" --output-on-failure -j "$jobs"
 
 step "C++ unit tests (clang, AddressSanitizer + UBSan)"
-cmake -S impl -B "$build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUARVEL_SANITIZE=ON >/dev/null
+cmake -S impl -B "$build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUARVEL_SANITIZE=ON -DQUARVEL_FUZZ=ON >/dev/null
 cmake --build "$build/asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$build/asan" --output-on-failure -j "$jobs"
+
+step "fuzz smoke run of the whole engine (fixed seed, sanitizers on)"
+fuzz_corpus=$(mktemp -d)
+cp impl/cpp/fuzz/corpus/* "$fuzz_corpus"/
+"$build/asan/fuzz_derive" -seed=1 -runs=50000 -max_len=512 "$fuzz_corpus" 2>&1 | tail -n 1
+rm -rf "$fuzz_corpus"
 
 step "Rust tests (stable)"
 cargo test --workspace
