@@ -84,8 +84,7 @@ TEST(ExplicitNamedArgs, FirstPositionalThroughInvisibleGroups) {
 
 // ---- Shorthand expansion --------------------------------------------------
 
-// One item whose struct, or first variant, carries the format attribute
-// `#[error("...", args)]`, read into a record the way attribute parsing does.
+// One item whose struct, or first variant, carries a format attribute.
 struct Fixture {
     test::Source src;
     syntax::DeriveInput item;
@@ -112,15 +111,9 @@ struct Fixture {
         if (!built) throw std::logic_error("fixture fields fail: " + text);
         fields = std::move(built).value();
 
-        const syntax::Attribute& attr = attrs->front();
-        const TokenStream& ts = src.tokens;
-        size_t open = attr.after_path;
-        size_t close = open + ts[open].jump;
-        display.attribute = &attr;
-        display.format_text = std::string(ts.text(open + 1));
-        display.format_span = ts[open + 1].span;
-        display.arg_tokens.append_range(ts, open + 2, close);
-        display.needs_write_macro = !display.arg_tokens.empty();
+        Result<Attrs> read = get(cx, *attrs);
+        if (!read || !read.value().display) throw std::logic_error("fixture has no format attribute: " + text);
+        display = *read.value().display;
     }
 
     Status expand() { return display.expand_shorthand(Context{item, host}, fields, container); }
