@@ -1,16 +1,158 @@
-#include "derive/ast.hpp"
+#include "derive/valid.hpp"
 
 namespace qv {
 
-// Validation rules are added with the field roles; every model passes for now.
+namespace valid_impl {
+namespace {
+
+bool is_static(const Context& cx, uint32_t lifetime_name) { return cx.ts().text(lifetime_name) == "static"; }
+
+Status check_transparent_source(const Context& cx, const std::vector<Field>& fields, const char* text) {
+    for (const Field& f : fields)
+        if (f.attrs.source) return attr_error(cx, *f.attrs.source->attribute, text);
+    return {};
+}
+
+}  // namespace
+}  // namespace valid_impl
+
+bool contains_non_static_lifetime(const Context& cx, uint32_t ty) {
+    using namespace valid_impl;
+    // A work list instead of recursion: any type argument found is looked at.
+    std::vector<uint32_t> work{ty};
+    while (!work.empty()) {
+        const syntax::Type& t = cx.type(work.back());
+        work.pop_back();
+        if (t.kind == syntax::TypeKind::Reference) {
+            if (t.lifetime != syntax::kNone && !is_static(cx, t.lifetime)) return true;
+            continue;
+        }
+        if (t.kind != syntax::TypeKind::Path || t.path.seg_count == 0) continue;
+        const syntax::PathSegment& last = cx.item.arena.segments[t.path.seg_begin + t.path.seg_count - 1];
+        if (last.args != syntax::ArgsKind::Angle) continue;
+        for (uint32_t a = 0; a < last.arg_count; ++a) {
+            const syntax::GenericArg& arg = cx.item.arena.args[last.arg_begin + a];
+            if (arg.kind == syntax::GenericArgKind::Lifetime && !is_static(cx, arg.lifetime)) return true;
+            if (arg.kind == syntax::GenericArgKind::Type) work.push_back(arg.type);
+        }
+    }
+    return false;
+}
+
+Status check_non_field_attrs(const Context& cx, const Attrs& attrs) {
+    if (attrs.from)
+        return attr_error(cx, *attrs.from->attribute,
+                          "not expected here; the #[from] attribute belongs on a specific field");
+    if (attrs.source)
+        return attr_error(cx, *attrs.source->attribute,
+                          "not expected here; the #[source] attribute belongs on a specific field");
+    if (attrs.backtrace)
+        return attr_error(cx, *attrs.backtrace,
+                          "not expected here; the #[backtrace] attribute belongs on a specific field");
+    if (attrs.transparent) {
+        if (attrs.display)
+            return attr_error(cx, *attrs.display->attribute,
+                              "cannot have both #[error(transparent)] and a display attribute");
+        if (attrs.fmt)
+            return attr_error(cx, *attrs.fmt->attribute,
+                              "cannot have both #[error(transparent)] and #[error(fmt = ...)]");
+    } else if (attrs.display && attrs.fmt) {
+        return attr_error(cx, *attrs.display->attribute,
+                          "cannot have both #[error(fmt = ...)] and a format arguments attribute");
+    }
+    return {};
+}
+
+Status check_field_attrs(const Context& cx, const std::vector<Field>& fields) {
+    const Field* from_field = nullptr;
+    const Field* source_field = nullptr;
+    const Field* backtrace_field = nullptr;
+    bool has_backtrace = false;
+    for (const Field& f : fields) {
+        if (f.attrs.from) {
+            if (from_field) return attr_error(cx, *f.attrs.from->attribute, "duplicate #[from] attribute");
+            from_field = &f;
+        }
+        if (f.attrs.source) {
+            if (source_field) return attr_error(cx, *f.attrs.source->attribute, "duplicate #[source] attribute");
+            source_field = &f;
+        }
+        if (f.attrs.backtrace) {
+            if (backtrace_field) return attr_error(cx, *f.attrs.backtrace, "duplicate #[backtrace] attribute");
+            backtrace_field = &f;
+            has_backtrace = true;
+        }
+        if (f.attrs.transparent)
+            return attr_error(cx, *f.attrs.transparent->attribute,
+                              "#[error(transparent)] needs to go outside the enum or struct, not on an individual field");
+        if (f.is_backtrace(cx)) has_backtrace = true;
+    }
+    if (from_field && source_field && from_field->member != source_field->member)
+        return attr_error(cx, *from_field->attrs.from->attribute,
+                          "#[from] is only supported on the source field, not any other field");
+    if (from_field) {
+        size_t allowed = 1;
+        if (backtrace_field) allowed += backtrace_field->member != from_field->member ? 1 : 0;
+        else allowed += has_backtrace ? 1 : 0;
+        if (fields.size() > allowed)
+            return attr_error(cx, *from_field->attrs.from->attribute,
+                              "deriving From requires no fields other than source and backtrace");
+    }
+    const Field* source = source_field ? source_field : from_field;
+    if (source && contains_non_static_lifetime(cx, source->ty))
+        return cx.error_over(cx.type(source->ty).range,
+                             "non-static lifetimes are not allowed in the source of an error, because "
+                             "std::error::Error requires the source is dyn Error + 'static");
+    return {};
+}
+
 Status Input::validate(const Context& cx) const {
     if (strukt) return strukt->validate(cx);
     return enm->validate(cx);
 }
 
-Status Struct::validate(const Context&) const { return {}; }
-Status Enum::validate(const Context&) const { return {}; }
-Status Variant::validate(const Context&) const { return {}; }
-Status Field::validate(const Context&) const { return {}; }
+Status Struct::validate(const Context& cx) const {
+    QV_TRY(check_non_field_attrs(cx, attrs));
+    if (attrs.transparent) {
+        if (fields.size() != 1)
+            return attr_error(cx, *attrs.transparent->attribute, "#[error(transparent)] requires exactly one field");
+        QV_TRY(valid_impl::check_transparent_source(cx, fields, "transparent error struct can't contain #[source]"));
+    }
+    if (attrs.fmt)
+        return attr_error(cx, *attrs.fmt->attribute,
+                          "#[error(fmt = ...)] is only supported in enums; for a struct, handwrite your own Display impl");
+    QV_TRY(check_field_attrs(cx, fields));
+    for (const Field& f : fields) QV_TRY(f.validate(cx));
+    return {};
+}
+
+Status Enum::validate(const Context& cx) const {
+    QV_TRY(check_non_field_attrs(cx, attrs));
+    const bool display = has_display();
+    for (const Variant& v : variants) {
+        QV_TRY(v.validate(cx));
+        if (display && !v.attrs.display && !v.attrs.transparent && !v.attrs.fmt)
+            return cx.error_over(v.node->range, "missing #[error(\"...\")] display attribute");
+    }
+    return {};
+}
+
+Status Variant::validate(const Context& cx) const {
+    QV_TRY(check_non_field_attrs(cx, attrs));
+    if (attrs.transparent) {
+        if (fields.size() != 1) return cx.error_over(node->range, "#[error(transparent)] requires exactly one field");
+        QV_TRY(valid_impl::check_transparent_source(cx, fields, "transparent variant can't contain #[source]"));
+    }
+    QV_TRY(check_field_attrs(cx, fields));
+    for (const Field& f : fields) QV_TRY(f.validate(cx));
+    return {};
+}
+
+Status Field::validate(const Context& cx) const {
+    const char* text = "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant";
+    if (attrs.display) return attr_error(cx, *attrs.display->attribute, text);
+    if (attrs.fmt) return attr_error(cx, *attrs.fmt->attribute, text);
+    return {};
+}
 
 }  // namespace qv

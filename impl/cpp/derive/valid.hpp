@@ -1,0 +1,21 @@
+// Placement and combination rules for the helper attributes, checked on the
+// input model before any code is generated. Each check reports the first
+// rule that fails.
+#pragma once
+
+#include <vector>
+
+#include "derive/ast.hpp"
+
+namespace qv {
+
+// The rules for the attributes of a struct, an enum or a variant.
+Status check_non_field_attrs(const Context& cx, const Attrs& attrs);
+// The rules for one field list taken as a whole.
+Status check_field_attrs(const Context& cx, const std::vector<Field>& fields);
+// Whether a source type names a lifetime other than `'static`: in the last
+// path segment's arguments, recursively through type arguments, or as the
+// explicit lifetime of a reference.
+bool contains_non_static_lifetime(const Context& cx, uint32_t ty);
+
+}  // namespace qv

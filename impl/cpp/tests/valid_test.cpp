@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include "derive/valid.hpp"
+#include "syntax/parse.hpp"
+#include "tests/support.hpp"
+
+namespace qv {
+namespace {
+
+// An item lexed with positions, parsed, its model built and validated.
+struct Checked {
+    std::string text;
+    test::Source src;
+    syntax::DeriveInput item;
+    NoJoinHost host;
+    std::optional<Context> cx;
+    std::optional<Input> input;
+    std::optional<Status> status;
+
+    explicit Checked(std::string source) : text(std::move(source)), src(test::lex_source(text)) {
+        auto r = syntax::parse_derive_input(src.tokens);
+        if (!r.ok()) throw std::logic_error("test item does not parse: " + r.error().messages()[0].text);
+        item = std::move(r).value();
+        cx.emplace(Context{item, host});
+        auto in = Input::from_parser(*cx);
+        if (!in.ok()) throw std::logic_error("test model fails: " + in.error().messages()[0].text);
+        input.emplace(std::move(in).value());
+        status.emplace(input->validate(*cx));
+    }
+    Checked(const Checked&) = delete;
+    Checked& operator=(const Checked&) = delete;
+
+    size_t offset(SourcePos p) const {
+        size_t off = 0;
+        for (uint32_t line = 1; line < p.line; ++line) off = text.find('\n', off) + 1;
+        return off + p.column - 1;
+    }
+    // The source text a message underlines, and which occurrence of that
+    // text in the item it is (0 for the first).
+    std::pair<std::string, int> underlined(const Message& m) const {
+        size_t b = offset(src.positions.at(m.start.loc - 2).start);
+        size_t e = offset(src.positions.at(m.end.loc - 2).end);
+        std::string part = text.substr(b, e - b);
+        int occurrence = 0;
+        for (size_t at = text.find(part); at < b; at = text.find(part, at + 1)) occurrence++;
+        return {part, occurrence};
+    }
+};
+
+struct Refusal {
+    const char* item;
+    const char* message;
+    const char* underlined;
+    int occurrence = 0;  // of the underlined text in the item
+};
+
+void expect_refusals(const std::vector<Refusal>& cases) {
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.item);
+        Checked v(c.item);
+        ASSERT_FALSE(v.status->ok());
+        ASSERT_EQ(v.status->error().messages().size(), 1u);
+        const Message& m = v.status->error().messages()[0];
+        EXPECT_EQ(m.text, c.message);
+        EXPECT_EQ(v.underlined(m), std::make_pair(std::string(c.underlined), c.occurrence));
+    }
+}
+
+const char* const kNotHereFrom = "not expected here; the #[from] attribute belongs on a specific field";
+const char* const kNotHereSource = "not expected here; the #[source] attribute belongs on a specific field";
+const char* const kNotHereBacktrace = "not expected here; the #[backtrace] attribute belongs on a specific field";
+const char* const kTransparentDisplay = "cannot have both #[error(transparent)] and a display attribute";
+const char* const kTransparentFmt = "cannot have both #[error(transparent)] and #[error(fmt = ...)]";
+const char* const kFmtDisplay = "cannot have both #[error(fmt = ...)] and a format arguments attribute";
+const char* const kOneField = "#[error(transparent)] requires exactly one field";
+const char* const kFmtStruct =
+    "#[error(fmt = ...)] is only supported in enums; for a struct, handwrite your own Display impl";
+const char* const kMissing = "missing #[error(\"...\")] display attribute";
+const char* const kFieldTransparent =
+    "#[error(transparent)] needs to go outside the enum or struct, not on an individual field";
+const char* const kFromNotSource = "#[from] is only supported on the source field, not any other field";
+const char* const kFromFields = "deriving From requires no fields other than source and backtrace";
+const char* const kLifetime =
+    "non-static lifetimes are not allowed in the source of an error, because std::error::Error requires the source "
+    "is dyn Error + 'static";
+const char* const kFieldDisplay =
+    "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant";
+
+TEST(Validation, AttributesOfStructsEnumsAndVariants) {
+    expect_refusals({
+        {"#[from] struct S(A);", kNotHereFrom, "#[from]"},
+        {"#[source] enum E {}", kNotHereSource, "#[source]"},
+        {"enum E { #[backtrace] A }", kNotHereBacktrace, "#[backtrace]"},
+        {"#[error(\"x\")] #[error(transparent)] struct S(A);", kTransparentDisplay, "#[error(\"x\")]"},
+        {"#[error(transparent)] #[error(fmt = f)] enum E { A(X) }", kTransparentFmt, "#[error(fmt = f)]"},
+        {"enum E { #[error(\"x\")] #[error(fmt = f)] A }", kFmtDisplay, "#[error(\"x\")]"},
+        // The rules in their order.
+        {"#[backtrace] #[source] #[from] struct S(A);", kNotHereFrom, "#[from]"},
+        {"#[backtrace] #[source] struct S(A);", kNotHereSource, "#[source]"},
+        {"#[error(fmt = f)] #[error(transparent)] #[error(\"x\")] #[backtrace] struct S(A);", kNotHereBacktrace,
+         "#[backtrace]"},
+        {"#[error(fmt = f)] #[error(transparent)] #[error(\"x\")] struct S(A);", kTransparentDisplay,
+         "#[error(\"x\")]"},
+    });
+}
+
+TEST(Validation, TransparentAndFormatterStructs) {
+    expect_refusals({
+        {"#[error(transparent)] struct S(A, B);", kOneField, "#[error(transparent)]"},
+        {"#[error(transparent)] struct S;", kOneField, "#[error(transparent)]"},
+        {"#[error(transparent)] struct S {}", kOneField, "#[error(transparent)]"},
+        {"#[error(transparent)] struct S(#[source] A);", "transparent error struct can't contain #[source]",
+         "#[source]"},
+        {"#[error(fmt = f)] struct S;", kFmtStruct, "#[error(fmt = f)]"},
+        // Transparent rules come before the formatter rule and the field rules.
+        {"#[error(transparent)] struct S(#[from] A, #[from] B);", kOneField, "#[error(transparent)]"},
+        {"#[error(transparent)] struct S(#[from] #[source] A);", "transparent error struct can't contain #[source]",
+         "#[source]"},
+        {"#[error(fmt = f)] struct S(#[from] A, #[from] B);", kFmtStruct, "#[error(fmt = f)]"},
+    });
+}
+
+TEST(Validation, TransparentVariants) {
+    expect_refusals({
+        {"#[error(transparent)] enum E { X(A, B) }", kOneField, "X(A, B)"},  // inherited
+        {"enum E { #[doc = \"d\"] #[error(transparent)] X }", kOneField, "#[doc = \"d\"] #[error(transparent)] X"},
+        {"enum E { #[error(transparent)] X { #[source] a: A } }", "transparent variant can't contain #[source]",
+         "#[source]"},
+        {"enum E { #[error(transparent)] X = 1 }", kOneField, "#[error(transparent)] X = 1"},
+    });
+}
+
+TEST(Validation, MissingVariantFormat) {
+    expect_refusals({
+        {"enum E { #[error(\"a\")] A, B }", kMissing, "B"},
+        {"enum E { #[error(fmt = f)] A, B(#[source] X) }", kMissing, "B(#[source] X)"},
+        {"enum E { #[error(\"a\")] A, #[doc = \"b\"] B { b: u8 } }", kMissing, "#[doc = \"b\"] B { b: u8 }"},
+        // The first variant's own rules and E1 both run before the next variant.
+        {"enum E { #[error(\"a\")] A, B, C(#[from] X, #[from] Y) }", kMissing, "B"},
+        {"enum E { #[error(\"a\")] A(#[from] X, #[from] Y), B }", "duplicate #[from] attribute", "#[from]", 1},
+        {"enum E { A(#[from] X, #[from] Y), #[error(\"b\")] B }", "duplicate #[from] attribute", "#[from]", 1},
+    });
+}
+
+TEST(Validation, FieldLists) {
+    expect_refusals({
+        {"struct S { #[from] a: A, #[from] b: B }", "duplicate #[from] attribute", "#[from]", 1},
+        {"struct S(#[source] A, #[source] B);", "duplicate #[source] attribute", "#[source]", 1},
+        {"struct S(#[backtrace] A, #[backtrace] B);", "duplicate #[backtrace] attribute", "#[backtrace]", 1},
+        {"struct S(#[error(transparent)] A);", kFieldTransparent, "#[error(transparent)]"},
+        {"struct S { #[from] a: A, #[source] b: B }", kFromNotSource, "#[from]"},
+        {"struct S { #[source] a: A, #[from] b: B }", kFromNotSource, "#[from]"},
+        {"struct S { #[from] a: A, b: B }", kFromFields, "#[from]"},
+        {"struct S { #[from] a: A, #[backtrace] b: Backtrace, d: D }", kFromFields, "#[from]"},
+        {"struct S { #[from] #[backtrace] a: A, b: B }", kFromFields, "#[from]"},
+        {"struct S { #[from] #[backtrace] a: A, b: Backtrace }", kFromFields, "#[from]"},
+        {"struct S { #[from] a: A, b: Backtrace, c: Backtrace }", kFromFields, "#[from]"},
+        {"struct S { #[source] a: Box<Inner<'a>> }", kLifetime, "Box<Inner<'a>>"},
+        {"struct S { #[from] a: &'a Inner }", kLifetime, "&'a Inner"},
+        {"struct S { #[from] b: Cow<'_, str> }", kLifetime, "Cow<'_, str>"},
+        {"struct S { source: A, #[from] b: B }", kFromFields, "#[from]"},  // a source by name is no F5 source
+        {"struct S(#[source] #[from] Vec<Option<&'a u8>>);", kLifetime, "Vec<Option<&'a u8>>"},
+        {"struct S(#[error(\"x\")] A);", kFieldDisplay, "#[error(\"x\")]"},
+        {"struct S(#[error(fmt = f)] A);", kFieldDisplay, "#[error(fmt = f)]"},
+        {"struct S(#[error(fmt = f)] #[error(\"x\")] A);", kFieldDisplay, "#[error(\"x\")]"},
+        {"enum E { #[error(\"e\")] A { a: u8, #[error(\"x\")] b: u8 } }", kFieldDisplay, "#[error(\"x\")]"},
+    });
+}
+
+TEST(Validation, FieldRulesInOrder) {
+    expect_refusals({
+        // Per field: from, source, backtrace, transparent; the walk stops at the first.
+        {"struct S(#[from] A, #[backtrace] #[source] #[from] B);", "duplicate #[from] attribute", "#[from]", 1},
+        {"struct S(#[source] #[backtrace] A, #[backtrace] #[source] B);", "duplicate #[source] attribute",
+         "#[source]", 1},
+        {"struct S(#[from] A, #[error(transparent)] B, #[from] C);", kFieldTransparent, "#[error(transparent)]"},
+        {"struct S(#[error(transparent)] #[from] #[error(\"x\")] A);", kFieldTransparent, "#[error(transparent)]"},
+        // A walk error comes before the list rules of earlier fields.
+        {"struct S { #[from] a: A, #[source] b: B, #[source] c: C }", "duplicate #[source] attribute", "#[source]", 1},
+        // F5 before F6 before F7; the list rules before the per-field format rule.
+        {"struct S { #[from] a: &'a A, #[source] b: &'b B, c: C }", kFromNotSource, "#[from]"},
+        {"struct S { #[from] a: &'a A, c: C }", kFromFields, "#[from]"},
+        {"struct S { #[from] #[error(\"x\")] a: &'a A }", kLifetime, "&'a A"},
+        {"struct S { #[from] a: A, #[error(\"x\")] b: B }", kFromFields, "#[from]"},
+        // The source is checked for lifetimes before the from field.
+        {"struct S { #[source] #[from] a: &'a A }", kLifetime, "&'a A"},
+    });
+}
+
+TEST(Validation, AcceptedItems) {
+    const char* const items[] = {
+        "struct S;",
+        "#[error(\"x\")] struct S { source: &'a Inner }",  // a source by name only is not checked
+        "#[error(transparent)] struct S(A);",
+        "#[error(transparent)] struct S { #[from] a: A }",
+        "#[error(transparent)] enum E { A(X), #[error(\"b\")] B, #[error(fmt = f)] C }",
+        "enum E { A, B(X) }",  // no format anywhere: no display, no E1
+        "enum E { #[error(transparent)] A(X), B(Y) }",
+        "enum E {}",
+        "#[error(\"e\")] enum E { A, B(#[source] X) }",
+        "#[error(fmt = f)] enum E { A, B }",
+        "enum E { #[error(transparent)] A(X), #[error(transparent)] B(Y) }",
+        "struct S { #[from] a: A, b: Backtrace }",
+        "struct S { #[from] a: A, #[backtrace] b: Bt }",
+        "struct S { #[from] #[backtrace] a: A }",
+        "struct S { #[from] a: Backtrace }",
+        "struct S { #[from] #[source] a: A, b: std::backtrace::Backtrace }",
+        "struct S { #[source] a: &'static Inner, #[backtrace] b: Backtrace, c: u8 }",
+        "struct S { #[source] a: &Inner }",
+        "struct S { #[source] a: Box<dyn Error + 'a> }",   // a trait object is not looked at
+        "struct S { #[source] a: Box<Inner<'static>> }",
+        "struct S { #[source] a: Wrap<'static, [&'a u8]> }",  // a slice is not looked at
+        "struct S { #[source] a: <X<'a> as Tr>::Out }",       // nor a qualified self
+        "struct S { #[source] a: a<'a>::B }",                 // nor a leading segment
+        "struct S { #[source] a: F<N = X<'a>> }",             // nor a binding
+    };
+    for (const char* item : items) {
+        SCOPED_TRACE(item);
+        Checked v(item);
+        EXPECT_TRUE(v.status->ok()) << v.status->error().messages()[0].text;
+    }
+}
+
+TEST(Validation, NonStaticLifetimes) {
+    struct Case {
+        const char* ty;
+        bool non_static;
+    };
+    const Case cases[] = {
+        {"Inner", false},
+        {"Inner<'a>", true},
+        {"Inner<'_>", true},
+        {"Inner<'static>", false},
+        {"Box<Inner<'a>>", true},
+        {"Vec<Vec<Vec<&'a u8>>>", true},
+        {"Vec<&u8>", false},
+        {"&'a Inner", true},
+        {"&'a mut Inner", true},
+        {"&'static Inner<'a>", false},  // the referenced type is not looked at
+        {"&Inner<'a>", false},
+        {"Box<dyn Error + 'a>", false},
+        {"(Inner<'a>,)", false},
+        {"[Inner<'a>; 1]", false},
+        {"*const Inner<'a>", false},
+        {"fn(&'a u8)", false},
+        {"Fn(&'a u8)", false},  // a parenthesised list
+        {"a<'a>::B", false},
+        {"Arr<Inner<'a>, 3>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ty);
+        Checked v(std::string("struct S { f: ") + c.ty + " }");
+        EXPECT_EQ(contains_non_static_lifetime(*v.cx, v.input->strukt->fields[0].ty), c.non_static);
+    }
+}
+
+}  // namespace
+}  // namespace qv
