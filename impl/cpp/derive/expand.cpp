@@ -1,7 +1,11 @@
 #include "derive/expand.hpp"
 
+#include "derive/display.hpp"
 #include "derive/fallback.hpp"
+#include "derive/generics.hpp"
+#include "quote/quote.hpp"
 #include "syntax/parse.hpp"
+#include "tt/lexer.hpp"
 
 namespace qv {
 
@@ -53,10 +57,319 @@ TokenStream unoptional_type(const Context& cx, uint32_t ty) {
 
 }  // namespace qv
 
+
 namespace qv {
 
-// The generators emit nothing until the error-trait implementation lands.
-TokenStream impl_struct(const Context&, Struct) { return {}; }
-TokenStream impl_enum(const Context&, Enum) { return {}; }
+namespace {
+
+// What every implementation of one item shares: the header pieces and facts
+// about the item's generics.
+struct Split {
+    ImplHeader header;
+    TokenStream where_clause;  // the item's own, as written
+    bool has_type_param = false;
+    bool has_lifetime = false;
+};
+
+Split split_generics(const Context& cx, const Ident& name, const syntax::Generics& g) {
+    Split s;
+    s.header.ty = call_site_ident(name);
+    syntax::impl_generics_to(cx.ts(), g, s.header.impl_generics);
+    syntax::ty_generics_to(cx.ts(), g, s.header.ty_generics);
+    syntax::where_clause_to(cx.ts(), g.where_clause, s.where_clause);
+    for (const syntax::GenericParam& p : g.params) {
+        if (p.kind == syntax::ParamKind::Type) s.has_type_param = true;
+        if (p.kind == syntax::ParamKind::Lifetime) s.has_lifetime = true;
+    }
+    return s;
+}
+
+Ident call_site(std::string_view text) { return Ident{std::string(text), false, Span::call_site()}; }
+
+// A transparent field whose type mentions a type parameter must itself be an error.
+void insert_transparent_bound(const Context& cx, InferredBounds& bounds, const Field& field) {
+    if (!field.mentions_type_param) return;
+    bounds.insert(type_tokens(cx, field.ty), quote("::quarvel::#private::Error", {{"private", Private{}}}));
+}
+
+// A generic source must be an error that can be returned as `dyn Error + 'static`.
+void insert_source_bound(const Context& cx, InferredBounds& bounds, const Field& field) {
+    if (!field.mentions_type_param) return;
+    bounds.insert(unoptional_type(cx, field.ty),
+                  quote("::quarvel::#private::Error + 'static", {{"private", Private{}}}));
+}
+
+// `Self: Debug + Display`, which the error trait requires, for generic items.
+void insert_self_bounds(const Split& split, InferredBounds& bounds) {
+    if (!split.has_type_param) return;
+    TokenStream self_ty;
+    self_ty.push_ident("Self", Span::call_site());
+    bounds.insert(self_ty, Trait::Debug);
+    bounds.insert(self_ty, Trait::Display);
+}
+
+// The `source` method around its body; the import brings `as_dyn_error`
+// into scope for every value in it.
+TokenStream source_method(const TokenStream& body) {
+    return quote(
+        "fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::#private::Error + 'static)> {"
+        "    use ::quarvel::#private::AsDynError as _;"
+        "    #body"
+        "}",
+        {{"private", Private{}}, {"body", body}});
+}
+
+// `::quarvel::__private21::Error::source(<value>.as_dyn_error())` at the
+// span of the transparent attribute, so a transparent error reports its inner
+// error's source.
+TokenStream transparent_forward(Span span, const TokenStream& value) {
+    return quote_spanned(span, "::quarvel::#private::Error::source(#value.as_dyn_error())",
+                         {{"private", Private{}}, {"value", value}});
+}
+
+// `.as_ref()?` after an `Option` source, at the member's span.
+void push_option_unwrap(const Context& cx, const Field& field, TokenStream& access) {
+    if (type_is_option(cx, field.ty)) quote_into(access, field.member.span(), ".as_ref()?");
+}
+
+TokenStream struct_source_method(const Context& cx, const Struct& input, InferredBounds& bounds) {
+    TokenStream body;
+    if (input.attrs.transparent) {
+        const Field& only = input.fields.front();
+        insert_transparent_bound(cx, bounds, only);
+        Span span = input.attrs.transparent->span;
+        body = transparent_forward(span, quote_spanned(span, "self.#member", {{"member", only.member}}));
+    } else if (const Field* source = input.source_field()) {
+        insert_source_bound(cx, bounds, *source);
+        Span span = source->source_span();
+        TokenStream access = quote_spanned(span, "self.#member", {{"member", source->member}});
+        push_option_unwrap(cx, *source, access);
+        quote_into(access, span, ".as_dyn_error()");
+        body = quote("::core::option::Option::Some(#access)", {{"access", access}});
+    } else {
+        return {};
+    }
+    return source_method(body);
+}
+
+TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident& ty, InferredBounds& bounds) {
+    TokenStream arms;
+    for (const Variant& v : input.variants) {
+        if (v.attrs.transparent) {
+            const Field& only = v.fields.front();
+            insert_transparent_bound(cx, bounds, only);
+            Span span = v.attrs.transparent->span;
+            TokenStream forward = transparent_forward(span, quote_spanned(span, "transparent"));
+            quote_into(arms, Span::call_site(), "#ty::#variant {#member: transparent} => #forward,",
+                       {{"ty", ty}, {"variant", v.name}, {"member", only.member}, {"forward", forward}});
+        } else if (const Field* source = v.source_field()) {
+            insert_source_bound(cx, bounds, *source);
+            TokenStream access = quote("source");
+            push_option_unwrap(cx, *source, access);
+            quote_into(access, source->source_span(), ".as_dyn_error()");
+            quote_into(arms, Span::call_site(),
+                       "#ty::#variant {#member: source, ..} => ::core::option::Option::Some(#access),",
+                       {{"ty", ty}, {"variant", v.name}, {"member", source->member}, {"access", access}});
+        } else {
+            quote_into(arms, Span::call_site(), "#ty::#variant {..} => ::core::option::Option::None,",
+                       {{"ty", ty}, {"variant", v.name}});
+        }
+    }
+    return source_method(quote("#[allow(deprecated)] match self { #arms }", {{"arms", arms}}));
+}
+
+// Offers the error's own backtrace; `value` is a reference to the field or to
+// the `Option` around it.
+void push_own_backtrace(const Context& cx, const Field& field, const TokenStream& value, const Ident& request,
+                        TokenStream& out) {
+    if (type_is_option(cx, field.ty)) {
+        quote_into(out, Span::call_site(),
+                   "if let ::core::option::Option::Some(backtrace) = #value {"
+                   "    #request.provide_ref::<::quarvel::#private::Backtrace>(backtrace);"
+                   "}",
+                   {{"value", value}, {"request", request}, {"private", Private{}}});
+    } else {
+        quote_into(out, Span::call_site(), "#request.provide_ref::<::quarvel::#private::Backtrace>(#value);",
+                   {{"value", value}, {"request", request}, {"private", Private{}}});
+    }
+}
+
+// Hands the request to the source first. `value` is the source for the direct
+// form and a reference to its `Option` for the optional form.
+void push_forward(const Context& cx, const Field& source, Span span, const TokenStream& value, const Ident& request,
+                  TokenStream& out) {
+    if (type_is_option(cx, source.ty)) {
+        quote_into(out, span,
+                   "if let ::core::option::Option::Some(source) = #value { source.quarvel_provide(#request); }",
+                   {{"value", value}, {"request", request}});
+    } else {
+        quote_into(out, span, "#value.quarvel_provide(#request);", {{"value", value}, {"request", request}});
+    }
+}
+
+void push_provide_import(TokenStream& out) {
+    quote_into(out, Span::call_site(), "use ::quarvel::#private::QuarvelProvide as _;", {{"private", Private{}}});
+}
+
+TokenStream provide_method(const Ident& request, const TokenStream& body) {
+    return quote(
+        "fn provide<'_request>(&'_request self, #request: &mut ::core::error::Request<'_request>) { #body }",
+        {{"request", request}, {"body", body}});
+}
+
+TokenStream struct_provide_method(const Context& cx, const Struct& input, const Field& backtrace) {
+    Ident request = call_site("request");
+    TokenStream body;
+    TokenStream own = quote("&self.#bt", {{"bt", backtrace.member}});
+    if (const Field* source = input.source_field()) {
+        push_provide_import(body);
+        Span span = source->member.span();
+        const char* value = type_is_option(cx, source->ty) ? "&self.#src" : "self.#src";
+        push_forward(cx, *source, span, quote_spanned(span, value, {{"src", source->member}}), request, body);
+        if (!(source->member == backtrace.member)) push_own_backtrace(cx, backtrace, own, request, body);
+    } else {
+        push_own_backtrace(cx, backtrace, own, request, body);
+    }
+    return provide_method(request, body);
+}
+
+void push_variant_provide_arm(const Context& cx, const Variant& v, const Ident& ty, const Ident& request,
+                              TokenStream& arms) {
+    const Field* backtrace = v.backtrace_field(cx);
+    if (!backtrace) {
+        quote_into(arms, Span::call_site(), "#ty::#variant {..} => {}", {{"ty", ty}, {"variant", v.name}});
+        return;
+    }
+    const Field* source = v.source_field();
+    TokenStream source_binding = quote("source"), backtrace_binding = quote("backtrace");
+    TokenStream block;
+    // A field found as both the backtrace (by its type) and the source is bound
+    // once, as the source: a pattern cannot bind one field twice.
+    if (source && !backtrace->attrs.backtrace && !(source->member == backtrace->member)) {
+        push_provide_import(block);
+        push_forward(cx, *source, source->member.span(), source_binding, request, block);
+        push_own_backtrace(cx, *backtrace, backtrace_binding, request, block);
+        quote_into(arms, Span::call_site(), "#ty::#variant {#bt: backtrace, #src: source, ..} => { #block }",
+                   {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"src", source->member},
+                    {"block", block}});
+    } else if (source && source->member == backtrace->member) {
+        push_provide_import(block);
+        push_forward(cx, *source, backtrace->member.span(), source_binding, request, block);
+        quote_into(arms, Span::call_site(), "#ty::#variant {#bt: source, ..} => { #block }",
+                   {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"block", block}});
+    } else {
+        push_own_backtrace(cx, *backtrace, backtrace_binding, request, block);
+        quote_into(arms, Span::call_site(), "#ty::#variant {#bt: backtrace, ..} => { #block }",
+                   {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"block", block}});
+    }
+}
+
+TokenStream enum_provide_method(const Context& cx, const Enum& input, const Ident& ty) {
+    Ident request = call_site("request");
+    TokenStream arms;
+    for (const Variant& v : input.variants) push_variant_provide_arm(cx, v, ty, request, arms);
+    return provide_method(request, quote("#[allow(deprecated)] match self { #arms }", {{"arms", arms}}));
+}
+
+// One `From` conversion for a struct (`variant` null) or an enum variant.
+TokenStream from_impl(const Context& cx, const Split& split, const Field& from_field, const Field* backtrace,
+                      const Ident* variant) {
+    Span span = from_field.attrs.from->span;
+    TokenStream source_ty = unoptional_type(cx, from_field.ty);
+    Ident source_var{"source", false, span};
+    TokenStream body = from_initializer(cx, from_field, backtrace, source_var);
+    TokenStream path;
+    path.push_ident(split.header.ty);
+    if (variant) quote_into(path, Span::call_site(), "::#variant", {{"variant", *variant}});
+    TokenStream function = quote(
+        "#[allow(clippy::redundant_field_names)]"
+        "fn from(#var: #source_ty) -> Self { #path #body }",
+        {{"var", source_var}, {"source_ty", source_ty}, {"path", path}, {"body", body}});
+    TokenStream lints = quote("deprecated, unused_qualifications,");
+    if (split.has_lifetime) quote_into(lints, Span::call_site(), "clippy::elidable_lifetime_names, clippy::needless_lifetimes,");
+    TokenStream out = quote("#[allow(#lints)]", {{"lints", lints}});
+    quote_into(out, span,
+               "#[automatically_derived]"
+               "impl #impl_generics ::core::convert::From<#source_ty> for #ty #ty_generics #where_clause { #function }",
+               {{"impl_generics", split.header.impl_generics},
+                {"source_ty", source_ty},
+                {"ty", split.header.ty},
+                {"ty_generics", split.header.ty_generics},
+                {"where_clause", split.where_clause},
+                {"function", function}});
+    return out;
+}
+
+TokenStream error_impl(const Split& split, const TokenStream& where_clause, const TokenStream& source,
+                       const TokenStream& provide) {
+    return quote(
+        "#[allow(unused_qualifications)]"
+        "#[automatically_derived]"
+        "impl #impl_generics ::quarvel::#private::Error for #ty #ty_generics #where_clause { #source #provide }",
+        {{"impl_generics", split.header.impl_generics},
+         {"private", Private{}},
+         {"ty", split.header.ty},
+         {"ty_generics", split.header.ty_generics},
+         {"where_clause", where_clause},
+         {"source", source},
+         {"provide", provide}});
+}
+
+}  // namespace
+
+TokenStream from_initializer(const Context& cx, const Field& from_field, const Field* backtrace_field,
+                             const Ident& source_var) {
+    TokenStream value = type_is_option(cx, from_field.ty)
+                            ? quote("::core::option::Option::Some(#var)", {{"var", source_var}})
+                            : quote("#var", {{"var", source_var}});
+    TokenStream fields = quote("#member: #value,", {{"member", from_field.member}, {"value", value}});
+    if (backtrace_field) {
+        const char* wrap = type_is_option(cx, backtrace_field->ty) ? "::core::option::Option::Some"
+                                                                   : "::core::convert::From::from";
+        TokenStream capture = lex_fixed(wrap);
+        quote_into(fields, Span::call_site(), "#member: #capture(::quarvel::#private::Backtrace::capture()),",
+                   {{"member", backtrace_field->member}, {"capture", capture}, {"private", Private{}}});
+    }
+    return quote("{ #fields }", {{"fields", fields}});
+}
+
+TokenStream impl_struct(const Context& cx, Struct input) {
+    Split split = split_generics(cx, input.name, *input.generics);
+    InferredBounds bounds;
+    TokenStream source = struct_source_method(cx, input, bounds);
+    TokenStream provide;
+    if (const Field* backtrace = input.backtrace_field(cx)) provide = struct_provide_method(cx, input, *backtrace);
+    std::optional<TokenStream> display = display_impl_struct(cx, input, split.header);
+    TokenStream from;
+    if (const Field* from_field = input.from_field())
+        from = from_impl(cx, split, *from_field, input.distinct_backtrace_field(cx), nullptr);
+    insert_self_bounds(split, bounds);
+    TokenStream where_clause = bounds.augment_where_clause(cx, *input.generics);
+
+    TokenStream out = error_impl(split, where_clause, source, provide);
+    if (display) out.append(*display);
+    out.append(from);
+    return out;
+}
+
+TokenStream impl_enum(const Context& cx, Enum input) {
+    Split split = split_generics(cx, input.name, *input.generics);
+    InferredBounds bounds;
+    TokenStream source;
+    if (input.has_source()) source = enum_source_method(cx, input, split.header.ty, bounds);
+    TokenStream provide;
+    if (input.has_backtrace(cx)) provide = enum_provide_method(cx, input, split.header.ty);
+    std::optional<TokenStream> display;
+    if (input.has_display()) display = display_impl_enum(cx, input, split.header);
+    insert_self_bounds(split, bounds);
+    TokenStream where_clause = bounds.augment_where_clause(cx, *input.generics);
+
+    TokenStream out = error_impl(split, where_clause, source, provide);
+    if (display) out.append(*display);
+    for (const Variant& v : input.variants)
+        if (const Field* from_field = v.from_field())
+            out.append(from_impl(cx, split, *from_field, v.distinct_backtrace_field(cx), &v.name));
+    return out;
+}
 
 }  // namespace qv

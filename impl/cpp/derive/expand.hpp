@@ -31,4 +31,10 @@ TokenStream unoptional_type(const Context& cx, uint32_t ty);
 // The tokens of a type of the item.
 TokenStream type_tokens(const Context& cx, uint32_t ty);
 
+// The braced initializer of a `From` conversion: the from field set to
+// `source_var` (wrapped in `Some` for an `Option` field) and, when given, the
+// backtrace field set to a freshly captured backtrace.
+TokenStream from_initializer(const Context& cx, const Field& from_field, const Field* backtrace_field,
+                             const Ident& source_var);
+
 }  // namespace qv

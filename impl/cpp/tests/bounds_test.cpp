@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "derive/generics.hpp"
+#include "syntax/parse.hpp"
+#include "tests/support.hpp"
+
+namespace qv {
+namespace {
+
+// An item lexed with source positions; it stays in place, since the parsed
+// item points at its tokens.
+struct Parsed {
+    explicit Parsed(const std::string& text) : src(test::lex_source(text)) {
+        auto r = syntax::parse_derive_input(src.tokens);
+        if (!r) throw std::logic_error("test item does not parse");
+        item = std::move(r).value();
+    }
+    Parsed(const Parsed&) = delete;
+
+    test::Source src;
+    syntax::DeriveInput item;
+};
+
+TEST(InferredBounds, WhereClauses) {
+    using Inserts = std::vector<std::pair<const char*, const char*>>;
+    struct Case {
+        const char* item;
+        Inserts inserts;
+        const char* where;
+    };
+    const Case cases[] = {
+        // Nothing to add: the item's own clause, or nothing at all.
+        {"struct S<T>(T);", {}, ""},
+        {"struct S<T>(T) where;", {}, ""},
+        {"struct S<T>(T) where T: Clone;", {}, "where T: Clone"},
+        {"struct S<T>(T) where T: Clone,;", {}, "where T: Clone,"},
+        // Inferred predicates follow the user's, with exactly one comma between.
+        {"struct S<T>(T);", {{"T", "Tr"}}, "where T: Tr"},
+        {"struct S<T>(T) where;", {{"T", "Tr"}}, "where T: Tr"},
+        {"struct S<T>(T) where T: Clone;", {{"T", "Tr"}}, "where T: Clone, T: Tr"},
+        {"struct S<T>(T) where T: Clone,;", {{"T", "Tr"}}, "where T: Clone, T: Tr"},
+        {"struct S<T, U>(T, U) where T: Clone, U: Copy;", {{"U", "A"}, {"T", "B"}},
+         "where T: Clone, U: Copy, U: A, T: B"},
+        // One predicate per type, types and bounds in first-insertion order;
+        // a bound is dropped only when its text repeats.
+        {"struct S<T, U>(T, U);", {{"T", "A"}, {"U", "B"}, {"T", "C"}, {"T", "A"}, {"U", "B"}},
+         "where T: A + C, U: B"},
+        {"struct S<T>(T);", {{"T", "Error"}, {"T", "Error + 'static"}}, "where T: Error + Error + 'static"},
+        {"struct S<T>(T);", {{"Vec<T>", "A"}, {"Vec < T >", "B"}, {"<T as Tr>::X", "C"}},
+         "where Vec<T>: A + B, <T as Tr>::X: C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Parsed p(c.item);
+        NoJoinHost host;
+        Context cx{p.item, host};
+        InferredBounds bounds;
+        for (auto [ty, bound] : c.inserts) bounds.insert(lex_fixed(ty), lex_fixed(bound));
+        EXPECT_EQ(test::norm(bounds.augment_where_clause(cx, p.item.generics)), test::norm(c.where));
+    }
+}
+
+TEST(InferredBounds, SpansComeFromTheFirstInsertionOrTheCallSite) {
+    NoJoinHost host;
+    InferredBounds bounds;
+    Span first = Span::input(100), later = Span::input(200);
+    bounds.insert(lex_fixed("T", first), lex_fixed("A", first));
+    bounds.insert(lex_fixed("T", later), lex_fixed("B", later));
+    bounds.insert(lex_fixed("T", later), lex_fixed("A", later));
+
+    // Without a where clause of its own, `where` is made at the call site.
+    Parsed bare("struct S<T>(T);");
+    TokenStream w = bounds.augment_where_clause(Context{bare.item, host}, bare.item.generics);
+    ASSERT_EQ(test::norm(w), test::norm("where T: A + B"));
+    EXPECT_EQ(w[0].span, Span::call_site());
+    EXPECT_EQ(w[1].span, first);               // T
+    EXPECT_EQ(w[2].span, Span::call_site());   // :
+    EXPECT_EQ(w[3].span, first);               // A, as first recorded
+    EXPECT_EQ(w[4].span, Span::call_site());   // +
+    EXPECT_EQ(w[5].span, later);               // B
+
+    // The user's own clause keeps its tokens; the joining comma is made here.
+    Parsed own("struct S<T>(T)\nwhere T: Clone;");
+    w = bounds.augment_where_clause(Context{own.item, host}, own.item.generics);
+    ASSERT_EQ(test::norm(w), test::norm("where T: Clone, T: A + B"));
+    EXPECT_EQ(own.src.at(w[0].span), "2:1");
+    EXPECT_EQ(own.src.at(w[3].span), "2:10");
+    EXPECT_EQ(w[4].span, Span::call_site());
+}
+
+TEST(InferredBounds, TraitBoundsRenderAsCorePaths) {
+    Parsed p("struct S<T>(T);");
+    NoJoinHost host;
+    InferredBounds bounds;
+    bounds.insert(lex_fixed("T"), Trait::Display);
+    bounds.insert(lex_fixed("T"), Trait::Debug);
+    bounds.insert(lex_fixed("T"), Trait::Display);
+    EXPECT_EQ(test::norm(bounds.augment_where_clause(Context{p.item, host}, p.item.generics)),
+              test::norm("where T: ::core::fmt::Display + ::core::fmt::Debug"));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "derive/expand.hpp"
+#include "derive/lib.hpp"
+#include "syntax/parse.hpp"
+#include "tests/support.hpp"
+
+namespace qv {
+namespace {
+
+// The derive's output for one item, with the item's token positions.
+struct Expansion {
+    explicit Expansion(const std::string& text) : src(test::lex_source(text)) {
+        NoJoinHost host;
+        out = derive_error(src.tokens, host);
+    }
+
+    // The first implementation, from its attributes to its closing brace.
+    TokenStream first_impl() const {
+        for (size_t i = 0; i < out.size(); i = out.next(i))
+            if (out[i].is_open(Delim::Brace)) {
+                TokenStream part;
+                part.append_range(out, 0, out.next(i));
+                return part;
+            }
+        return {};
+    }
+    std::string error_impl() const { return test::norm(first_impl()); }
+    std::string text() const { return test::norm(out); }
+    // Index of the first token with this text at or after `from`.
+    size_t find(std::string_view tok, size_t from = 0) const {
+        for (size_t i = from; i < out.size(); ++i)
+            if (out.range_to_string(i, i + 1) == tok) return i;
+        ADD_FAILURE() << "no `" << tok << "` in " << text();
+        return 0;
+    }
+    std::string at(size_t i) const { return src.at(out[i].tree_span()); }
+
+    test::Source src;
+    TokenStream out;
+};
+
+const std::string kHead = "#[allow(unused_qualifications)] #[automatically_derived] impl ";
+const std::string kSourceSig =
+    "fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {"
+    " use ::quarvel::__private21::AsDynError as _; ";
+const std::string kProvideSig =
+    "fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) { ";
+const std::string kSelfBounds = "Self: ::core::fmt::Debug + ::core::fmt::Display";
+const std::string kCapture = "::core::convert::From::from(::quarvel::__private21::Backtrace::capture())";
+const std::string kProvideRef = "request.provide_ref::<::quarvel::__private21::Backtrace>";
+const std::string kForwardImport = "use ::quarvel::__private21::QuarvelProvide as _;";
+
+std::string error_impl(const std::string& header_rest, const std::string& body) {
+    return test::norm(kHead + "::quarvel::__private21::Error for " + header_rest + " { " + body + " }");
+}
+
+std::string some(const std::string& access) { return "::core::option::Option::Some(" + access + ")"; }
+
+// Types as the fields of one struct, for the option tests.
+struct TypeFixture {
+    explicit TypeFixture(const std::string& field_types) : tokens(lex_fixed("struct S(" + field_types + ");")) {
+        auto r = syntax::parse_derive_input(tokens);
+        if (!r) throw std::logic_error("fixture does not parse");
+        item = std::move(r).value();
+    }
+    TypeFixture(const TypeFixture&) = delete;
+    uint32_t ty(size_t i) const { return item.fields.list.at(i).ty; }
+
+    TokenStream tokens;
+    syntax::DeriveInput item;
+};
+
+TEST(OptionType, RecognisesOnlyAPathEndingInOptionWithOneTypeArgument) {
+    struct Case {
+        const char* ty;
+        const char* unoptional;  // nullptr: not an option, stays as it is
+    };
+    const Case cases[] = {
+        {"Option<E>", "E"},
+        {"core::option::Option<E>", "E"},
+        {"::std::option::Option<Vec<E>>", "Vec<E>"},
+        {"my::Option<E>", "E"},
+        {"<T as Tr>::Option<E>", "E"},
+        {"Option<Option<E>>", "Option<E>"},
+        {"Option<&'a E>", "&'a E"},
+        {"Option<'a>", nullptr},
+        {"Option<A, B>", nullptr},
+        {"Option<3>", nullptr},
+        {"Option<Item = E>", nullptr},
+        {"Option", nullptr},
+        {"Option<>", nullptr},
+        {"Option(A)", nullptr},
+        {"Option<E>::Assoc", nullptr},
+        {"r#Option<E>", nullptr},
+        {"&Option<E>", nullptr},
+        {"(Option<E>)", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ty);
+        TypeFixture f(c.ty);
+        NoJoinHost host;
+        Context cx{f.item, host};
+        EXPECT_EQ(type_is_option(cx, f.ty(0)), c.unoptional != nullptr);
+        EXPECT_EQ(test::norm(unoptional_type(cx, f.ty(0))), test::norm(c.unoptional ? c.unoptional : c.ty));
+    }
+}
+
+TEST(ErrorImpl, StructSourceMethod) {
+    struct Case {
+        const char* item;
+        std::string body;  // of the error implementation
+    };
+    const Case cases[] = {
+        {"struct E;", ""},
+        {"struct E(u8, String);", ""},
+        {"struct E { source: Inner }", kSourceSig + some("self.source.as_dyn_error()") + " }"},
+        {"struct E(u8, #[source] Inner);", kSourceSig + some("self.1.as_dyn_error()") + " }"},
+        {"struct E(#[from] Inner);", kSourceSig + some("self.0.as_dyn_error()") + " }"},
+        {"struct E { #[source] cause: Option<Inner> }", kSourceSig + some("self.cause.as_ref()?.as_dyn_error()") + " }"},
+        {"struct E { #[source] r#type: Inner }", kSourceSig + some("self.r#type.as_dyn_error()") + " }"},
+        {"#[error(transparent)] struct E(Inner);",
+         kSourceSig + "::quarvel::__private21::Error::source(self.0.as_dyn_error()) }"},
+        {"#[error(transparent)] struct E { inner: Option<Inner> }",
+         kSourceSig + "::quarvel::__private21::Error::source(self.inner.as_dyn_error()) }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(Expansion(c.item).error_impl(), error_impl("E", c.body));
+    }
+}
+
+TEST(ErrorImpl, EnumSourceMatchesEveryVariant) {
+    Expansion e(
+        "enum E {\n"
+        "    #[error(transparent)] Other(Box<dyn Error>),\n"
+        "    Io(#[source] Inner, u8),\n"
+        "    Named { #[from] cause: Option<Inner> },\n"
+        "    ByName { source: Inner },\n"
+        "    Plain(u8),\n"
+        "    Unit,\n"
+        "}");
+    std::string arms =
+        "E::Other {0: transparent} => ::quarvel::__private21::Error::source(transparent.as_dyn_error()),"
+        "E::Io {0: source, ..} => " + some("source.as_dyn_error()") + ","
+        "E::Named {cause: source, ..} => " + some("source.as_ref()?.as_dyn_error()") + ","
+        "E::ByName {source: source, ..} => " + some("source.as_dyn_error()") + ","
+        "E::Plain {..} => ::core::option::Option::None,"
+        "E::Unit {..} => ::core::option::Option::None,";
+    EXPECT_EQ(e.error_impl(), error_impl("E", kSourceSig + "#[allow(deprecated)] match self { " + arms + " } }"));
+}
+
+TEST(ErrorImpl, EnumWithoutSourceOrVariantsHasAnEmptyBody) {
+    EXPECT_EQ(Expansion("enum E {}").error_impl(), error_impl("E", ""));
+    EXPECT_EQ(Expansion("enum E { A, B(u8), C { code: u8 } }").error_impl(), error_impl("E", ""));
+}
+
+TEST(ErrorImpl, InferredWhereClause) {
+    struct Case {
+        const char* item;
+        std::string header;  // after `Error for`
+    };
+    const std::string error = "::quarvel::__private21::Error";
+    const Case cases[] = {
+        // Generic sources must be `'static` errors, transparent fields errors;
+        // `Option` is looked through, other wrappers are bounded whole.
+        {"struct E<T> { #[source] inner: Option<T> }", "E<T> where T: " + error + " + 'static, " + kSelfBounds},
+        {"struct E<T> { source: Box<T> }", "E<T> where Box<T>: " + error + " + 'static, " + kSelfBounds},
+        {"#[error(transparent)] struct E<T>(T);", "E<T> where T: " + error + ", " + kSelfBounds},
+        // Fields without type parameters and backtrace fields add nothing but
+        // `Self`; the user's predicates come first.
+        {"struct E<T> where T: Clone { source: Inner, #[backtrace] t: T }",
+         "E<T> where T: Clone, " + kSelfBounds},
+        {"struct E<T> where T: Clone, { code: u8 }", "E<T> where T: Clone, " + kSelfBounds},
+        // Lifetimes and const parameters alone add nothing.
+        {"struct E<'a, const N: usize> where [u8; N]: Sized { source: &'a Inner }",
+         "E<'a, N> where [u8; N]: Sized"},
+        {"struct E<'a> { source: &'a Inner }", "E<'a>"},
+        // One collector for all variants: bounds of one type merge by text.
+        {"enum E<T, U> { A(#[source] T), B { #[source] s: Option<T> }, #[error(transparent)] C(T), D(#[from] U) }",
+         "E<T, U> where T: " + error + " + 'static + " + error + ", U: " + error + " + 'static, " + kSelfBounds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::string impl = Expansion(c.item).error_impl();
+        std::string want = test::norm(kHead + "::quarvel::__private21::Error for " + c.header);
+        EXPECT_EQ(impl.substr(0, impl.find(" {")), want.substr(want.find("#[allow")));
+    }
+}
+
+TEST(ErrorImpl, SourceSpans) {
+    // Struct: the access is at the source span (the attribute, whose name
+    // stands for it without span joining), `.as_ref()?` at the member.
+    Expansion s("struct E {\n    #[source]\n    cause: Option<Inner>,\n}");
+    size_t some_at = s.find("Some", s.find("use"));
+    EXPECT_EQ(s.at(some_at), "call");
+    EXPECT_EQ(s.at(some_at + 1), "call");         // `(`
+    EXPECT_EQ(s.at(some_at + 2), "2:7");          // self
+    EXPECT_EQ(s.at(some_at + 4), "3:5");          // cause
+    EXPECT_EQ(s.at(s.find("as_ref")), "3:5");
+    EXPECT_EQ(s.at(s.find("?")), "3:5");
+    EXPECT_EQ(s.at(s.find("as_dyn_error")), "2:7");
+
+    // Without an attribute the member is the source span.
+    Expansion n("struct E {\n    source: Inner,\n}");
+    EXPECT_EQ(n.at(n.find("as_dyn_error")), "2:5");
+
+    // Enum: the binding is made here, `.as_dyn_error()` is at the source span.
+    Expansion e("enum E {\n    A(#[from] Inner),\n}");
+    size_t access = e.find("source", e.find("=>"));
+    EXPECT_EQ(e.at(access), "call");
+    EXPECT_EQ(e.at(e.find("as_dyn_error", access)), "2:9");
+
+    // Transparent: the forwarding call is at the keyword, the private module
+    // and the member are not.
+    Expansion t("#[error(transparent)]\nstruct E(Inner);");
+    size_t call = t.find("Error", t.find("use"));
+    EXPECT_EQ(t.at(call - 8), "1:9");  // the leading `::`
+    EXPECT_EQ(t.at(call - 5), "call");  // __private21
+    EXPECT_EQ(t.at(t.find("self", call)), "1:9");
+    EXPECT_EQ(t.at(t.find("0", call)), "call");
+    EXPECT_EQ(t.at(t.find("as_dyn_error", call)), "1:9");
+}
+
+TEST(Provide, StructBodies) {
+    struct Case {
+        const char* item;
+        std::string body;  // of the provide method
+    };
+    const Case cases[] = {
+        {"struct E { source: Inner, backtrace: Backtrace }",
+         kForwardImport + " self.source.quarvel_provide(request); " + kProvideRef + "(&self.backtrace);"},
+        {"struct E { backtrace: Option<Backtrace> }",
+         "if let ::core::option::Option::Some(backtrace) = &self.backtrace { " + kProvideRef + "(backtrace); }"},
+        {"struct E(#[backtrace] Arc<Backtrace>, u8);", kProvideRef + "(&self.0);"},
+        {"struct E { #[backtrace] #[source] inner: Inner }",
+         kForwardImport + " self.inner.quarvel_provide(request);"},
+        {"struct E { #[source] inner: Option<Inner>, #[backtrace] trace: Option<Backtrace> }",
+         kForwardImport +
+             " if let ::core::option::Option::Some(source) = &self.inner { source.quarvel_provide(request); }"
+             " if let ::core::option::Option::Some(backtrace) = &self.trace { " + kProvideRef + "(backtrace); }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::string impl = Expansion(c.item).error_impl();
+        size_t at = impl.find("fn provide");
+        ASSERT_NE(at, std::string::npos) << impl;
+        EXPECT_LT(impl.find("fn source"), at);
+        EXPECT_EQ(impl.substr(at), test::norm(kProvideSig + c.body + " } }"));
+    }
+}
+
+TEST(Provide, AbsentWithoutABacktraceField) {
+    for (const char* item : {"struct E { source: Inner }", "enum E { A(#[source] Inner), B }"}) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(Expansion(item).error_impl().find("provide"), std::string::npos);
+    }
+}
+
+TEST(Provide, EnumArms) {
+    Expansion e(
+        "enum E {\n"
+        "    Both { source: Inner, backtrace: Backtrace },\n"
+        "    Marked { source: Inner, #[backtrace] trace: Option<Backtrace> },\n"
+        "    Same(#[backtrace] #[source] Option<Inner>),\n"
+        "    Alone(Backtrace),\n"
+        "    Neither(u8),\n"
+        "}");
+    std::string arms =
+        // Found by type beside a source: forwards, then offers its own.
+        "E::Both {backtrace: backtrace, source: source, ..} => { " + kForwardImport +
+        " source.quarvel_provide(request); " + kProvideRef + "(backtrace); }"
+        // Marked `#[backtrace]` apart from the source: only its own.
+        "E::Marked {trace: backtrace, ..} => { if let ::core::option::Option::Some(backtrace) = backtrace { " +
+        kProvideRef + "(backtrace); } }"
+        // The backtrace is the source: only forwarded.
+        "E::Same {0: source, ..} => { " + kForwardImport +
+        " if let ::core::option::Option::Some(source) = source { source.quarvel_provide(request); } }"
+        "E::Alone {0: backtrace, ..} => { " + kProvideRef + "(backtrace); }"
+        "E::Neither {..} => {}";
+    std::string impl = e.error_impl();
+    EXPECT_EQ(impl.substr(impl.find("fn provide")),
+              test::norm(kProvideSig + "#[allow(deprecated)] match self { " + arms + " } } }"));
+}
+
+TEST(Provide, ABacktraceThatIsAlsoTheSourceByTypeIsBoundOnce) {
+    // A source whose type is named `Backtrace` is the backtrace field too; the
+    // arm must not bind the field twice.
+    Expansion e("enum E { A { source: my::Backtrace } }");
+    std::string impl = e.error_impl();
+    EXPECT_EQ(impl.substr(impl.find("fn provide")),
+              test::norm(kProvideSig + "#[allow(deprecated)] match self { E::A {source: source, ..} => { " +
+                         kForwardImport + " source.quarvel_provide(request); } } } }"));
+}
+
+TEST(Provide, ForwardingIsAtTheSourceMember) {
+    Expansion s("struct E {\n    source: Option<Inner>,\n    backtrace: Backtrace,\n}");
+    size_t fn = s.find("provide");
+    size_t forward = s.find("if", fn);
+    for (size_t i = forward; i < s.out.next(s.find("{", forward)); ++i) {
+        std::string tok = s.out.range_to_string(i, i + 1);
+        SCOPED_TRACE(tok);
+        if (tok == "request") EXPECT_EQ(s.at(i), "call");
+        else EXPECT_EQ(s.at(i), "2:5");
+    }
+    EXPECT_EQ(s.at(s.find("request", fn)), "call");
+    EXPECT_EQ(s.at(s.find("self", s.find("provide_ref"))), "call");
+
+    Expansion e("enum E {\n    A { backtrace: Backtrace, source: Inner },\n}");
+    size_t binding = e.find("source", e.find("QuarvelProvide"));
+    EXPECT_EQ(e.at(binding), "call");
+    EXPECT_EQ(e.at(binding + 1), "2:31");  // `.`
+    EXPECT_EQ(e.at(binding + 2), "2:31");  // quarvel_provide
+}
+
+TEST(From, Conversions) {
+    struct Case {
+        const char* item;
+        std::string from;  // every conversion, in order
+    };
+    const std::string lints = "#[allow(deprecated, unused_qualifications,)] #[automatically_derived] ";
+    const std::string lifetime_lints =
+        "#[allow(deprecated, unused_qualifications, clippy::elidable_lifetime_names, clippy::needless_lifetimes,)]"
+        " #[automatically_derived] ";
+    const std::string fn = "#[allow(clippy::redundant_field_names)] fn from";
+    const Case cases[] = {
+        {"struct E { source: Inner }", ""},
+        {"struct E(#[from] Inner);",
+         lints + "impl ::core::convert::From<Inner> for E { " + fn + "(source: Inner) -> Self { E { 0: source, } } }"},
+        {"struct E { #[from] source: Option<Inner>, #[backtrace] backtrace: Option<Backtrace> }",
+         lints + "impl ::core::convert::From<Inner> for E { " + fn +
+             "(source: Inner) -> Self { E { source: ::core::option::Option::Some(source), backtrace: "
+             "::core::option::Option::Some(::quarvel::__private21::Backtrace::capture()), } } }"},
+        {"struct E { #[from] e: Option<Option<Utf8Error>> }",
+         lints + "impl ::core::convert::From<Option<Utf8Error>> for E { " + fn +
+             "(source: Option<Utf8Error>) -> Self { E { e: ::core::option::Option::Some(source), } } }"},
+        // The from field that is the backtrace too is set once.
+        {"struct E { #[from] #[backtrace] inner: Inner }",
+         lints + "impl ::core::convert::From<Inner> for E { " + fn + "(source: Inner) -> Self { E { inner: source, } } }"},
+        // Generics and the user's where clause as written, nothing inferred.
+        {"struct E<'a, T: Tr> where T: Clone { #[from] source: Box<dyn Tr<T> + 'a> }",
+         lifetime_lints + "impl<'a, T: Tr> ::core::convert::From<Box<dyn Tr<T> + 'a>> for E<'a, T> where T: Clone { " +
+             fn + "(source: Box<dyn Tr<T> + 'a>) -> Self { E { source: source, } } }"},
+        {"enum E<T> { A(#[from] T, Backtrace), B(u8), C { #[from] c: Inner } }",
+         lints + "impl<T> ::core::convert::From<T> for E<T> { " + fn + "(source: T) -> Self { E::A { 0: source, 1: " +
+             kCapture + ", } } } " + lints + "impl<T> ::core::convert::From<Inner> for E<T> { " + fn +
+             "(source: Inner) -> Self { E::C { c: source, } } }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Expansion e(c.item);
+        std::string text = e.text();
+        size_t error_end = e.error_impl().size();
+        std::string rest = text.size() > error_end ? text.substr(error_end + 1) : "";
+        EXPECT_EQ(rest, test::norm(c.from));
+    }
+}
+
+TEST(From, SpansPointAtTheFromAttribute) {
+    Expansion e("struct E<'a> {\n    #[from]\n    source: Box<dyn Tr + 'a>,\n    backtrace: Backtrace,\n}");
+    size_t allow = e.find("allow", e.first_impl().size());
+    EXPECT_EQ(e.at(allow - 2), "call");  // the lint list's `#`
+    EXPECT_EQ(e.at(allow + 2), "call");  // deprecated
+    size_t derived = e.find("automatically_derived", allow);
+    EXPECT_EQ(e.at(derived - 2), "2:7");  // its `#`
+    EXPECT_EQ(e.at(derived), "2:7");
+    size_t impl = e.find("impl", derived);
+    EXPECT_EQ(e.at(impl), "2:7");
+    EXPECT_EQ(e.at(impl + 1), "1:9");     // `<` of the item's generics
+    EXPECT_EQ(e.at(e.find("From", impl)), "2:7");
+    EXPECT_EQ(e.at(e.find("for", impl)), "2:7");
+    size_t fn = e.find("fn", impl);
+    EXPECT_EQ(e.at(fn), "call");
+    EXPECT_EQ(e.at(fn + 3), "2:7");       // the parameter `source`
+    EXPECT_EQ(e.at(e.find("Self", fn)), "call");
+    size_t init = e.find("source", e.find("Self", fn));
+    EXPECT_EQ(e.at(init), "3:5");          // the member
+    EXPECT_EQ(e.at(init + 2), "2:7");      // the value
+    EXPECT_EQ(e.at(e.find("capture", init)), "call");
+}
+
+TEST(FromInitializer, PositionalMembersAndBacktrace) {
+    TokenStream ts = lex_fixed("struct S(Inner, Option<Backtrace>);");
+    auto item = syntax::parse_derive_input(ts);
+    ASSERT_TRUE(item.ok());
+    NoJoinHost host;
+    Context cx{item.value(), host};
+    auto input = Input::from_parser(cx);
+    ASSERT_TRUE(input.ok());
+    const std::vector<Field>& fields = input.value().strukt->fields;
+    Ident var{"value", false, Span::call_site()};
+    EXPECT_EQ(test::norm(from_initializer(cx, fields[0], &fields[1], var)),
+              test::norm("{ 0: value, 1: ::core::option::Option::Some(::quarvel::__private21::Backtrace::capture()), }"));
+    EXPECT_EQ(test::norm(from_initializer(cx, fields[1], nullptr, var)),
+              test::norm("{ 1: ::core::option::Option::Some(value), }"));
+}
+
+}  // namespace
+}  // namespace qv
