@@ -30,6 +30,19 @@ struct Expansion {
         return {};
     }
     std::string error_impl() const { return test::norm(first_impl()); }
+    // The method `fn <name>` of the first implementation, through its body.
+    std::string method(std::string_view name) const {
+        TokenStream impl = first_impl();
+        for (size_t i = 0; i + 1 < impl.size(); ++i)
+            if (impl.range_to_string(i, i + 1) == "fn" && impl.range_to_string(i + 1, i + 2) == name) {
+                size_t body = i;
+                while (!impl[body].is_open(Delim::Brace)) body = impl.next(body);
+                TokenStream part;
+                part.append_range(impl, i, impl.next(body));
+                return test::norm(part);
+            }
+        return "";
+    }
     std::string text() const { return test::norm(out); }
     // Index of the first token with this text at or after `from`.
     size_t find(std::string_view tok, size_t from = 0) const {
@@ -162,33 +175,39 @@ TEST(ErrorImpl, EnumWithoutSourceOrVariantsHasAnEmptyBody) {
 TEST(ErrorImpl, InferredWhereClause) {
     struct Case {
         const char* item;
+        std::string params;  // after `impl`
         std::string header;  // after `Error for`
     };
     const std::string error = "::quarvel::__private21::Error";
     const Case cases[] = {
         // Generic sources must be `'static` errors, transparent fields errors;
         // `Option` is looked through, other wrappers are bounded whole.
-        {"struct E<T> { #[source] inner: Option<T> }", "E<T> where T: " + error + " + 'static, " + kSelfBounds},
-        {"struct E<T> { source: Box<T> }", "E<T> where Box<T>: " + error + " + 'static, " + kSelfBounds},
-        {"#[error(transparent)] struct E<T>(T);", "E<T> where T: " + error + ", " + kSelfBounds},
+        {"struct E<T> { #[source] inner: Option<T> }",
+         "<T>", "E<T> where T: " + error + " + 'static, " + kSelfBounds},
+        {"struct E<T> { source: Box<T> }",
+         "<T>", "E<T> where Box<T>: " + error + " + 'static, " + kSelfBounds},
+        {"#[error(transparent)] struct E<T>(T);",
+         "<T>", "E<T> where T: " + error + ", " + kSelfBounds},
         // Fields without type parameters and backtrace fields add nothing but
         // `Self`; the user's predicates come first.
         {"struct E<T> where T: Clone { source: Inner, #[backtrace] t: T }",
-         "E<T> where T: Clone, " + kSelfBounds},
-        {"struct E<T> where T: Clone, { code: u8 }", "E<T> where T: Clone, " + kSelfBounds},
+         "<T>", "E<T> where T: Clone, " + kSelfBounds},
+        {"struct E<T> where T: Clone, { code: u8 }",
+         "<T>", "E<T> where T: Clone, " + kSelfBounds},
         // Lifetimes and const parameters alone add nothing.
         {"struct E<'a, const N: usize> where [u8; N]: Sized { source: &'a Inner }",
-         "E<'a, N> where [u8; N]: Sized"},
-        {"struct E<'a> { source: &'a Inner }", "E<'a>"},
+         "<'a, const N: usize>", "E<'a, N> where [u8; N]: Sized"},
+        {"struct E<'a> { source: &'a Inner }",
+         "<'a>", "E<'a>"},
         // One collector for all variants: bounds of one type merge by text.
         {"enum E<T, U> { A(#[source] T), B { #[source] s: Option<T> }, #[error(transparent)] C(T), D(#[from] U) }",
-         "E<T, U> where T: " + error + " + 'static + " + error + ", U: " + error + " + 'static, " + kSelfBounds},
+         "<T, U>", "E<T, U> where T: " + error + " + 'static + " + error + ", U: " + error + " + 'static, " + kSelfBounds},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         std::string impl = Expansion(c.item).error_impl();
-        std::string want = test::norm(kHead + "::quarvel::__private21::Error for " + c.header);
-        EXPECT_EQ(impl.substr(0, impl.find(" {")), want.substr(want.find("#[allow")));
+        EXPECT_EQ(impl.substr(0, impl.find(" {")),
+                  test::norm(kHead + c.params + " ::quarvel::__private21::Error for " + c.header));
     }
 }
 
@@ -211,7 +230,7 @@ TEST(ErrorImpl, SourceSpans) {
 
     // Enum: the binding is made here, `.as_dyn_error()` is at the source span.
     Expansion e("enum E {\n    A(#[from] Inner),\n}");
-    size_t access = e.find("source", e.find("=>"));
+    size_t access = e.find("source", e.find(">", e.find("match")));
     EXPECT_EQ(e.at(access), "call");
     EXPECT_EQ(e.at(e.find("as_dyn_error", access)), "2:9");
 
@@ -220,7 +239,7 @@ TEST(ErrorImpl, SourceSpans) {
     Expansion t("#[error(transparent)]\nstruct E(Inner);");
     size_t call = t.find("Error", t.find("use"));
     EXPECT_EQ(t.at(call - 8), "1:9");  // the leading `::`
-    EXPECT_EQ(t.at(call - 5), "call");  // __private21
+    EXPECT_EQ(t.at(call - 3), "call");  // __private21
     EXPECT_EQ(t.at(t.find("self", call)), "1:9");
     EXPECT_EQ(t.at(t.find("0", call)), "call");
     EXPECT_EQ(t.at(t.find("as_dyn_error", call)), "1:9");
@@ -234,7 +253,7 @@ TEST(Provide, StructBodies) {
     const Case cases[] = {
         {"struct E { source: Inner, backtrace: Backtrace }",
          kForwardImport + " self.source.quarvel_provide(request); " + kProvideRef + "(&self.backtrace);"},
-        {"struct E { backtrace: Option<Backtrace> }",
+        {"struct E { #[backtrace] backtrace: Option<Backtrace> }",
          "if let ::core::option::Option::Some(backtrace) = &self.backtrace { " + kProvideRef + "(backtrace); }"},
         {"struct E(#[backtrace] Arc<Backtrace>, u8);", kProvideRef + "(&self.0);"},
         {"struct E { #[backtrace] #[source] inner: Inner }",
@@ -246,11 +265,10 @@ TEST(Provide, StructBodies) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        std::string impl = Expansion(c.item).error_impl();
-        size_t at = impl.find("fn provide");
-        ASSERT_NE(at, std::string::npos) << impl;
-        EXPECT_LT(impl.find("fn source"), at);
-        EXPECT_EQ(impl.substr(at), test::norm(kProvideSig + c.body + " } }"));
+        Expansion e(c.item);
+        std::string impl = e.error_impl();
+        EXPECT_EQ(impl.rfind("fn "), impl.find("fn provide"));  // the last method
+        EXPECT_EQ(e.method("provide"), test::norm(kProvideSig + c.body + " }"));
     }
 }
 
@@ -282,19 +300,16 @@ TEST(Provide, EnumArms) {
         " if let ::core::option::Option::Some(source) = source { source.quarvel_provide(request); } }"
         "E::Alone {0: backtrace, ..} => { " + kProvideRef + "(backtrace); }"
         "E::Neither {..} => {}";
-    std::string impl = e.error_impl();
-    EXPECT_EQ(impl.substr(impl.find("fn provide")),
-              test::norm(kProvideSig + "#[allow(deprecated)] match self { " + arms + " } } }"));
+    EXPECT_EQ(e.method("provide"), test::norm(kProvideSig + "#[allow(deprecated)] match self { " + arms + " } }"));
 }
 
 TEST(Provide, ABacktraceThatIsAlsoTheSourceByTypeIsBoundOnce) {
     // A source whose type is named `Backtrace` is the backtrace field too; the
     // arm must not bind the field twice.
     Expansion e("enum E { A { source: my::Backtrace } }");
-    std::string impl = e.error_impl();
-    EXPECT_EQ(impl.substr(impl.find("fn provide")),
+    EXPECT_EQ(e.method("provide"),
               test::norm(kProvideSig + "#[allow(deprecated)] match self { E::A {source: source, ..} => { " +
-                         kForwardImport + " source.quarvel_provide(request); } } } }"));
+                         kForwardImport + " source.quarvel_provide(request); } } }"));
 }
 
 TEST(Provide, ForwardingIsAtTheSourceMember) {
