@@ -1,0 +1,116 @@
+//! Backtraces offered through the request API: the error's own, the source's
+//! when the request is forwarded, and empty `Option<Backtrace>` fields.
+//!
+//! The request API is unstable; this file is compiled only when the
+//! compiler accepts it, i.e. with `RUSTC_BOOTSTRAP=1` on a stable compiler.
+
+#![cfg(quarvel_request)]
+#![feature(error_generic_member_access)]
+
+use std::backtrace::Backtrace;
+use std::error::{request_ref, Error as StdError};
+use std::io;
+
+use quarvel::Error;
+
+#[derive(Error, Debug)]
+#[error("inner")]
+struct Inner {
+    backtrace: Backtrace,
+}
+
+/// Own backtrace beside a source: the request goes to the source first.
+#[derive(Error, Debug)]
+#[error("outer")]
+struct Outer {
+    source: Inner,
+    backtrace: Backtrace,
+}
+
+/// A source that is also the backtrace field: only forwarded.
+#[derive(Error, Debug)]
+#[error("forward")]
+struct Forward {
+    #[backtrace]
+    #[source]
+    inner: Inner,
+}
+
+/// A backtrace beside the from field, filled by the conversion.
+#[derive(Error, Debug)]
+#[error("converted")]
+struct Converted {
+    #[from]
+    source: io::Error,
+    backtrace: Backtrace,
+}
+
+#[derive(Error, Debug)]
+#[error("optional")]
+struct Optional {
+    #[backtrace]
+    backtrace: Option<Backtrace>,
+}
+
+#[derive(Error, Debug)]
+enum Kind {
+    #[error("io")]
+    Io(#[from] io::Error, #[backtrace] Option<Backtrace>),
+    #[error("own")]
+    Own(#[backtrace] Option<Backtrace>),
+    #[error("inner")]
+    Inner {
+        source: Inner,
+        backtrace: Backtrace,
+    },
+    #[error("forward")]
+    Forward(#[backtrace] #[source] Inner),
+    #[error("none")]
+    None,
+}
+
+fn inner() -> Inner {
+    Inner { backtrace: Backtrace::capture() }
+}
+
+fn found<'a>(error: &'a dyn StdError) -> Option<&'a Backtrace> {
+    request_ref::<Backtrace>(error)
+}
+
+#[test]
+fn own_backtrace() {
+    let e = inner();
+    assert!(std::ptr::eq(found(&e).unwrap(), &e.backtrace));
+}
+
+#[test]
+fn forwarded_requests_find_the_sources_backtrace() {
+    let e = Outer { source: inner(), backtrace: Backtrace::capture() };
+    assert!(std::ptr::eq(found(&e).unwrap(), &e.source.backtrace));
+    let e = Forward { inner: inner() };
+    assert!(std::ptr::eq(found(&e).unwrap(), &e.inner.backtrace));
+    let e = Kind::Inner { source: inner(), backtrace: Backtrace::capture() };
+    let Kind::Inner { source, .. } = &e else { unreachable!() };
+    assert!(std::ptr::eq(found(&e).unwrap(), &source.backtrace));
+    let e = Kind::Forward(inner());
+    let Kind::Forward(source) = &e else { unreachable!() };
+    assert!(std::ptr::eq(found(&e).unwrap(), &source.backtrace));
+}
+
+#[test]
+fn from_captures_a_backtrace() {
+    let e = Converted::from(io::Error::other("disk"));
+    assert!(std::ptr::eq(found(&e).unwrap(), &e.backtrace));
+    let e = Kind::from(io::Error::other("disk"));
+    let Kind::Io(_, Some(backtrace)) = &e else { panic!("no backtrace captured: {e:?}") };
+    assert!(std::ptr::eq(found(&e).unwrap(), backtrace));
+}
+
+#[test]
+fn empty_optional_backtraces_offer_nothing() {
+    assert!(found(&Optional { backtrace: None }).is_none());
+    let e = Optional { backtrace: Some(Backtrace::capture()) };
+    assert!(std::ptr::eq(found(&e).unwrap(), e.backtrace.as_ref().unwrap()));
+    assert!(found(&Kind::Own(None)).is_none());
+    assert!(found(&Kind::None).is_none());
+}
