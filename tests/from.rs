@@ -53,8 +53,9 @@ fn io_failure() -> io::Result<()> {
     Err(io::Error::other("disk"))
 }
 
-fn bad_utf8() -> Result<&'static str, Utf8Error> {
-    std::str::from_utf8(b"\xff")
+fn bad_utf8() -> Result<(), Utf8Error> {
+    let bytes = vec![0xff];
+    std::str::from_utf8(&bytes).map(drop)
 }
 
 #[test]
@@ -66,7 +67,7 @@ fn struct_conversions() {
     fn parse() -> Result<u8, ParseError> {
         Ok("x".parse::<u8>()?)
     }
-    fn utf8() -> Result<&'static str, MaybeUtf8> {
+    fn utf8() -> Result<(), MaybeUtf8> {
         Ok(bad_utf8()?)
     }
     assert_eq!(io().unwrap_err().0.to_string(), "disk");
@@ -85,7 +86,7 @@ fn variant_conversions() {
     fn parse() -> Result<u8, AppError> {
         Ok("x".parse::<u8>()?)
     }
-    fn utf8() -> Result<&'static str, AppError> {
+    fn utf8() -> Result<(), AppError> {
         Ok(bad_utf8()?)
     }
     assert!(matches!(io(), Err(AppError::Io(e)) if e.to_string() == "disk"));

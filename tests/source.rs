@@ -7,7 +7,7 @@ use std::error::Error as StdError;
 use quarvel::Error;
 
 #[derive(Error, Debug)]
-#[error("leaf {0}")]
+#[error("leaf")]
 struct Leaf(&'static str);
 
 #[derive(Error, Debug)]
@@ -133,10 +133,10 @@ fn option_source_is_none_while_empty() {
 #[test]
 fn trait_object_sources() {
     let e = Boxed { source: Box::new(leaf()) };
-    assert_eq!(e.source().unwrap().to_string(), "leaf x");
+    assert_eq!(e.source().unwrap().to_string(), "leaf");
     assert!(is(e.source(), &*e.source));
     let e = Kind::Boxed(Box::new(leaf()));
-    assert_eq!(e.source().unwrap().to_string(), "leaf x");
+    assert_eq!(e.source().unwrap().to_string(), "leaf");
 }
 
 #[test]
