@@ -2,10 +2,12 @@
 // `Error` and prints the generated code, or the compile errors with
 // file:line:column.
 //
-//   quarvel-expand [--spans] [--join] FILE.rs
+//   quarvel-expand [--spans] [--join] [--check EXPECTED] FILE.rs
 //
 // --spans  prints each output token with the source position of its span
 // --join   lets the engine join spans (the compiler on stable Rust cannot)
+// --check  prints nothing but compares what would be printed with the file
+//          EXPECTED; exits with 1 and shows the first difference if they differ
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -125,7 +127,18 @@ void find_items(const TokenStream& ts, size_t b, size_t e, std::vector<Item>& ou
     }
 }
 
-void print_spans(const TokenStream& out, const std::vector<SourceRange>& pos) {
+// Appends printf-style text to `out`.
+template <class... Args>
+void appendf(std::string& out, const char* format, Args... args) {
+    int n = std::snprintf(nullptr, 0, format, args...);
+    if (n <= 0) return;
+    std::string buf(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(buf.data(), buf.size(), format, args...);
+    buf.pop_back();
+    out += buf;
+}
+
+void print_spans(std::string& report, const TokenStream& out, const std::vector<SourceRange>& pos) {
     for (size_t i = 0; i < out.size(); ++i) {
         const Token& t = out[i];
         std::string text = t.kind == Kind::Open || t.kind == Kind::Close ? out.range_to_string(i, i + 1)
@@ -134,15 +147,16 @@ void print_spans(const TokenStream& out, const std::vector<SourceRange>& pos) {
         if (t.kind == Kind::Open && t.delim() == Delim::None) text = "«";
         if (t.kind == Kind::Close && t.delim() == Delim::None) text = "»";
         Span s = t.tree_span();
-        std::printf("%s @%s", text.c_str(), where(pos, s.loc).c_str());
-        if (s.res != s.loc) std::printf(" (resolves @%s)", where(pos, s.res).c_str());
-        std::printf("\n");
+        appendf(report, "%s @%s", text.c_str(), where(pos, s.loc).c_str());
+        if (s.res != s.loc) appendf(report, " (resolves @%s)", where(pos, s.res).c_str());
+        report += "\n";
     }
 }
 
 // Prints `file:line:col: error: message` for each compile_error! in `out`;
 // returns how many there were.
-int print_errors(const std::string& file, const TokenStream& out, const std::vector<SourceRange>& pos) {
+int print_errors(std::string& report, const std::string& file, const TokenStream& out,
+                 const std::vector<SourceRange>& pos) {
     int n = 0;
     for (size_t i = 0; i + 6 < out.size(); ++i) {
         if (out[i].kind == Kind::Ident && out.text(i) == "compile_error" && out[i + 1].is_punct('!') &&
@@ -151,39 +165,75 @@ int print_errors(const std::string& file, const TokenStream& out, const std::vec
             std::string msg = str_value(out.text(i + 3)).value_or(std::string(out.text(i + 3)));
             std::string at = where(pos, start.loc);
             if (at == "call" || at == "mixed") at = "(call site)";
-            std::printf("%s:%s: error: %s\n", file.c_str(), at.c_str(), msg.c_str());
+            appendf(report, "%s:%s: error: %s\n", file.c_str(), at.c_str(), msg.c_str());
             n++;
         }
     }
     return n;
 }
 
+std::optional<std::string> read_file(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream buf;
+    buf << in.rdbuf();
+    return buf.str();
+}
+
+// Compares the report with the expected text; on a difference, shows the
+// first line that differs.
+int check(const std::string& report, const std::string& expected, const std::string& expected_file) {
+    if (report == expected) return 0;
+    size_t line = 1, at = 0;
+    while (at < report.size() && at < expected.size() && report[at] == expected[at]) {
+        if (report[at] == '\n') line++;
+        at++;
+    }
+    auto line_at = [](const std::string& text, size_t pos) {
+        size_t b = text.rfind('\n', pos == 0 ? 0 : pos - 1);
+        b = b == std::string::npos || pos == 0 ? 0 : b + 1;
+        size_t e = text.find('\n', pos);
+        return text.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    };
+    std::fprintf(stderr, "quarvel-expand: output differs from %s at line %zu\n  expected: %s\n  actual:   %s\n",
+                 expected_file.c_str(), line, line_at(expected, at).c_str(), line_at(report, at).c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: quarvel-expand [--spans] [--join] [--check EXPECTED] FILE.rs\n";
     bool spans = false, join = false;
-    std::string file;
+    std::string file, expected_file;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--spans") spans = true;
         else if (a == "--join") join = true;
+        else if (a == "--check" && i + 1 < argc) expected_file = argv[++i];
         else if (a == "-h" || a == "--help") {
-            std::printf("usage: quarvel-expand [--spans] [--join] FILE.rs\n");
+            std::printf("%s", usage);
             return 0;
         } else file = a;
     }
     if (file.empty()) {
-        std::fprintf(stderr, "usage: quarvel-expand [--spans] [--join] FILE.rs\n");
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> source = read_file(file);
+    if (!source) {
         std::fprintf(stderr, "quarvel-expand: cannot read %s\n", file.c_str());
         return 2;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string src = buf.str();
+    std::optional<std::string> expected;
+    if (!expected_file.empty()) {
+        expected = read_file(expected_file);
+        if (!expected) {
+            std::fprintf(stderr, "quarvel-expand: cannot read %s\n", expected_file.c_str());
+            return 2;
+        }
+    }
+    const std::string& src = *source;
     std::vector<SourceRange> pos;
     LexResult lexed = lex(src, &pos);
     if (!lexed.ok) {
@@ -195,6 +245,7 @@ int main(int argc, char** argv) {
     find_items(lexed.tokens, 0, lexed.tokens.size(), items);
     FileHost host(pos, join);
     int errors = 0;
+    std::string report;
     for (const Item& it : items) {
         TokenStream item;
         size_t from = it.b;
@@ -210,9 +261,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quarvel-expand: internal error: %s\n", e.what());
             return 3;
         }
-        errors += print_errors(file, out, pos);
-        if (spans) print_spans(out, pos);
-        else std::printf("%s\n", out.to_string().c_str());
+        errors += print_errors(report, file, out, pos);
+        if (spans) print_spans(report, out, pos);
+        else report += out.to_string() + "\n";
     }
+    if (expected) return check(report, *expected, expected_file);
+    std::fputs(report.c_str(), stdout);
     return errors ? 1 : 0;
 }
