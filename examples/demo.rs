@@ -19,7 +19,7 @@ pub struct ReadConfig {
 #[derive(Debug, Error)]
 pub enum RequestError {
     /// The configuration was unusable.
-    Config(ReadConfig),
+    Config(#[source] ReadConfig),
     /// The server answered with an error status.
     Status { code: u16 },
 }
@@ -32,28 +32,11 @@ impl fmt::Display for ReadConfig {
 }
 
 // TODO(engine): derive once generation lands
-impl StdError for ReadConfig {
-    fn source(&self) -> Option<&(dyn StdError + 'static)> {
-        Some(&self.source)
-    }
-}
-
-// TODO(engine): derive once generation lands
 impl fmt::Display for RequestError {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
         match self {
             RequestError::Config(_) => f.write_str("request not sent"),
             RequestError::Status { code } => write!(f, "server answered {code}"),
-        }
-    }
-}
-
-// TODO(engine): derive once generation lands
-impl StdError for RequestError {
-    fn source(&self) -> Option<&(dyn StdError + 'static)> {
-        match self {
-            RequestError::Config(source) => Some(source),
-            RequestError::Status { .. } => None,
         }
     }
 }

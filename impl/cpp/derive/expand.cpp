@@ -60,6 +60,7 @@ TokenStream unoptional_type(const Context& cx, uint32_t ty) {
 
 namespace qv {
 
+namespace expand_detail {
 namespace {
 
 // What every implementation of one item shares: the header pieces and facts
@@ -316,6 +317,7 @@ TokenStream error_impl(const Split& split, const TokenStream& where_clause, cons
 }
 
 }  // namespace
+}  // namespace expand_detail
 
 TokenStream from_initializer(const Context& cx, const Field& from_field, const Field* backtrace_field,
                              const Ident& source_var) {
@@ -334,6 +336,7 @@ TokenStream from_initializer(const Context& cx, const Field& from_field, const F
 }
 
 TokenStream impl_struct(const Context& cx, Struct input) {
+    using namespace expand_detail;
     Split split = split_generics(cx, input.name, *input.generics);
     InferredBounds bounds;
     TokenStream source = struct_source_method(cx, input, bounds);
@@ -353,6 +356,7 @@ TokenStream impl_struct(const Context& cx, Struct input) {
 }
 
 TokenStream impl_enum(const Context& cx, Enum input) {
+    using namespace expand_detail;
     Split split = split_generics(cx, input.name, *input.generics);
     InferredBounds bounds;
     TokenStream source;
