@@ -10,17 +10,27 @@ pub struct Wrapped<T> {
 }
 
 // The user's own predicates come first, unchanged; a field whose type has no
-// type parameter adds nothing beyond `Self`. The conversion keeps the user's
-// where clause as it is.
+// type parameter adds nothing beyond `Self`.
 #[derive(Error, Debug)]
 #[error("tagged")]
 pub struct Tagged<T>
 where
     T: Clone,
 {
-    #[from]
     source: std::io::Error,
-    tag: std::marker::PhantomData<T>,
+    tag: T,
+}
+
+// A conversion keeps the user's where clause as it is and infers nothing.
+#[derive(Error, Debug)]
+pub enum Convert<T>
+where
+    T: Clone,
+{
+    #[error("io")]
+    Io(#[from] std::io::Error),
+    #[error("tag")]
+    Tag(T),
 }
 
 // Transparent forwarding needs the field to be an error (no `'static`).
