@@ -1,0 +1,53 @@
+//! Attributes that are not the derive's own are left alone: other derives'
+//! `from(...)` forms, paths that merely end in `error`, documentation and
+//! lint attributes. Were any of them read as a helper attribute, these items
+//! would not compile.
+
+use std::fmt::{self, Display};
+
+use quarvel::Error;
+
+/// A type with documentation on every node.
+#[derive(Debug, Error)]
+#[doc = "More documentation."]
+#[rustfmt::error]
+#[allow(dead_code)]
+pub struct Documented {
+    /// Taken as `#[from]`, this field would need to be the only one.
+    #[from(other)]
+    code: u8,
+    #[from = "other"]
+    #[rustfmt::error]
+    detail: &'static str,
+}
+
+#[derive(Debug, Error)]
+pub enum Kinds {
+    /// Documentation on a variant.
+    #[rustfmt::error]
+    Plain,
+    Pair(#[from(other)] u8, #[doc = "second"] u16),
+}
+
+impl Display for Documented {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        write!(f, "{} {}", self.code, self.detail)
+    }
+}
+
+impl Display for Kinds {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        match self {
+            Kinds::Plain => f.write_str("plain"),
+            Kinds::Pair(a, b) => write!(f, "{a} {b}"),
+        }
+    }
+}
+
+#[test]
+fn other_attributes_are_ignored() {
+    let documented = Documented { code: 1, detail: "x" };
+    assert_eq!(documented.to_string(), "1 x");
+    assert_eq!(Kinds::Plain.to_string(), "plain");
+    assert_eq!(Kinds::Pair(2, 3).to_string(), "2 3");
+}
