@@ -1,0 +1,136 @@
+//! Format strings of `#[error("...")]`: fields named in placeholders, the
+//! formatting traits their specs select, and explicit arguments beside them.
+
+use quarvel::Error;
+
+#[derive(Debug, Error)]
+#[error("bad header {found:?} at {offset}, expected {expected:#x}", expected = 0x7f)]
+struct Header {
+    found: u8,
+    offset: usize,
+}
+
+#[derive(Debug, Error)]
+#[error("{0} then {1:?} then {0}")]
+struct Pair(&'static str, &'static str);
+
+#[derive(Debug, Error)]
+#[error("[{name:>8}] [{name:<4}] [{count:03}] {count:#x} {count:#o} {count:#b} {ratio:e} {ratio:E}")]
+struct Specs {
+    name: &'static str,
+    count: u32,
+    ratio: f64,
+}
+
+// A user argument takes the placeholder's name, raw or not; the field stays
+// reachable through `.field`.
+#[derive(Debug, Error)]
+#[error("{type} beside {}", .r#type, r#type = "explicit")]
+struct Shadowed {
+    r#type: &'static str,
+}
+
+#[derive(Debug, Error)]
+#[error("{type}:{fn:?}")]
+struct Raw {
+    r#type: &'static str,
+    r#fn: u8,
+}
+
+#[derive(Debug, Error)]
+#[error("{code} ({code:?}) and {} {message}", .code, code = .code * 10)]
+struct Argument {
+    code: u32,
+    message: &'static str,
+}
+
+#[derive(Debug, Error)]
+#[error("{} of {}: {}", .0.1, .1, .0.0.len())]
+struct Dotted((&'static str, u8), u8);
+
+#[derive(Debug, Error)]
+#[error("{self:?}")]
+struct ShowsItself {
+    code: u8,
+}
+
+#[derive(Debug, Error)]
+#[error("{{code}} is {code}, {{{code}}}, {}", "positional")]
+struct Escapes {
+    code: u8,
+}
+
+#[derive(Debug, Error)]
+enum Request {
+    #[error("timeout after {0}s (attempt {1:?})")]
+    Timeout(u64, u8),
+    #[error("status {status} for {url:?}")]
+    Status { status: u16, url: String },
+    #[error("cancelled")]
+    Cancelled,
+}
+
+#[test]
+fn placeholders_name_fields() {
+    let shown = [
+        Header { found: 3, offset: 12 }.to_string(),
+        Pair("a", "b").to_string(),
+        Specs { name: "key", count: 10, ratio: 1500.0 }.to_string(),
+        Shadowed { r#type: "field" }.to_string(),
+        Raw { r#type: "io", r#fn: 2 }.to_string(),
+        Argument { code: 4, message: "lost" }.to_string(),
+        Dotted(("abc", 7), 9).to_string(),
+        ShowsItself { code: 1 }.to_string(),
+        Escapes { code: 5 }.to_string(),
+        Request::Timeout(30, 2).to_string(),
+        Request::Status { status: 404, url: "/x".to_owned() }.to_string(),
+        Request::Cancelled.to_string(),
+    ];
+    let expected = [
+        "bad header 3 at 12, expected 0x7f",
+        "a then \"b\" then a",
+        "[     key] [key ] [010] 0xa 0o12 0b1010 1.5e3 1.5E3",
+        "explicit beside field",
+        "io:2",
+        "40 (40) and 4 lost",
+        "7 of 9: 3",
+        "ShowsItself { code: 1 }",
+        "{code} is 5, {5}, positional",
+        "timeout after 30s (attempt 2)",
+        "status 404 for \"/x\"",
+        "cancelled",
+    ];
+    assert_eq!(shown, expected);
+}
+
+#[derive(Debug, Error)]
+#[error("{ptr:p}")]
+struct Pointer {
+    ptr: &'static u8,
+}
+
+#[test]
+fn pointer_placeholder_shows_the_address_of_the_referenced_value() {
+    static BYTE: u8 = 0;
+    assert_eq!(Pointer { ptr: &BYTE }.to_string(), format!("{:p}", &BYTE));
+}
+
+// The where clause asks of each type parameter exactly the traits its fields'
+// placeholders use, so types without `Display` still format through `{:?}`.
+#[derive(Debug, Error)]
+#[error("{value:?} in {context}")]
+struct Generic<T, C> {
+    value: T,
+    context: C,
+}
+
+#[derive(Debug)]
+struct OnlyDebug;
+
+#[test]
+fn generic_fields_are_bound_by_their_placeholders() {
+    let error = Generic { value: OnlyDebug, context: "setup" };
+    assert_eq!(error.to_string(), "OnlyDebug in setup");
+    let error = Generic { value: [1, 2], context: 3 };
+    assert_eq!(error.to_string(), "[1, 2] in 3");
+}
