@@ -1,5 +1,7 @@
 #include "derive/expand.hpp"
 
+#include <stdexcept>
+
 #include "derive/display.hpp"
 #include "derive/fallback.hpp"
 #include "derive/generics.hpp"
@@ -57,7 +59,6 @@ TokenStream unoptional_type(const Context& cx, uint32_t ty) {
 
 }  // namespace qv
 
-
 namespace qv {
 
 namespace expand_detail {
@@ -83,6 +84,13 @@ Split split_generics(const Context& cx, const Ident& name, const syntax::Generic
         if (p.kind == syntax::ParamKind::Lifetime) s.has_lifetime = true;
     }
     return s;
+}
+
+// The single field of a transparent struct or variant; validation has made
+// sure it exists.
+const Field& transparent_field(const std::vector<Field>& fields) {
+    if (fields.empty()) throw std::logic_error("transparent item without a field passed validation");
+    return fields.front();
 }
 
 Ident call_site(std::string_view text) { return Ident{std::string(text), false, Span::call_site()}; }
@@ -136,7 +144,7 @@ void push_option_unwrap(const Context& cx, const Field& field, TokenStream& acce
 TokenStream struct_source_method(const Context& cx, const Struct& input, InferredBounds& bounds) {
     TokenStream body;
     if (input.attrs.transparent) {
-        const Field& only = input.fields.front();
+        const Field& only = transparent_field(input.fields);
         insert_transparent_bound(cx, bounds, only);
         Span span = input.attrs.transparent->span;
         body = transparent_forward(span, quote_spanned(span, "self.#member", {{"member", only.member}}));
@@ -157,7 +165,7 @@ TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident
     TokenStream arms;
     for (const Variant& v : input.variants) {
         if (v.attrs.transparent) {
-            const Field& only = v.fields.front();
+            const Field& only = transparent_field(v.fields);
             insert_transparent_bound(cx, bounds, only);
             Span span = v.attrs.transparent->span;
             TokenStream forward = transparent_forward(span, quote_spanned(span, "transparent"));

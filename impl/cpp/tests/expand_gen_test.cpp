@@ -398,6 +398,30 @@ TEST(From, SpansPointAtTheFromAttribute) {
     EXPECT_EQ(e.at(e.find("capture", init)), "call");
 }
 
+TEST(Output, ErrorThenDisplayThenConversionsInVariantOrder) {
+    struct Case {
+        const char* item;
+        std::vector<const char*> order;  // the headers, in output order
+    };
+    const Case cases[] = {
+        {"#[error(\"x\")] struct E(#[from] A);",
+         {"::quarvel::__private21::Error for E", "::core::fmt::Display for E", "From<A> for E"}},
+        {"enum E { #[error(\"c\")] C(#[from] C), #[error(\"b\")] B, #[error(\"a\")] A(#[from] A) }",
+         {"::quarvel::__private21::Error for E", "::core::fmt::Display for E", "From<C> for E", "From<A> for E"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::string text = Expansion(c.item).text();
+        size_t last = 0;
+        for (const char* header : c.order) {
+            size_t at = text.find(test::norm(header));
+            ASSERT_NE(at, std::string::npos) << header;
+            EXPECT_LE(last, at) << header;
+            last = at;
+        }
+    }
+}
+
 TEST(FromInitializer, PositionalMembersAndBacktrace) {
     TokenStream ts = lex_fixed("struct S(Inner, Option<Backtrace>);");
     auto item = syntax::parse_derive_input(ts);
