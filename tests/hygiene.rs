@@ -17,7 +17,7 @@ mod core {}
 pub struct Leaf;
 
 #[derive(quarvel::Error, Debug)]
-#[error("struct")]
+#[error("struct {code} {cause:?}")]
 pub struct Struct {
     code: u8,
     #[source]
@@ -32,7 +32,7 @@ pub struct Transparent(Leaf);
 pub enum Enum<T> {
     #[error("from")]
     From(#[from] Leaf),
-    #[error("generic")]
+    #[error("generic {0}")]
     Generic(#[source] T),
     #[error(transparent)]
     Transparent(Transparent),
@@ -43,8 +43,9 @@ pub enum Enum<T> {
 #[test]
 fn builds_and_works() {
     let e: Enum<Leaf> = Leaf.into();
+    assert_eq!(::std::string::ToString::to_string(&Enum::Generic::<Leaf>(Leaf)), "generic leaf");
     let source = ::std::error::Error::source(&e);
     assert!(source.is_some());
     let s = Struct { code: 1, cause: ::core::option::Option::None };
-    assert_eq!(::std::string::ToString::to_string(&s), "struct");
+    assert_eq!(::std::string::ToString::to_string(&s), "struct 1 None");
 }
