@@ -1,5 +1,5 @@
 //! Format strings of `#[error("...")]`: fields named in placeholders, the
-//! formatting traits their specs select, and explicit arguments beside them.
+//! formatting traits their format specs select, and explicit arguments beside them.
 
 use quarvel::Error;
 
@@ -16,7 +16,7 @@ struct Pair(&'static str, &'static str);
 
 #[derive(Debug, Error)]
 #[error("[{name:>8}] [{name:<4}] [{count:03}] {count:#x} {count:#o} {count:#b} {ratio:e} {ratio:E}")]
-struct Specs {
+struct FormatSpecs {
     name: &'static str,
     count: u32,
     ratio: f64,
@@ -75,7 +75,7 @@ fn placeholders_name_fields() {
     let shown = [
         Header { found: 3, offset: 12 }.to_string(),
         Pair("a", "b").to_string(),
-        Specs { name: "key", count: 10, ratio: 1500.0 }.to_string(),
+        FormatSpecs { name: "key", count: 10, ratio: 1500.0 }.to_string(),
         Shadowed { r#type: "field" }.to_string(),
         Raw { r#type: "io", r#fn: 2 }.to_string(),
         Argument { code: 4, message: "lost" }.to_string(),

@@ -76,10 +76,11 @@ std::optional<uint32_t> to_index(std::string_view digits) {
     return static_cast<uint32_t>(v);
 }
 
-// The trait a placeholder asks for, by the last character of its spec.
-Trait trait_of(std::string_view spec) {
-    if (spec.empty()) return Trait::Display;
-    switch (spec.back()) {
+// The trait a placeholder asks for, by the last character of its format spec
+// (the text between the member and `}`, such as `:?` or `:>8`).
+Trait trait_of(std::string_view format_spec) {
+    if (format_spec.empty()) return Trait::Display;
+    switch (format_spec.back()) {
         case '?': return Trait::Debug;
         case 'o': return Trait::Octal;
         case 'x': return Trait::LowerHex;
@@ -311,13 +312,13 @@ Status Display::expand_shorthand(const Context&, const std::vector<Field>& field
             continue;  // `{}`, `{:?}`, ...
         }
 
-        // The spec after the member stays in the unread text and reaches the
-        // output on the next pass.
+        // The format spec after the member stays in the unread text and
+        // reaches the output on the next pass.
         size_t close = read.find('}');
         if (close == std::string_view::npos) return {};  // a placeholder without its `}`
-        std::string_view spec = read.substr(0, close);
-        Trait trait = fmt_detail::trait_of(spec);
-        bool bare = spec.empty();
+        std::string_view format_spec = read.substr(0, close);
+        Trait trait = fmt_detail::trait_of(format_spec);
+        bool bare = format_spec.empty();
         if (bare) bare_seen = true;
 
         if (member->is_named() && member->ident().ident().text == "self") {

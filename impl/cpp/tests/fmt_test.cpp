@@ -153,7 +153,7 @@ struct ShorthandCase {
 };
 
 const ShorthandCase kShorthand[] = {
-    // Fields by name and by position, with the trait their spec selects.
+    // Fields by name and by position, with the trait their format spec selects.
     {R"(#[error("{code:?} at {path}")] struct S { code: u32, path: P })", R"("{__field_code:?} at {__display_path}")",
      "__field_code = code; __display_path = path.as_display()", "0 Debug, 1 Display", "write as_display"},
     {R"(#[error("{0}")] struct S(u8);)", R"("{__display0}")", "__display0 = _0.as_display()", "0 Display",
