@@ -150,6 +150,15 @@ void TokenStream::set_last_span(Span span) {
 
 namespace {
 
+// Keywords that a path or macro name never is, kept apart from a following `::`.
+bool is_keyword(std::string_view w) {
+    static const char* const words[] = {"as", "dyn", "else", "for", "if", "impl", "in", "let", "match", "move",
+                                        "mut", "ref", "return", "unsafe", "use", "where", "while", "const", "static"};
+    for (const char* k : words)
+        if (w == k) return true;
+    return false;
+}
+
 char open_char(Delim d) {
     switch (d) {
         case Delim::Paren: return '(';
@@ -176,6 +185,7 @@ std::string TokenStream::range_to_string(size_t b, size_t e) const {
     std::string out;
     const Token* prev = nullptr;
     bool prev_completes_path_sep = false;
+    bool prev_in_range_op = false;  // `prev` is the last `.` of `..`
     for (size_t i = b; i < e && i < toks_.size(); ++i) {
         const Token& t = toks_[i];
         bool space = prev != nullptr;
@@ -183,11 +193,20 @@ std::string TokenStream::range_to_string(size_t b, size_t e) const {
             bool starts_path_sep = t.is_punct(':') && t.joint() && i + 1 < e && toks_[i + 1].is_punct(':');
             if (prev->kind == Kind::Open) space = prev->delim() == Delim::Brace && t.kind != Kind::Close;
             else if (t.kind == Kind::Close) space = t.delim() == Delim::Brace && prev->kind != Kind::Open;
-            else if (prev->kind == Kind::Ident && (starts_path_sep || (t.is_punct('!') && !t.joint()))) space = false;
+            else if (prev->kind == Kind::Ident && !prev->raw() && !is_keyword(text(i - 1)) &&
+                     (starts_path_sep || (t.is_punct('!') && !t.joint())))
+                space = false;
             else if (prev->joint()) space = false;
             else if (t.kind == Kind::Punct && (t.ch == ',' || t.ch == ';')) space = false;
             else if (prev_completes_path_sep && t.kind != Kind::Punct) space = false;
             else if (prev->is_punct('#') && t.is_open(Delim::Bracket)) space = false;
+            else if (t.is_punct('.') && !(i + 1 < e && toks_[i + 1].is_punct('.')) &&
+                     (prev->kind == Kind::Ident || prev->kind == Kind::Close || prev->is_punct('?')))
+                space = false;  // `a.b`, `f().g`, `x?.y`
+            else if (t.is_punct('?') && (prev->kind == Kind::Ident || prev->kind == Kind::Close))
+                space = false;  // `f()?`
+            else if (prev->is_punct('.') && !prev->joint() && !prev_in_range_op && (t.kind == Kind::Ident || t.kind == Kind::Literal))
+                space = false;
             else if (t.is_open(Delim::Paren) && (prev->kind == Kind::Ident || prev->is_punct('!'))) space = false;
         }
         if (t.kind == Kind::Open && t.delim() == Delim::None) {
@@ -218,6 +237,7 @@ std::string TokenStream::range_to_string(size_t b, size_t e) const {
                 break;
         }
         prev_completes_path_sep = t.is_punct(':') && !t.joint() && prev && prev->is_punct(':') && prev->joint();
+        prev_in_range_op = t.is_punct('.') && prev && prev->is_punct('.') && prev->joint();
         prev = &t;
     }
     return out;
