@@ -2,43 +2,41 @@
 //! followed by its `source()` chain.
 
 use std::error::Error as StdError;
-use std::fmt;
 use std::io;
+use std::num::ParseIntError;
 use std::path::PathBuf;
 
 use quarvel::Error;
 
 /// A configuration file could not be read.
 #[derive(Debug, Error)]
+#[error("cannot read config {path}")]
 pub struct ReadConfig {
     path: PathBuf,
     source: io::Error,
+}
+
+/// A setting had a value that does not parse.
+#[derive(Debug, Error)]
+#[error("setting `{key}` is not a number")]
+pub struct BadSetting {
+    key: String,
+    #[source]
+    cause: ParseIntError,
 }
 
 /// Why a request failed.
 #[derive(Debug, Error)]
 pub enum RequestError {
     /// The configuration was unusable.
-    Config(#[source] ReadConfig),
+    #[error("request not sent")]
+    Config(#[from] ReadConfig),
+    /// A setting was wrong; shown as the setting's own message.
+    #[error(transparent)]
+    Setting(#[from] BadSetting),
     /// The server answered with an error status.
+    #[error("server answered {code}{}", if *.code >= 500 { " (try again later)" } else { "" })]
     Status { code: u16 },
-}
-
-// TODO(engine): derive once generation lands
-impl fmt::Display for ReadConfig {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        write!(f, "cannot read config {}", self.path.display())
-    }
-}
-
-// TODO(engine): derive once generation lands
-impl fmt::Display for RequestError {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        match self {
-            RequestError::Config(_) => f.write_str("request not sent"),
-            RequestError::Status { code } => write!(f, "server answered {code}"),
-        }
-    }
 }
 
 fn report(error: &dyn StdError) {
@@ -50,11 +48,23 @@ fn report(error: &dyn StdError) {
     }
 }
 
-fn main() {
+fn load() -> Result<u16, RequestError> {
     let read = ReadConfig {
         path: PathBuf::from("/etc/demo/config.toml"),
         source: io::Error::new(io::ErrorKind::NotFound, "no such file"),
     };
-    report(&RequestError::Config(read));
-    report(&RequestError::Status { code: 503 });
+    Err(read)?
+}
+
+fn port() -> Result<u16, RequestError> {
+    let cause = "80a".parse::<u16>().unwrap_err();
+    Err(BadSetting { key: "port".into(), cause })?
+}
+
+fn main() {
+    for result in [load(), port(), Err(RequestError::Status { code: 503 })] {
+        if let Err(error) = result {
+            report(&error);
+        }
+    }
 }
