@@ -1,23 +1,46 @@
 //! `#[derive(Error)]` for the standard [`Error`](core::error::Error) trait.
 //!
 //! ```
-//! use std::fmt;
 //! use quarvel::Error;
 //!
 //! #[derive(Debug, Error)]
-//! pub struct ConfigError {
-//!     pub key: String,
+//! pub enum LoadError {
+//!     #[error("cannot read the file")]
+//!     Io(#[from] std::io::Error),
+//!     #[error("bad header {found:?}, expected {expected:#x}")]
+//!     Header { found: u32, expected: u32 },
+//!     #[error(transparent)]
+//!     Other(Box<dyn std::error::Error + Send + Sync>),
 //! }
 //!
-//! impl fmt::Display for ConfigError {
-//!     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-//!         write!(f, "missing key `{}`", self.key)
-//!     }
-//! }
+//! let error = LoadError::Header { found: 7, expected: 255 };
+//! assert_eq!(error.to_string(), "bad header 7, expected 0xff");
 //!
-//! let error = ConfigError { key: "port".to_owned() };
-//! assert_eq!(error.to_string(), "missing key `port`");
+//! let io = std::io::Error::new(std::io::ErrorKind::NotFound, "gone");
+//! let error = LoadError::from(io);
+//! assert_eq!(std::error::Error::source(&error).unwrap().to_string(), "gone");
 //! ```
+//!
+//! # Attributes
+//!
+//! - `#[error("format", args...)]` on a struct or variant (or on the enum, for
+//!   every variant without one) writes the `Display` implementation. The
+//!   format may name fields: `{code}`, `{0}`, `{path:?}`; a `Path` or
+//!   `PathBuf` field shows as its `display()`. Arguments may refer to fields
+//!   as `.field` or `.0`.
+//! - `#[error(transparent)]` forwards `Display` and `source()` to the single
+//!   field.
+//! - `#[error(fmt = path)]` on an enum or variant formats through the function
+//!   `path(fields..., formatter)`.
+//! - `#[source]` marks the field `source()` returns; a field named `source`
+//!   is the source without it.
+//! - `#[from]` marks the source field and adds a `From` conversion from its
+//!   type; a backtrace field beside it is filled with a fresh capture.
+//! - `#[backtrace]` marks the field offered through the standard request
+//!   mechanism; a field of a type named `Backtrace` is found without it. This
+//!   needs the unstable `error_generic_member_access` feature.
+//!
+//! Misplaced or conflicting attributes are compile errors at the attribute.
 //!
 //! The crate is `no_std`; the default feature `std` adds the items that need
 //! the standard library (backtraces, path display).
