@@ -54,7 +54,7 @@ struct ReadFailed<'a> {
 
 #[test]
 fn formats() {
-    let path = Path::new("/tmp/b.txt");
+    let path = Path::new("conf/b.toml");
     let cases: [(String, &str); 9] = [
         (DiskFull.to_string(), "disk full"),
         (Silent.to_string(), ""),
@@ -65,8 +65,8 @@ fn formats() {
         (Keyword { r#type: 5 }.to_string(), "type 5"),
         (Pair(7, "go").to_string(), "7 then \"go\""),
         (
-            ReadFailed { path: PathBuf::from("/tmp/a.txt"), borrowed: path }.to_string(),
-            "reading /tmp/a.txt failed, also /tmp/b.txt",
+            ReadFailed { path: PathBuf::from("data/a.txt"), borrowed: path }.to_string(),
+            "reading data/a.txt failed, also conf/b.toml",
         ),
     ];
     for (shown, want) in cases {

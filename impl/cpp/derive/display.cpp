@@ -54,6 +54,7 @@ TokenStream arm_expression(const Variant& v, BoundRequests& requests) {
         }
         return quote("#path(#args __formatter)", {{"path", v.attrs.fmt->formatter_path}, {"args", args}});
     }
+    if (!v.attrs.transparent) throw std::logic_error("displayed enum with a variant that has no display attribute");
     // Transparent: the binding is already a reference, since the match is on `self`.
     requests.emplace_back(0, Trait::Display);
     return quote("::core::fmt::Display::fmt(#field, __formatter)", {{"field", field_local(field_at(v.fields, 0))}});
