@@ -135,7 +135,7 @@ TEST(Validation, MissingVariantFormat) {
         {"enum E { #[error(\"a\")] A, B }", kMissing, "B"},
         {"enum E { #[error(fmt = f)] A, B(#[source] X) }", kMissing, "B(#[source] X)"},
         {"enum E { #[error(\"a\")] A, #[doc = \"b\"] B { b: u8 } }", kMissing, "#[doc = \"b\"] B { b: u8 }"},
-        // The first variant's own rules and E1 both run before the next variant.
+        // A variant's own rules and its missing-format check both run before the next variant.
         {"enum E { #[error(\"a\")] A, B, C(#[from] X, #[from] Y) }", kMissing, "B"},
         {"enum E { #[error(\"a\")] A(#[from] X, #[from] Y), B }", "duplicate #[from] attribute", "#[from]", 1},
         {"enum E { A(#[from] X, #[from] Y), #[error(\"b\")] B }", "duplicate #[from] attribute", "#[from]", 1},
@@ -158,7 +158,7 @@ TEST(Validation, FieldLists) {
         {"struct S { #[source] a: Box<Inner<'a>> }", kLifetime, "Box<Inner<'a>>"},
         {"struct S { #[from] a: &'a Inner }", kLifetime, "&'a Inner"},
         {"struct S { #[from] b: Cow<'_, str> }", kLifetime, "Cow<'_, str>"},
-        {"struct S { source: A, #[from] b: B }", kFromFields, "#[from]"},  // a source by name is no F5 source
+        {"struct S { source: A, #[from] b: B }", kFromFields, "#[from]"},  // a source by name does not conflict with `#[from]`
         {"struct S(#[source] #[from] Vec<Option<&'a u8>>);", kLifetime, "Vec<Option<&'a u8>>"},
         {"struct S(#[error(\"x\")] A);", kFieldDisplay, "#[error(\"x\")]"},
         {"struct S(#[error(fmt = f)] A);", kFieldDisplay, "#[error(fmt = f)]"},
@@ -177,7 +177,8 @@ TEST(Validation, FieldRulesInOrder) {
         {"struct S(#[error(transparent)] #[from] #[error(\"x\")] A);", kFieldTransparent, "#[error(transparent)]"},
         // A walk error comes before the list rules of earlier fields.
         {"struct S { #[from] a: A, #[source] b: B, #[source] c: C }", "duplicate #[source] attribute", "#[source]", 1},
-        // F5 before F6 before F7; the list rules before the per-field format rule.
+        // Conflicting from/source, then the field count, then lifetimes; the list
+        // rules before the per-field format rule.
         {"struct S { #[from] a: &'a A, #[source] b: &'b B, c: C }", kFromNotSource, "#[from]"},
         {"struct S { #[from] a: &'a A, c: C }", kFromFields, "#[from]"},
         {"struct S { #[from] #[error(\"x\")] a: &'a A }", kLifetime, "&'a A"},
@@ -194,7 +195,7 @@ TEST(Validation, AcceptedItems) {
         "#[error(transparent)] struct S(A);",
         "#[error(transparent)] struct S { #[from] a: A }",
         "#[error(transparent)] enum E { A(X), #[error(\"b\")] B, #[error(fmt = f)] C }",
-        "enum E { A, B(X) }",  // no format anywhere: no display, no E1
+        "enum E { A, B(X) }",  // no format anywhere: no display, nothing missing
         "enum E { #[error(transparent)] A(X), B(Y) }",
         "enum E {}",
         "#[error(\"e\")] enum E { A, B(#[source] X) }",
