@@ -45,9 +45,9 @@ Result<Field> Field::from_parser(const Context& cx, uint32_t position, const syn
     return f;
 }
 
-Result<std::vector<Field>> Field::multiple_from_parser(const Context& cx, const std::vector<syntax::Field>& list,
+Result<Vec<Field>> Field::multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list,
                                                       const ParamsInScope& scope) {
-    std::vector<Field> out;
+    Vec<Field> out;
     out.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         QV_TRY_ASSIGN(Field f, Field::from_parser(cx, static_cast<uint32_t>(i), list[i], scope));
@@ -59,7 +59,7 @@ Result<std::vector<Field>> Field::multiple_from_parser(const Context& cx, const 
 Result<Variant> Variant::from_parser(const Context& cx, const syntax::Variant& node, const ParamsInScope& scope) {
     QV_TRY_ASSIGN(Attrs attrs, get(cx, node.attrs));
     Ident name = cx.ts().ident(node.ident);
-    QV_TRY_ASSIGN(std::vector<Field> fields, Field::multiple_from_parser(cx, node.fields.list, scope));
+    QV_TRY_ASSIGN(Vec<Field> fields, Field::multiple_from_parser(cx, node.fields.list, scope));
     return Variant{&node, std::move(attrs), std::move(name), std::move(fields)};
 }
 
@@ -67,7 +67,7 @@ Result<Struct> Struct::from_parser(const Context& cx) {
     const syntax::DeriveInput& item = cx.item;
     QV_TRY_ASSIGN(Attrs attrs, get(cx, item.attrs));
     ParamsInScope scope(cx, item.generics);
-    QV_TRY_ASSIGN(std::vector<Field> fields, Field::multiple_from_parser(cx, item.fields.list, scope));
+    QV_TRY_ASSIGN(Vec<Field> fields, Field::multiple_from_parser(cx, item.fields.list, scope));
     if (attrs.display) QV_TRY(attrs.display->expand_shorthand(cx, fields, container_from_struct(item.fields)));
     return Struct{std::move(attrs), cx.ts().ident(item.ident), &item.generics, std::move(fields)};
 }
@@ -76,7 +76,7 @@ Result<Enum> Enum::from_parser(const Context& cx) {
     const syntax::DeriveInput& item = cx.item;
     QV_TRY_ASSIGN(Attrs attrs, get(cx, item.attrs));
     ParamsInScope scope(cx, item.generics);
-    std::vector<Variant> variants;
+    Vec<Variant> variants;
     variants.reserve(item.variants.size());
     for (const syntax::Variant& node : item.variants) {
         QV_TRY_ASSIGN(Variant v, Variant::from_parser(cx, node, scope));

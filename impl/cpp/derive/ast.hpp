@@ -3,9 +3,9 @@
 // attributes) and owns its attribute records and lists.
 #pragma once
 
-#include <optional>
+#include "tt/base.hpp"
 #include <string_view>
-#include <vector>
+#include "tt/base.hpp"
 
 #include "derive/attr.hpp"
 #include "derive/context.hpp"
@@ -29,7 +29,7 @@ struct Field {
     bool mentions_type_param = false;
 
     static Result<Field> from_parser(const Context& cx, uint32_t position, const syntax::Field& node, const ParamsInScope& scope);
-    static Result<std::vector<Field>> multiple_from_parser(const Context& cx, const std::vector<syntax::Field>& list, const ParamsInScope& scope);
+    static Result<Vec<Field>> multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list, const ParamsInScope& scope);
 
     bool is_backtrace(const Context& cx) const;
     Span source_span() const;
@@ -40,7 +40,7 @@ struct Variant {
     const syntax::Variant* node = nullptr;
     Attrs attrs;
     Ident name;
-    std::vector<Field> fields;
+    Vec<Field> fields;
 
     static Result<Variant> from_parser(const Context& cx, const syntax::Variant& node, const ParamsInScope& scope);
 
@@ -55,7 +55,7 @@ struct Struct {
     Attrs attrs;
     Ident name;
     const syntax::Generics* generics = nullptr;
-    std::vector<Field> fields;
+    Vec<Field> fields;
 
     static Result<Struct> from_parser(const Context& cx);
 
@@ -70,7 +70,7 @@ struct Enum {
     Attrs attrs;
     Ident name;
     const syntax::Generics* generics = nullptr;
-    std::vector<Variant> variants;
+    Vec<Variant> variants;
 
     static Result<Enum> from_parser(const Context& cx);
 
@@ -83,11 +83,11 @@ struct Enum {
 // Field roles over one field list; each gives the first field that plays the
 // role, or nothing.
 // The first `#[from]` field.
-const Field* from_field(const std::vector<Field>& fields);
+const Field* from_field(const Vec<Field>& fields);
 // The first `#[from]` or `#[source]` field, else the first field named `source`.
-const Field* source_field(const std::vector<Field>& fields);
+const Field* source_field(const Vec<Field>& fields);
 // The first `#[backtrace]` field, else the first field of a backtrace type.
-const Field* backtrace_field(const Context& cx, const std::vector<Field>& fields);
+const Field* backtrace_field(const Context& cx, const Vec<Field>& fields);
 // The backtrace field unless it is the from field itself.
 const Field* distinct_backtrace_field(const Field& backtrace_field, const Field* from_field);
 // A path type whose last segment is `Backtrace` without arguments.
@@ -95,8 +95,8 @@ bool type_is_backtrace(const Context& cx, uint32_t ty);
 
 // A struct or an enum; unions are refused while it is built.
 struct Input {
-    std::optional<Struct> strukt;
-    std::optional<Enum> enm;
+    Opt<Struct> strukt;
+    Opt<Enum> enm;
 
     static Result<Input> from_parser(const Context& cx);
     Status validate(const Context& cx) const;

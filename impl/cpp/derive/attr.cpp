@@ -64,12 +64,12 @@ bool is_integer_literal(std::string_view text) { return int_parts(text).has_valu
 bool starts_with_digit(std::string_view text) { return !text.empty() && text[0] >= '0' && text[0] <= '9'; }
 
 // `0.1` read as the two field indexes of `.0.1`.
-std::optional<std::pair<uint32_t, uint32_t>> index_pair(std::string_view text) {
+Opt<std::pair<uint32_t, uint32_t>> index_pair(std::string_view text) {
     size_t dot = text.find('.');
-    if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) return std::nullopt;
+    if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) return nullopt;
     auto first = field_index(text.substr(0, dot), Span::call_site());
     auto second = field_index(text.substr(dot + 1), Span::call_site());
-    if (!first || !second) return std::nullopt;
+    if (!first || !second) return nullopt;
     return std::make_pair(first.value(), second.value());
 }
 
@@ -106,7 +106,7 @@ Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr) {
     using namespace attr_impl;
     const TokenStream& ts = input.stream();
     TokenStream out;
-    std::vector<Level> stack;
+    Vec<Level> stack;
     stack.push_back(Level{input, begin_expr});
     while (!stack.empty()) {
         Level& level = stack.back();
@@ -315,7 +315,7 @@ Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attr
     return {};
 }
 
-Result<Attrs> get(const Context& cx, const std::vector<syntax::Attribute>& attributes) {
+Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attributes) {
     using namespace attr_impl;
     Attrs attrs;
     for (const syntax::Attribute& attr : attributes) {

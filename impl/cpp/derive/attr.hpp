@@ -2,9 +2,9 @@
 // rendering of display bodies.
 #pragma once
 
-#include <optional>
+#include "tt/base.hpp"
 #include <utility>
-#include <vector>
+#include "tt/base.hpp"
 
 #include "derive/context.hpp"
 #include "syntax/cursor.hpp"
@@ -34,13 +34,13 @@ struct Display {
     bool uses_as_display = false;
     bool recursive_self_display = false;
     // Ordered by (field position, trait), without duplicates.
-    std::vector<std::pair<uint32_t, Trait>> field_bounds;
-    std::vector<std::pair<Ident, TokenStream>> match_bindings;
+    Vec<std::pair<uint32_t, Trait>> field_bounds;
+    Vec<std::pair<Ident, TokenStream>> match_bindings;
 
     void render_into(TokenStream& out) const;
     TokenStream render() const;
     // Rewrites field shorthand in the format string against `fields`.
-    Status expand_shorthand(const Context& cx, const std::vector<Field>& fields, ContainerKind container);
+    Status expand_shorthand(const Context& cx, const Vec<Field>& fields, ContainerKind container);
 };
 
 // `#[error(fmt = path)]`
@@ -65,16 +65,16 @@ struct Transparent {
 };
 
 struct Attrs {
-    std::optional<Display> display;
-    std::optional<Fmt> fmt;
-    std::optional<Source> source;
+    Opt<Display> display;
+    Opt<Fmt> fmt;
+    Opt<Source> source;
     const syntax::Attribute* backtrace = nullptr;
-    std::optional<From> from;
-    std::optional<Transparent> transparent;
+    Opt<From> from;
+    Opt<Transparent> transparent;
 };
 
 // Reads the helper attributes among `attrs`.
-Result<Attrs> get(const Context& cx, const std::vector<syntax::Attribute>& attrs);
+Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attrs);
 Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attribute& attr);
 
 // Rewrites `.field`, `.0` and `.0.1` in format arguments to the display

@@ -13,16 +13,16 @@ namespace qv {
 namespace display_detail {
 namespace {
 
-using BoundRequests = std::vector<std::pair<uint32_t, Trait>>;
+using BoundRequests = Vec<std::pair<uint32_t, Trait>>;
 
-const Field& field_at(const std::vector<Field>& fields, uint32_t index) {
+const Field& field_at(const Vec<Field>& fields, uint32_t index) {
     if (index >= fields.size()) throw std::logic_error("display bound for a field that does not exist");
     return fields[index];
 }
 
 // Records the requested bounds of the fields whose type mentions a type
 // parameter.
-void request_bounds(const Context& cx, const std::vector<Field>& fields, const BoundRequests& requests,
+void request_bounds(const Context& cx, const Vec<Field>& fields, const BoundRequests& requests,
                     InferredBounds& bounds) {
     for (const auto& [index, trait] : requests) {
         const Field& f = field_at(fields, index);
@@ -68,7 +68,7 @@ Ident field_local(const Field& field) {
     return Ident{"_" + std::to_string(field.member.index()), false, field.member.span()};
 }
 
-TokenStream fields_pat(const std::vector<Field>& fields) {
+TokenStream fields_pat(const Vec<Field>& fields) {
     TokenStream out;
     Span cs = Span::call_site();
     bool tuple = !fields.empty() && !fields.front().member.is_named();
@@ -86,7 +86,7 @@ TokenStream use_as_display(bool needed) {
     return quote("use ::quarvel::#private::AsDisplay as _;", {{"private", Private{}}});
 }
 
-std::optional<TokenStream> display_impl_struct(const Context& cx, const Struct& input, const ImplHeader& header) {
+Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, const ImplHeader& header) {
     display_detail::BoundRequests requests;
     TokenStream body;
     if (input.attrs.transparent) {
@@ -102,7 +102,7 @@ std::optional<TokenStream> display_impl_struct(const Context& cx, const Struct& 
                    {{"use_as_display", use_as_display(d.uses_as_display)}, {"pat", fields_pat(input.fields)}});
         d.render_into(body);
     } else {
-        return std::nullopt;
+        return nullopt;
     }
 
     InferredBounds bounds;
@@ -120,8 +120,8 @@ std::optional<TokenStream> display_impl_struct(const Context& cx, const Struct& 
          {"where_clause", display_detail::where_clause(cx, input.generics, bounds)}, {"body", body}});
 }
 
-std::optional<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const ImplHeader& header) {
-    if (!input.has_display()) return std::nullopt;
+Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const ImplHeader& header) {
+    if (!input.has_display()) return nullopt;
 
     bool needs_as_display = false;
     InferredBounds bounds;

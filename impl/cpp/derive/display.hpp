@@ -1,8 +1,8 @@
 // The generated `::core::fmt::Display` implementations.
 #pragma once
 
-#include <optional>
-#include <vector>
+#include "tt/base.hpp"
+#include "tt/base.hpp"
 
 #include "derive/ast.hpp"
 
@@ -17,7 +17,7 @@ struct ImplHeader {
 
 // The pattern that binds every field of a list under its local name:
 // `{}`, `{ code, path }` or `(_0, _1)`.
-TokenStream fields_pat(const std::vector<Field>& fields);
+TokenStream fields_pat(const Vec<Field>& fields);
 
 // The name `fields_pat` binds a field under: its local identifier, or `_N`
 // at the member's span for a positional field.
@@ -27,7 +27,7 @@ Ident field_local(const Field& field);
 TokenStream use_as_display(bool needed);
 
 // The display implementation of a struct or enum, when it gets one.
-std::optional<TokenStream> display_impl_struct(const Context& cx, const Struct& input, const ImplHeader& header);
-std::optional<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const ImplHeader& header);
+Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, const ImplHeader& header);
+Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const ImplHeader& header);
 
 }  // namespace qv

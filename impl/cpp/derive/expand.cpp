@@ -38,15 +38,15 @@ TokenStream type_tokens(const Context& cx, uint32_t ty) {
     return out;
 }
 
-std::optional<uint32_t> type_parameter_of_option(const Context& cx, uint32_t ty) {
+Opt<uint32_t> type_parameter_of_option(const Context& cx, uint32_t ty) {
     const syntax::Type& t = cx.type(ty);
-    if (t.kind != syntax::TypeKind::Path || t.path.seg_count == 0) return std::nullopt;
+    if (t.kind != syntax::TypeKind::Path || t.path.seg_count == 0) return nullopt;
     const syntax::PathSegment& last = cx.item.arena.segments[t.path.seg_begin + t.path.seg_count - 1];
     const Token& id = cx.ts()[last.ident];
-    if (id.raw() || cx.ts().text(last.ident) != "Option") return std::nullopt;
-    if (last.args != syntax::ArgsKind::Angle || last.arg_count != 1) return std::nullopt;
+    if (id.raw() || cx.ts().text(last.ident) != "Option") return nullopt;
+    if (last.args != syntax::ArgsKind::Angle || last.arg_count != 1) return nullopt;
     const syntax::GenericArg& a = cx.item.arena.args[last.arg_begin];
-    if (a.kind != syntax::GenericArgKind::Type) return std::nullopt;
+    if (a.kind != syntax::GenericArgKind::Type) return nullopt;
     return a.type;
 }
 
@@ -88,7 +88,7 @@ Split split_generics(const Context& cx, const Ident& name, const syntax::Generic
 
 // The single field of a transparent struct or variant; validation has made
 // sure it exists.
-const Field& transparent_field(const std::vector<Field>& fields) {
+const Field& transparent_field(const Vec<Field>& fields) {
     if (fields.empty()) throw std::logic_error("transparent item without a field passed validation");
     return fields.front();
 }
@@ -350,7 +350,7 @@ TokenStream impl_struct(const Context& cx, Struct input) {
     TokenStream source = struct_source_method(cx, input, bounds);
     TokenStream provide;
     if (const Field* backtrace = input.backtrace_field(cx)) provide = struct_provide_method(cx, input, *backtrace);
-    std::optional<TokenStream> display = display_impl_struct(cx, input, split.header);
+    Opt<TokenStream> display = display_impl_struct(cx, input, split.header);
     TokenStream from;
     if (const Field* from_field = input.from_field())
         from = from_impl(cx, split, *from_field, input.distinct_backtrace_field(cx), nullptr);
@@ -371,7 +371,7 @@ TokenStream impl_enum(const Context& cx, Enum input) {
     if (input.has_source()) source = enum_source_method(cx, input, split.header.ty, bounds);
     TokenStream provide;
     if (input.has_backtrace(cx)) provide = enum_provide_method(cx, input, split.header.ty);
-    std::optional<TokenStream> display;
+    Opt<TokenStream> display;
     if (input.has_display()) display = display_impl_enum(cx, input, split.header);
     insert_self_bounds(split, bounds);
     TokenStream where_clause = bounds.augment_where_clause(cx, *input.generics);

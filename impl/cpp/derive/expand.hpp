@@ -1,7 +1,7 @@
 // The road from a parsed item to the derive's output, and the generators.
 #pragma once
 
-#include <optional>
+#include "tt/base.hpp"
 
 #include "derive/ast.hpp"
 #include "derive/context.hpp"
@@ -24,7 +24,7 @@ TokenStream impl_struct(const Context& cx, Struct input);
 TokenStream impl_enum(const Context& cx, Enum input);
 
 // `T` of a type written as a path ending in `Option<T>`.
-std::optional<uint32_t> type_parameter_of_option(const Context& cx, uint32_t ty);
+Opt<uint32_t> type_parameter_of_option(const Context& cx, uint32_t ty);
 bool type_is_option(const Context& cx, uint32_t ty);
 TokenStream unoptional_type(const Context& cx, uint32_t ty);
 

@@ -1,10 +1,8 @@
 #include "derive/fmt.hpp"
 
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "derive/ast.hpp"
@@ -67,11 +65,11 @@ void consume_all(Cursor& c) {
 bool is_ascii_digit(char ch) { return ch >= '0' && ch <= '9'; }
 bool is_ascii_alpha(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
-std::optional<uint32_t> to_index(std::string_view digits) {
+Opt<uint32_t> to_index(std::string_view digits) {
     uint64_t v = 0;
     for (char ch : digits) {
         v = v * 10 + static_cast<uint64_t>(ch - '0');
-        if (v > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+        if (v > UINT32_MAX) return nullopt;
     }
     return static_cast<uint32_t>(v);
 }
@@ -105,8 +103,8 @@ std::string local_name(bool bare, Trait trait, const MemberUnraw& member) {
     return name;
 }
 
-bool contains(const std::set<IdentUnraw>& names, const std::string& text, Span span) {
-    return names.count(IdentUnraw(Ident{text, false, span})) != 0;
+bool contains(const Vec<IdentUnraw>& names, const std::string& text, Span span) {
+    return qv::contains(names, IdentUnraw(Ident{text, false, span}));
 }
 
 }  // namespace
@@ -131,15 +129,15 @@ FmtArguments explicit_named_args(Cursor& input) {
 
 Result<FmtArguments> try_explicit_named_args(Cursor& input) {
     FmtArguments args;
-    std::optional<bool> full;
+    Opt<bool> full;
     while (!input.eof()) {
         if (!input.eat_punct(',')) return input.error("expected `,`");
         if (input.eof()) break;  // a trailing comma
-        std::optional<Cursor> start;
+        Opt<Cursor> start;
         if (fmt_detail::peek_named_arg(input)) {
             QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(input));
             input.eat_punct('=');
-            args.explicit_names.insert(std::move(name));
+            insert_sorted(args.explicit_names, std::move(name));
         } else {
             start = input;
         }
@@ -165,7 +163,7 @@ Result<FmtArguments> fallback_explicit_named_args(Cursor& input) {
         if (t.eat_punct(',') && fmt_detail::peek_named_arg(t)) {
             QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(t));
             t.eat_punct('=');
-            args.explicit_names.insert(std::move(name));
+            insert_sorted(args.explicit_names, std::move(name));
             input = t;
             continue;
         }
@@ -242,28 +240,25 @@ std::string_view take_int(std::string_view& read) {
 
 // ---- Shorthand expansion --------------------------------------------------
 
-Status Display::expand_shorthand(const Context&, const std::vector<Field>& fields, ContainerKind container) {
+Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, ContainerKind container) {
     TokenStream arg_copy = arg_tokens;
     Cursor arg_cursor(arg_copy);
     FmtArguments args = explicit_named_args(arg_cursor);
 
-    std::unordered_map<MemberUnraw, uint32_t, MemberUnrawHash> position_of;
     bool positional_allowed = true;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        position_of.insert_or_assign(fields[i].member, static_cast<uint32_t>(i));
-        if (!fields[i].member.is_named()) positional_allowed = false;
-    }
+    for (const Field& f : fields)
+        if (!f.member.is_named()) positional_allowed = false;
 
     const Span lit = format_span;
-    std::optional<std::string> value = str_value(format_text);
+    Opt<std::string> value = str_value(format_text);
     if (!value) return {};  // not a plain string (a suffix): the compiler rejects it in the call
     std::string_view read = *value;
     std::string out;
     bool bare_seen = false;
     bool self_displayed = false;
-    std::set<std::pair<uint32_t, Trait>> bounds;
-    std::vector<std::pair<Ident, TokenStream>> bindings;
-    std::set<std::string> bound_names;
+    Vec<std::pair<uint32_t, Trait>> bounds;  // sorted
+    Vec<std::pair<Ident, TokenStream>> bindings;
+    Vec<std::string> bound_names;
 
     if (read.find('}') != std::string_view::npos) needs_write_macro = true;
 
@@ -282,7 +277,7 @@ Status Display::expand_shorthand(const Context&, const std::vector<Field>& field
         // The member the placeholder names. Malformed strings stop the
         // expansion and reach the compiler as written.
         if (read.empty()) return {};  // a lone `{` at the end
-        std::optional<MemberUnraw> member;
+        Opt<MemberUnraw> member;
         char first = read.front();
         if (fmt_detail::is_ascii_digit(first)) {
             std::string_view digits = take_int(read);
@@ -292,7 +287,7 @@ Status Display::expand_shorthand(const Context&, const std::vector<Field>& field
                                    "ambiguous reference to positional arguments by number in a " +
                                        std::string(to_string(container)) + "; change this to a named argument");
             }
-            std::optional<uint32_t> index = fmt_detail::to_index(digits);
+            Opt<uint32_t> index = fmt_detail::to_index(digits);
             if (!index) return {};  // too large for the compiler's argument index
             member = MemberUnraw::unnamed(*index, lit);
         } else if (fmt_detail::is_ascii_alpha(first) || first == '_') {
@@ -303,7 +298,7 @@ Status Display::expand_shorthand(const Context&, const std::vector<Field>& field
                 continue;
             }
             IdentUnraw ident(Ident{name, false, lit});
-            if (args.explicit_names.count(ident)) {  // the user's own argument
+            if (contains(args.explicit_names, ident)) {  // the user's own argument
                 out += name;
                 continue;
             }
@@ -327,18 +322,21 @@ Status Display::expand_shorthand(const Context&, const std::vector<Field>& field
             continue;
         }
 
-        auto found = position_of.find(*member);
-        if (found == position_of.end()) {
+        // The field with this member; field lists are short.
+        size_t position = fields.size();
+        for (size_t i = 0; i < fields.size() && position == fields.size(); ++i)
+            if (fields[i].member == *member) position = i;
+        if (position == fields.size()) {
             out += member->to_string();
             continue;
         }
-        uint32_t position = found->second;
-        bounds.insert({position, trait});
+        insert_sorted(bounds, std::pair<uint32_t, Trait>(static_cast<uint32_t>(position), trait));
 
         std::string local = fmt_detail::local_name(bare, trait, *member);
         while (fmt_detail::contains(args.explicit_names, local, lit)) local.insert(0, "_");
         out += local;
-        if (!bound_names.insert(local).second) continue;  // bound at its first use
+        if (contains(bound_names, local)) continue;  // bound at its first use
+        bound_names.push_back(local);
 
         // Located at the format string, resolving like the field's own name.
         Span value_span = lit.resolved_at(fields[position].member.span());

@@ -2,9 +2,9 @@
 // helpers of the shorthand expansion (`Display::expand_shorthand`).
 #pragma once
 
-#include <optional>
-#include <set>
 #include <string_view>
+
+#include "tt/base.hpp"
 
 #include "derive/unraw.hpp"
 #include "syntax/cursor.hpp"
@@ -16,11 +16,11 @@ namespace qv {
 // What the shorthand expansion needs to know of the arguments after a format
 // string.
 struct FmtArguments {
-    // Names of the `name = value` arguments, compared without `r#`.
-    std::set<IdentUnraw> explicit_names;
+    // Names of the `name = value` arguments, compared without `r#`; sorted.
+    Vec<IdentUnraw> explicit_names;
     // Tokens of the first argument without `name =`; absent when there is
     // none or when only the token-level reading succeeded.
-    std::optional<TokenStream> first_positional;
+    Opt<TokenStream> first_positional;
 };
 
 // Reads the argument tokens (`, a, name = b, ...`) at `input` and consumes all

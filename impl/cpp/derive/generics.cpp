@@ -1,7 +1,5 @@
 #include "derive/generics.hpp"
 
-#include <algorithm>
-
 #include "derive/expand.hpp"
 #include "syntax/parse.hpp"
 
@@ -9,14 +7,14 @@ namespace qv {
 
 ParamsInScope::ParamsInScope(const Context& cx, const syntax::Generics& generics) {
     for (const syntax::GenericParam& p : generics.params)
-        if (p.kind == syntax::ParamKind::Type) type_param_names_.emplace_back(cx.ts().text(p.name));
-    std::sort(type_param_names_.begin(), type_param_names_.end());
-    type_param_names_.erase(std::unique(type_param_names_.begin(), type_param_names_.end()), type_param_names_.end());
+        if (p.kind == syntax::ParamKind::Type && !contains(cx.ts().text(p.name)))
+            type_param_names_.push_back(std::string(cx.ts().text(p.name)));
 }
 
 bool ParamsInScope::contains(std::string_view name) const {
-    return std::binary_search(type_param_names_.begin(), type_param_names_.end(), name,
-                              [](std::string_view a, std::string_view b) { return a < b; });
+    for (const std::string& n : type_param_names_)
+        if (n == name) return true;
+    return false;
 }
 
 bool ParamsInScope::intersects(const Context& cx, uint32_t ty) const {
@@ -27,13 +25,13 @@ bool ParamsInScope::intersects(const Context& cx, uint32_t ty) const {
 
 void crawl(const Context& cx, const ParamsInScope& scope, uint32_t ty, bool& found) {
     // An explicit work list instead of recursion: types can nest deeply.
-    std::vector<uint32_t> work{ty};
+    Vec<uint32_t> work{ty};
     while (!work.empty()) {
         const syntax::Type& t = cx.type(work.back());
         work.pop_back();
         if (t.kind != syntax::TypeKind::Path) continue;
         const auto& segs = cx.item.arena.segments;
-        std::vector<uint32_t> children;
+        Vec<uint32_t> children;
         if (t.qself != syntax::kNone) {
             children.push_back(t.qself);
         } else if (t.path.seg_count > 0) {
@@ -49,22 +47,24 @@ void crawl(const Context& cx, const ParamsInScope& scope, uint32_t ty, bool& fou
             }
         }
         // Keep the walk in source order: the last pushed is visited first.
-        work.insert(work.end(), children.rbegin(), children.rend());
+        for (size_t k = children.size(); k > 0; --k) work.push_back(children[k - 1]);
     }
 }
 
 void InferredBounds::insert(const TokenStream& ty, const TokenStream& bound) {
     std::string key = ty.to_string();
-    auto it = bounds_by_type_.find(key);
-    if (it == bounds_by_type_.end()) {
-        type_order_.push_back(ty);
-        it = bounds_by_type_.emplace(std::move(key), Entry{}).first;
+    Entry* e = nullptr;
+    for (Entry& candidate : bounds_by_type_)
+        if (candidate.type_text == key) e = &candidate;
+    if (!e) {
+        bounds_by_type_.push_back(Entry{std::move(key), ty, {}, {}});
+        e = &bounds_by_type_.back();
     }
     std::string text = bound.to_string();
-    Entry& e = it->second;
-    if (std::find(e.bound_texts.begin(), e.bound_texts.end(), text) != e.bound_texts.end()) return;
-    e.bound_texts.push_back(std::move(text));
-    e.bounds.push_back(bound);
+    for (const std::string& known : e->bound_texts)
+        if (known == text) return;
+    e->bound_texts.push_back(std::move(text));
+    e->bounds.push_back(bound);
 }
 
 TokenStream InferredBounds::augment_where_clause(const Context& cx, const syntax::Generics& generics) const {
@@ -73,8 +73,8 @@ TokenStream InferredBounds::augment_where_clause(const Context& cx, const syntax
     bool has_pred = w.present && !w.predicates.empty();
     bool ends_with_comma = w.trailing_comma;
     if (has_pred) syntax::range_to(cx.ts(), w.range, preds);
-    for (const TokenStream& ty : type_order_) {
-        const Entry& e = bounds_by_type_.at(ty.to_string());
+    for (const Entry& e : bounds_by_type_) {
+        const TokenStream& ty = e.type;
         if (has_pred && !ends_with_comma) preds.push_punct(',', false, Span::call_site());
         preds.append(ty);
         preds.push_punct(':', false, Span::call_site());

@@ -1,9 +1,9 @@
 // Type-parameter scope and inferred where-clause bounds.
 #pragma once
 
-#include <map>
 #include <string>
-#include <vector>
+
+#include "tt/base.hpp"
 
 #include "derive/attr.hpp"
 #include "derive/context.hpp"
@@ -18,7 +18,7 @@ public:
     bool contains(std::string_view name) const;
 
 private:
-    std::vector<std::string> type_param_names_;  // sorted, unique
+    Vec<std::string> type_param_names_;  // few: looked up linearly
 };
 
 void crawl(const Context& cx, const ParamsInScope& scope, uint32_t ty, bool& found);
@@ -33,12 +33,14 @@ public:
     TokenStream augment_where_clause(const Context& cx, const syntax::Generics& generics) const;
 
 private:
+    // One entry per type, in first-insertion order, keyed by the type's text.
     struct Entry {
-        std::vector<std::string> bound_texts;
-        std::vector<TokenStream> bounds;
+        std::string type_text;
+        TokenStream type;  // the tokens of the first insertion
+        Vec<std::string> bound_texts;
+        Vec<TokenStream> bounds;
     };
-    std::map<std::string, Entry> bounds_by_type_;
-    std::vector<TokenStream> type_order_;
+    Vec<Entry> bounds_by_type_;
 };
 
 }  // namespace qv

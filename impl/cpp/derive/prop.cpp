@@ -2,13 +2,13 @@
 
 namespace qv {
 
-const Field* from_field(const std::vector<Field>& fields) {
+const Field* from_field(const Vec<Field>& fields) {
     for (const Field& f : fields)
         if (f.attrs.from) return &f;
     return nullptr;
 }
 
-const Field* source_field(const std::vector<Field>& fields) {
+const Field* source_field(const Vec<Field>& fields) {
     for (const Field& f : fields)
         if (f.attrs.from || f.attrs.source) return &f;
     for (const Field& f : fields)
@@ -16,7 +16,7 @@ const Field* source_field(const std::vector<Field>& fields) {
     return nullptr;
 }
 
-const Field* backtrace_field(const Context& cx, const std::vector<Field>& fields) {
+const Field* backtrace_field(const Context& cx, const Vec<Field>& fields) {
     for (const Field& f : fields)
         if (f.attrs.backtrace) return &f;
     for (const Field& f : fields)

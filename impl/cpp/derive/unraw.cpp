@@ -1,7 +1,5 @@
 #include "derive/unraw.hpp"
 
-#include <functional>
-
 namespace qv {
 
 bool is_reserved_word(std::string_view w) {
@@ -39,7 +37,19 @@ Result<IdentUnraw> parse_ident_unraw(Cursor& c) {
 void to_tokens(const IdentUnraw& v, TokenStream& out) { out.push_ident(v.to_local()); }
 
 size_t MemberUnraw::hash() const {
-    return named_ ? std::hash<std::string_view>()(ident_.bare()) : std::hash<uint32_t>()(index_);
+    // FNV-1a over the bare text, or over the index's bytes, each kind with its
+    // own seed so `Named` and `Unnamed` members rarely share a hash.
+    uint64_t h = named_ ? 14695981039346656037ull : 1099511628211ull;
+    auto mix = [&h](unsigned char byte) {
+        h ^= byte;
+        h *= 1099511628211ull;
+    };
+    if (named_) {
+        for (char c : ident_.bare()) mix(static_cast<unsigned char>(c));
+    } else {
+        for (int k = 0; k < 4; ++k) mix(static_cast<unsigned char>(index_ >> (8 * k)));
+    }
+    return static_cast<size_t>(h);
 }
 
 void to_tokens(const MemberUnraw& v, TokenStream& out) {

@@ -7,7 +7,7 @@ namespace {
 
 bool is_static(const Context& cx, uint32_t lifetime_name) { return cx.ts().text(lifetime_name) == "static"; }
 
-Status check_transparent_source(const Context& cx, const std::vector<Field>& fields, const char* text) {
+Status check_transparent_source(const Context& cx, const Vec<Field>& fields, const char* text) {
     for (const Field& f : fields)
         if (f.attrs.source) return attr_error(cx, *f.attrs.source->attribute, text);
     return {};
@@ -19,7 +19,7 @@ Status check_transparent_source(const Context& cx, const std::vector<Field>& fie
 bool contains_non_static_lifetime(const Context& cx, uint32_t ty) {
     using namespace valid_impl;
     // A work list instead of recursion: any type argument found is looked at.
-    std::vector<uint32_t> work{ty};
+    Vec<uint32_t> work{ty};
     while (!work.empty()) {
         const syntax::Type& t = cx.type(work.back());
         work.pop_back();
@@ -63,7 +63,7 @@ Status check_non_field_attrs(const Context& cx, const Attrs& attrs) {
     return {};
 }
 
-Status check_field_attrs(const Context& cx, const std::vector<Field>& fields) {
+Status check_field_attrs(const Context& cx, const Vec<Field>& fields) {
     const Field* from_field = nullptr;
     const Field* source_field = nullptr;
     const Field* backtrace_field = nullptr;

@@ -6,7 +6,7 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+#include "tt/base.hpp"
 
 #include "syntax/error.hpp"
 #include "tt/tt.hpp"
@@ -87,7 +87,7 @@ public:
 
 private:
     const Cursor& c_;
-    std::vector<std::string> expected_;
+    Vec<std::string> expected_;
 };
 
 // Whether a literal's text is a string literal (plain or raw, no byte/C prefix).

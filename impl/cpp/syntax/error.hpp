@@ -1,10 +1,10 @@
 // Spanned, combinable compile errors and the Result type of fallible steps.
 #pragma once
 
-#include <optional>
+#include "tt/base.hpp"
 #include <string>
 #include <utility>
-#include <vector>
+#include "tt/base.hpp"
 
 #include "tt/tt.hpp"
 
@@ -25,7 +25,7 @@ public:
     static Error over(const TokenStream& ts, size_t b, size_t e, std::string text);
 
     void combine(Error other);
-    const std::vector<Message>& messages() const { return msgs_; }
+    const Vec<Message>& messages() const { return msgs_; }
 
     // One `::core::compile_error! { "message" }` per message: the tokens before
     // the brace group carry the start span, the group and the literal the end
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    std::vector<Message> msgs_;
+    Vec<Message> msgs_;
 };
 
 // The first and last span of the token trees [b, e) of `ts`.
@@ -61,8 +61,8 @@ public:
     Error&& error() && { return std::move(*error_); }
 
 private:
-    std::optional<T> value_;
-    std::optional<Error> error_;
+    Opt<T> value_;
+    Opt<Error> error_;
 };
 
 template <>
@@ -77,7 +77,7 @@ public:
     Error&& error() && { return std::move(*error_); }
 
 private:
-    std::optional<Error> error_;
+    Opt<Error> error_;
 };
 
 using Status = Result<void>;

@@ -79,7 +79,7 @@ Status parse_type_path(Cursor& c, SyntaxArena& arena, Path& path, int depth) {
     if (depth > kMaxDepth) return too_deep(c);
     path.range.b = idx(c.pos());
     path.leading_colon = c.eat_op("::");
-    std::vector<PathSegment> segs;
+    Vec<PathSegment> segs;
     while (true) {
         PathSegment seg;
         QV_TRY_ASSIGN(seg.ident, segment_ident(c));
@@ -122,7 +122,7 @@ Status parse_angle_args(Cursor& c, SyntaxArena& arena, PathSegment& seg, int dep
     if (depth > kMaxDepth) return too_deep(c);
     size_t b = c.pos();
     c.eat_punct('<');
-    std::vector<GenericArg> args;
+    Vec<GenericArg> args;
     while (true) {
         if (c.eat_punct('>')) break;
         if (c.eof()) return c.error("expected `>`");
@@ -478,7 +478,7 @@ Status parse_fields_group(Cursor& c, SyntaxArena& arena, Fields& fields) {
     return {};
 }
 
-Status parse_variants(Cursor& c, SyntaxArena& arena, std::vector<Variant>& out) {
+Status parse_variants(Cursor& c, SyntaxArena& arena, Vec<Variant>& out) {
     while (!c.eof()) {
         Variant v;
         v.range.b = idx(c.pos());
@@ -547,8 +547,8 @@ Result<Range> parse_expr_path(Cursor& c, SyntaxArena& arena) {
     return Range{idx(b), idx(c.raw_pos())};
 }
 
-Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c) {
-    std::vector<Attribute> attrs;
+Result<Vec<Attribute>> parse_outer_attrs(Cursor& c) {
+    Vec<Attribute> attrs;
     while (c.peek_punct('#')) {
         Cursor probe = c;
         Attribute a;

@@ -28,7 +28,7 @@ Result<Range> parse_expr_path(Cursor& c, SyntaxArena& arena);
 Status parse_turbofish(Cursor& c, SyntaxArena& arena);
 
 // Outer attributes `#[...]` at the cursor.
-Result<std::vector<Attribute>> parse_outer_attrs(Cursor& c);
+Result<Vec<Attribute>> parse_outer_attrs(Cursor& c);
 
 // The generic parameter list `<...>` (if any) and, separately, a where clause.
 Result<Generics> parse_generics(Cursor& c, SyntaxArena& arena);

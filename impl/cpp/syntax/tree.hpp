@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include "tt/base.hpp"
 
 #include "tt/tt.hpp"
 
@@ -62,9 +62,9 @@ struct Type {
 };
 
 struct SyntaxArena {
-    std::vector<Type> types;
-    std::vector<PathSegment> segments;
-    std::vector<GenericArg> args;
+    Vec<Type> types;
+    Vec<PathSegment> segments;
+    Vec<GenericArg> args;
 };
 
 struct Attribute {
@@ -91,7 +91,7 @@ struct GenericParam {
 struct WhereClause {
     bool present = false;
     uint32_t where_tok = 0;
-    std::vector<Range> predicates;
+    Vec<Range> predicates;
     Range range;  // predicates with their commas (without `where`)
     bool trailing_comma = false;
 };
@@ -99,14 +99,14 @@ struct WhereClause {
 struct Generics {
     bool has_params = false;  // written `<...>`
     uint32_t lt = 0, gt = 0;
-    std::vector<GenericParam> params;
+    Vec<GenericParam> params;
     WhereClause where_clause;
 };
 
 enum class FieldsKind : uint8_t { Named, Unnamed, Unit };
 
 struct Field {
-    std::vector<Attribute> attrs;
+    Vec<Attribute> attrs;
     Range vis;
     uint32_t ident = kNone;
     uint32_t ty = kNone;  // into SyntaxArena::types
@@ -116,11 +116,11 @@ struct Field {
 struct Fields {
     FieldsKind kind = FieldsKind::Unit;
     Range range;  // the delimited group, if any
-    std::vector<Field> list;
+    Vec<Field> list;
 };
 
 struct Variant {
-    std::vector<Attribute> attrs;
+    Vec<Attribute> attrs;
     uint32_t ident = 0;
     Fields fields;
     Range discriminant;  // the expression after `=`, verbatim
@@ -132,14 +132,14 @@ enum class DataKind : uint8_t { Struct, Enum, Union };
 struct DeriveInput {
     const TokenStream* tokens = nullptr;
     SyntaxArena arena;
-    std::vector<Attribute> attrs;
+    Vec<Attribute> attrs;
     Range vis;
     uint32_t keyword = 0;  // `struct`, `enum` or `union`
     uint32_t ident = 0;
     Generics generics;
     DataKind kind = DataKind::Struct;
     Fields fields;                  // Struct and Union
-    std::vector<Variant> variants;  // Enum
+    Vec<Variant> variants;  // Enum
     Range range;                    // the whole item
 
     const TokenStream& ts() const { return *tokens; }

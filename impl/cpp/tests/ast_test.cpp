@@ -12,8 +12,8 @@ struct Model {
     test::Source src;
     syntax::DeriveInput item;
     NoJoinHost host;
-    std::optional<Context> cx;
-    std::optional<Result<Input>> input;
+    Opt<Context> cx;
+    Opt<Result<Input>> input;
 
     explicit Model(const std::string& text) : src(test::lex_source(text)) {
         auto r = syntax::parse_derive_input(src.tokens);

@@ -344,7 +344,7 @@ TEST(Attrs, OtherAttributesAreIgnored) {
 
 TEST(Attrs, RoleAttributesAndTheirSpans) {
     Parsed p("struct S { #[doc = \"d\"] #[source] #[from] #[backtrace] a: A }");
-    const std::vector<syntax::Attribute>& attrs = p.item.fields.list[0].attrs;
+    const Vec<syntax::Attribute>& attrs = p.item.fields.list[0].attrs;
 
     NoJoinHost nojoin;
     Context cx{p.item, nojoin};

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
-#include <vector>
+#include "tt/base.hpp"
 
 #include "derive/generics.hpp"
 #include "syntax/parse.hpp"
@@ -25,7 +25,7 @@ struct Parsed {
 };
 
 TEST(InferredBounds, WhereClauses) {
-    using Inserts = std::vector<std::pair<const char*, const char*>>;
+    using Inserts = Vec<std::pair<const char*, const char*>>;
     struct Case {
         const char* item;
         Inserts inserts;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
+#include "tt/base.hpp"
 #include <string>
 #include <utility>
-#include <vector>
+#include "tt/base.hpp"
 
 #include "derive/display.hpp"
 #include "derive/expand.hpp"
@@ -56,7 +56,7 @@ struct Bind {
 };
 
 // A format record as shorthand expansion leaves it.
-Display format(const char* lit, std::vector<Bind> bindings = {}, std::vector<std::pair<uint32_t, Trait>> bounds = {},
+Display format(const char* lit, Vec<Bind> bindings = {}, Vec<std::pair<uint32_t, Trait>> bounds = {},
                bool uses_as_display = false) {
     Display d;
     d.format_text = lit;
@@ -72,7 +72,7 @@ Fmt formatter(const char* path) { return Fmt{nullptr, lex_fixed(path)}; }
 
 Transparent transparent() { return Transparent{nullptr, Span::call_site()}; }
 
-std::string norm(const std::optional<TokenStream>& ts) { return ts ? test::norm(*ts) : "<none>"; }
+std::string norm(const Opt<TokenStream>& ts) { return ts ? test::norm(*ts) : "<none>"; }
 
 const char* const kHead = "#[allow(unused_qualifications)] #[automatically_derived] impl ";
 const char* const kSig = "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result";
@@ -161,7 +161,7 @@ TEST(DisplayStruct, Implementations) {
 TEST(DisplayStruct, BoundsOfGenericFields) {
     struct Case {
         const char* item;
-        std::vector<std::pair<uint32_t, Trait>> bounds;
+        Vec<std::pair<uint32_t, Trait>> bounds;
         const char* where;
     };
     const Case cases[] = {

@@ -2,7 +2,7 @@
 
 #include <string>
 #include <utility>
-#include <vector>
+#include "tt/base.hpp"
 
 #include "derive/expand.hpp"
 #include "derive/lib.hpp"
@@ -401,7 +401,7 @@ TEST(From, SpansPointAtTheFromAttribute) {
 TEST(Output, ErrorThenDisplayThenConversionsInVariantOrder) {
     struct Case {
         const char* item;
-        std::vector<const char*> order;  // the headers, in output order
+        Vec<const char*> order;  // the headers, in output order
     };
     const Case cases[] = {
         {"#[error(\"x\")] struct E(#[from] A);",
@@ -430,7 +430,7 @@ TEST(FromInitializer, PositionalMembersAndBacktrace) {
     Context cx{item.value(), host};
     auto input = Input::from_parser(cx);
     ASSERT_TRUE(input.ok());
-    const std::vector<Field>& fields = input.value().strukt->fields;
+    const Vec<Field>& fields = input.value().strukt->fields;
     Ident var{"value", false, Span::call_site()};
     EXPECT_EQ(test::norm(from_initializer(cx, fields[0], &fields[1], var)),
               test::norm("{ 0: value, 1: ::core::option::Option::Some(::quarvel::__private21::Backtrace::capture()), }"));

@@ -89,7 +89,7 @@ struct Fixture {
     test::Source src;
     syntax::DeriveInput item;
     NoJoinHost host;
-    std::vector<Field> fields;
+    Vec<Field> fields;
     ContainerKind container = ContainerKind::Struct;
     Display display;
 
@@ -99,7 +99,7 @@ struct Fixture {
         item = std::move(parsed).value();
         Context cx{item, host};
         ParamsInScope scope(cx, item.generics);
-        const std::vector<syntax::Attribute>* attrs = &item.attrs;
+        const Vec<syntax::Attribute>* attrs = &item.attrs;
         const syntax::Fields* body = &item.fields;
         container = container_from_struct(item.fields);
         if (item.kind == syntax::DataKind::Enum) {
@@ -107,7 +107,7 @@ struct Fixture {
             body = &item.variants[0].fields;
             container = container_from_variant(item.variants[0]);
         }
-        Result<std::vector<Field>> built = Field::multiple_from_parser(cx, body->list, scope);
+        Result<Vec<Field>> built = Field::multiple_from_parser(cx, body->list, scope);
         if (!built) throw std::logic_error("fixture fields fail: " + text);
         fields = std::move(built).value();
 

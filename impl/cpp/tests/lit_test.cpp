@@ -8,7 +8,7 @@ namespace {
 TEST(Lit, StringValues) {
     struct Case {
         const char* lit;
-        std::optional<std::string> value;
+        Opt<std::string> value;
     };
     const Case cases[] = {
         {R"("plain")", "plain"},
@@ -17,11 +17,11 @@ TEST(Lit, StringValues) {
         {"\"line \\\n    continued\"", "line continued"},
         {R"(r"raw \n")", "raw \\n"},
         {R"(r#"with "quote""#)", "with \"quote\""},
-        {R"("\q")", std::nullopt},
-        {R"("\x80")", std::nullopt},
-        {"'c'", std::nullopt},
-        {"b\"bytes\"", std::nullopt},
-        {"42", std::nullopt},
+        {R"("\q")", nullopt},
+        {R"("\x80")", nullopt},
+        {"'c'", nullopt},
+        {"b\"bytes\"", nullopt},
+        {"42", nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(str_value(c.lit), c.value) << c.lit;
 }

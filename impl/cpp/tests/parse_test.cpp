@@ -14,8 +14,8 @@ std::string render(const TokenStream& ts, syntax::Range r) {
     return test::norm(part);
 }
 
-std::vector<std::string> field_types(const DeriveInput& in) {
-    std::vector<std::string> out;
+Vec<std::string> field_types(const DeriveInput& in) {
+    Vec<std::string> out;
     auto add = [&](const syntax::Fields& f) {
         for (const syntax::Field& field : f.list) out.push_back(render(in.ts(), in.type(field.ty).range));
     };
@@ -26,7 +26,7 @@ std::vector<std::string> field_types(const DeriveInput& in) {
 
 struct RoundTrip {
     const char* src;
-    std::vector<std::string> types;  // every field type, in order, as rendered
+    Vec<std::string> types;  // every field type, in order, as rendered
 };
 
 // Inputs that must parse, render back unchanged as a whole, and split into
@@ -74,7 +74,7 @@ TEST(Parse, RoundTripsTrickyInputs) {
         ASSERT_TRUE(r.ok()) << r.error().messages()[0].text;
         const DeriveInput& in = r.value();
         EXPECT_EQ(render(ts, in.range), test::norm(ts));
-        std::vector<std::string> want;
+        Vec<std::string> want;
         for (const std::string& ty : c.types) want.push_back(test::norm(ty));
         EXPECT_EQ(field_types(in), want);
     }

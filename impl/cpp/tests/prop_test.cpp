@@ -12,8 +12,8 @@ struct Model {
     test::Source src;
     syntax::DeriveInput item;
     NoJoinHost host;
-    std::optional<Context> cx;
-    std::optional<Input> input;
+    Opt<Context> cx;
+    Opt<Input> input;
 
     explicit Model(const std::string& text) : src(test::lex_source(text)) {
         auto r = syntax::parse_derive_input(src.tokens);
@@ -29,7 +29,7 @@ struct Model {
 };
 
 // Position of a found field in its list, or -1.
-int pos(const std::vector<Field>& fields, const Field* f) { return f ? static_cast<int>(f - fields.data()) : -1; }
+int pos(const Vec<Field>& fields, const Field* f) { return f ? static_cast<int>(f - fields.data()) : -1; }
 
 TEST(Roles, SearchesOverAFieldList) {
     struct Case {
@@ -121,7 +121,7 @@ TEST(Roles, WhichTypesAreTheBacktraceType) {
 TEST(Roles, SourceSpan) {
     // `#[source]` wins over `#[from]`; without either, the member's span.
     Model m("struct S { #[from] #[source] a: A, #[from] b: B, c: C }");
-    const std::vector<Field>& f = m.input->strukt->fields;
+    const Vec<Field>& f = m.input->strukt->fields;
     EXPECT_EQ(m.src.at(f[0].source_span()), "1:22");  // `source` (no join: the name)
     EXPECT_EQ(m.src.at(f[1].source_span()), "1:38");  // `from`
     EXPECT_EQ(m.src.at(f[2].source_span()), "1:50");  // `c`

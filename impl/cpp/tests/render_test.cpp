@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
-#include <vector>
+#include "tt/base.hpp"
 
 #include "derive/attr.hpp"
 #include "tests/support.hpp"
@@ -15,7 +15,7 @@ struct Binding {
 };
 
 Display record(const char* lit, bool needs_write_macro, const char* args = "", bool recursive = false,
-               std::vector<Binding> bindings = {}) {
+               Vec<Binding> bindings = {}) {
     Display d;
     d.format_text = lit;
     d.format_span = Span::input(1);
@@ -74,8 +74,8 @@ TEST(Render, RenderIntoAppendsWhatRenderReturns) {
 
 // What a token is in the output and where it is reported; call-site tokens
 // are left out.
-std::vector<std::pair<std::string, uint32_t>> user_spanned(const TokenStream& ts, size_t from) {
-    std::vector<std::pair<std::string, uint32_t>> out;
+Vec<std::pair<std::string, uint32_t>> user_spanned(const TokenStream& ts, size_t from) {
+    Vec<std::pair<std::string, uint32_t>> out;
     for (size_t i = from; i < ts.size(); ++i) {
         const Token& t = ts[i];
         if (t.kind == Kind::Close) continue;
@@ -115,7 +115,7 @@ TEST(Render, SpansOfGuardLiteralArgumentsAndBindings) {
     // After it, only the bindings, the literal and the arguments keep their
     // spans; everything the rendering writes is at the call site.
     const uint32_t lit = Span::input(1).loc;
-    const std::vector<std::pair<std::string, uint32_t>> want = {
+    const Vec<std::pair<std::string, uint32_t>> want = {
         {"code", Span::input(21).loc}, {".", lit}, {"as_display", lit}, {"group", lit},
         {"__display_code", Span::input(20).loc},
         {"\"{self} {__display_code} {}\"", lit}, {",", Span::input(10).loc}, {"n", Span::input(11).loc},

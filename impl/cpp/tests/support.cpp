@@ -6,7 +6,7 @@ namespace qv::test {
 
 namespace {
 
-std::string pos_text(const std::vector<SourceRange>& positions, uint32_t handle) {
+std::string pos_text(const Vec<SourceRange>& positions, uint32_t handle) {
     if (handle == 0) return "call";
     if (handle == 1) return "mixed";
     if (handle - 2 >= positions.size()) return "?";
@@ -39,8 +39,8 @@ std::string norm(const TokenStream& ts) {
 
 std::string norm(const std::string& src) { return norm(lex_fixed(src)); }
 
-std::optional<Span> JoinHost::join(Span a, Span b) const {
-    if (a.loc < 2 || b.loc < 2) return std::nullopt;
+Opt<Span> JoinHost::join(Span a, Span b) const {
+    if (a.loc < 2 || b.loc < 2) return nullopt;
     positions_.push_back({positions_[a.loc - 2].start, positions_[b.loc - 2].end});
     return Span::input(static_cast<uint32_t>(positions_.size() - 1));
 }

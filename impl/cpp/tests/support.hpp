@@ -1,9 +1,9 @@
 // Helpers shared by the unit tests.
 #pragma once
 
-#include <optional>
+#include "tt/base.hpp"
 #include <string>
-#include <vector>
+#include "tt/base.hpp"
 
 #include "tt/host.hpp"
 #include "tt/lexer.hpp"
@@ -14,7 +14,7 @@ namespace qv::test {
 // Source text lexed with one span handle per token, for span checks.
 struct Source {
     TokenStream tokens;
-    std::vector<SourceRange> positions;
+    Vec<SourceRange> positions;
     // "line:col" of a span's location, "call" for the call site.
     std::string at(Span s) const;
     std::string at_res(Span s) const;
@@ -30,11 +30,11 @@ std::string norm(const std::string& src);
 // A host that can join spans, recording joined ranges like the lexer does.
 class JoinHost final : public Host {
 public:
-    explicit JoinHost(std::vector<SourceRange>& positions) : positions_(positions) {}
-    std::optional<Span> join(Span a, Span b) const override;
+    explicit JoinHost(Vec<SourceRange>& positions) : positions_(positions) {}
+    Opt<Span> join(Span a, Span b) const override;
 
 private:
-    std::vector<SourceRange>& positions_;
+    Vec<SourceRange>& positions_;
 };
 
 }  // namespace qv::test

@@ -13,9 +13,9 @@ struct Checked {
     test::Source src;
     syntax::DeriveInput item;
     NoJoinHost host;
-    std::optional<Context> cx;
-    std::optional<Input> input;
-    std::optional<Status> status;
+    Opt<Context> cx;
+    Opt<Input> input;
+    Opt<Status> status;
 
     explicit Checked(std::string source) : text(std::move(source)), src(test::lex_source(text)) {
         auto r = syntax::parse_derive_input(src.tokens);
@@ -54,7 +54,7 @@ struct Refusal {
     int occurrence = 0;  // of the underlined text in the item
 };
 
-void expect_refusals(const std::vector<Refusal>& cases) {
+void expect_refusals(const Vec<Refusal>& cases) {
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.item);
         Checked v(c.item);

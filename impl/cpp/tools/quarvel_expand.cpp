@@ -10,10 +10,10 @@
 //          EXPECTED; exits with 1 and shows the first difference if they differ
 #include <cstdio>
 #include <fstream>
-#include <optional>
+#include "tt/base.hpp"
 #include <sstream>
 #include <string>
-#include <vector>
+#include "tt/base.hpp"
 
 #include "derive/lib.hpp"
 #include "tt/host.hpp"
@@ -28,19 +28,19 @@ using namespace qv;
 // appended to the same table.
 class FileHost final : public Host {
 public:
-    explicit FileHost(std::vector<SourceRange>& positions, bool can_join) : positions_(positions), can_join_(can_join) {}
-    std::optional<Span> join(Span a, Span b) const override {
-        if (!can_join_ || a.loc < 2 || b.loc < 2) return std::nullopt;
+    explicit FileHost(Vec<SourceRange>& positions, bool can_join) : positions_(positions), can_join_(can_join) {}
+    Opt<Span> join(Span a, Span b) const override {
+        if (!can_join_ || a.loc < 2 || b.loc < 2) return nullopt;
         positions_.push_back({positions_[a.loc - 2].start, positions_[b.loc - 2].end});
         return Span::input(static_cast<uint32_t>(positions_.size() - 1));
     }
 
 private:
-    std::vector<SourceRange>& positions_;
+    Vec<SourceRange>& positions_;
     bool can_join_;
 };
 
-std::string where(const std::vector<SourceRange>& pos, uint32_t handle) {
+std::string where(const Vec<SourceRange>& pos, uint32_t handle) {
     if (handle == 0) return "call";
     if (handle == 1) return "mixed";
     if (handle - 2 >= pos.size()) return "?";
@@ -67,18 +67,18 @@ bool derives_error(const TokenStream& ts, size_t bracket) {
 // which the compiler does not hand to the derive either.
 struct Item {
     size_t b, e;
-    std::vector<std::pair<size_t, size_t>> skipped;
+    Vec<std::pair<size_t, size_t>> skipped;
 };
 
 // Finds items that derive Error among the token trees [b, e), looking into
 // module bodies.
-void find_items(const TokenStream& ts, size_t b, size_t e, std::vector<Item>& out) {
+void find_items(const TokenStream& ts, size_t b, size_t e, Vec<Item>& out) {
     size_t i = b;
     while (i < e) {
         if (ts[i].is_punct('#') && i + 1 < e && ts[i + 1].is_open(Delim::Bracket)) {
             size_t start = i;
             bool derive = false;
-            std::vector<std::pair<size_t, size_t>> skipped;
+            Vec<std::pair<size_t, size_t>> skipped;
             while (i < e && ts[i].is_punct('#') && i + 1 < e && ts[i + 1].is_open(Delim::Bracket)) {
                 bool this_one = derives_error(ts, i + 1);
                 size_t next = ts.next(i + 1);
@@ -138,7 +138,7 @@ void appendf(std::string& out, const char* format, Args... args) {
     out += buf;
 }
 
-void print_spans(std::string& report, const TokenStream& out, const std::vector<SourceRange>& pos) {
+void print_spans(std::string& report, const TokenStream& out, const Vec<SourceRange>& pos) {
     for (size_t i = 0; i < out.size(); ++i) {
         const Token& t = out[i];
         std::string text = t.kind == Kind::Open || t.kind == Kind::Close ? out.range_to_string(i, i + 1)
@@ -156,7 +156,7 @@ void print_spans(std::string& report, const TokenStream& out, const std::vector<
 // Prints `file:line:col: error: message` for each compile_error! in `out`;
 // returns how many there were.
 int print_errors(std::string& report, const std::string& file, const TokenStream& out,
-                 const std::vector<SourceRange>& pos) {
+                 const Vec<SourceRange>& pos) {
     int n = 0;
     for (size_t i = 0; i + 6 < out.size(); ++i) {
         if (out[i].kind == Kind::Ident && out.text(i) == "compile_error" && out[i + 1].is_punct('!') &&
@@ -172,9 +172,9 @@ int print_errors(std::string& report, const std::string& file, const TokenStream
     return n;
 }
 
-std::optional<std::string> read_file(const std::string& file) {
+Opt<std::string> read_file(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) return nullopt;
     std::stringstream buf;
     buf << in.rdbuf();
     return buf.str();
@@ -220,12 +220,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s", usage);
         return 2;
     }
-    std::optional<std::string> source = read_file(file);
+    Opt<std::string> source = read_file(file);
     if (!source) {
         std::fprintf(stderr, "quarvel-expand: cannot read %s\n", file.c_str());
         return 2;
     }
-    std::optional<std::string> expected;
+    Opt<std::string> expected;
     if (!expected_file.empty()) {
         expected = read_file(expected_file);
         if (!expected) {
@@ -234,14 +234,14 @@ int main(int argc, char** argv) {
         }
     }
     const std::string& src = *source;
-    std::vector<SourceRange> pos;
+    Vec<SourceRange> pos;
     LexResult lexed = lex(src, &pos);
     if (!lexed.ok) {
         std::fprintf(stderr, "%s:%u:%u: error: %s\n", file.c_str(), lexed.error_pos.line, lexed.error_pos.column,
                      lexed.error.c_str());
         return 1;
     }
-    std::vector<Item> items;
+    Vec<Item> items;
     find_items(lexed.tokens, 0, lexed.tokens.size(), items);
     FileHost host(pos, join);
     int errors = 0;

@@ -1,7 +1,7 @@
 // What the engine asks of the compiler beyond tokens.
 #pragma once
 
-#include <optional>
+#include "tt/base.hpp"
 
 #include "tt/tt.hpp"
 
@@ -11,13 +11,13 @@ class Host {
 public:
     virtual ~Host() = default;
     // A span from the start of `a` to the end of `b`, when the host can make one.
-    virtual std::optional<Span> join(Span a, Span b) const = 0;
+    virtual Opt<Span> join(Span a, Span b) const = 0;
 };
 
 // A host without span joining (stable Rust).
 class NoJoinHost final : public Host {
 public:
-    std::optional<Span> join(Span, Span) const override { return std::nullopt; }
+    Opt<Span> join(Span, Span) const override { return nullopt; }
 };
 
 }  // namespace qv

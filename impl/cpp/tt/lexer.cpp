@@ -24,7 +24,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 class Lexer {
 public:
-    Lexer(std::string_view src, std::vector<SourceRange>* positions, Span fixed)
+    Lexer(std::string_view src, Vec<SourceRange>* positions, Span fixed)
         : src_(src), positions_(positions), fixed_(fixed) {}
 
     LexResult run() {
@@ -35,7 +35,7 @@ public:
             size_t whole_index;  // position slot reserved for the whole span
             Span open_span;
         };
-        std::vector<OpenGroup> stack;
+        Vec<OpenGroup> stack;
         while (true) {
             if (!skip_trivia(r)) return fail(r);
             if (i_ >= src_.size()) break;
@@ -337,7 +337,7 @@ private:
     }
 
     std::string_view src_;
-    std::vector<SourceRange>* positions_;
+    Vec<SourceRange>* positions_;
     Span fixed_;
     size_t i_ = 0;
     SourcePos pos_;
@@ -348,7 +348,7 @@ private:
 
 }  // namespace
 
-LexResult lex(std::string_view src, std::vector<SourceRange>* positions, Span fixed) {
+LexResult lex(std::string_view src, Vec<SourceRange>* positions, Span fixed) {
     Lexer l(src, positions, fixed);
     return l.run();
 }

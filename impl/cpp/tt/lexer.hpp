@@ -4,7 +4,7 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+#include "tt/base.hpp"
 
 #include "tt/tt.hpp"
 
@@ -30,7 +30,7 @@ struct LexResult {
 // Lexes `src`. When `positions` is given, each span gets a fresh input handle
 // whose index is its entry in `positions`; otherwise every token gets `fixed`.
 // Doc comments become `#[doc = "..."]` attributes, as the compiler gives them.
-LexResult lex(std::string_view src, std::vector<SourceRange>* positions, Span fixed = Span::call_site());
+LexResult lex(std::string_view src, Vec<SourceRange>* positions, Span fixed = Span::call_site());
 
 // Lexes a source text in which every token carries `span`; throws
 // std::logic_error when the text does not lex (only used on fixed templates

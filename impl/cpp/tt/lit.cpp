@@ -31,7 +31,7 @@ void put_utf8(std::string& out, uint32_t cp) {
 
 }  // namespace
 
-std::optional<std::string> str_value(std::string_view s) {
+Opt<std::string> str_value(std::string_view s) {
     if (s.size() >= 2 && s[0] == 'r') {
         size_t hashes = 0;
         size_t i = 1;
@@ -39,16 +39,16 @@ std::optional<std::string> str_value(std::string_view s) {
             hashes++;
             i++;
         }
-        if (i >= s.size() || s[i] != '"') return std::nullopt;
+        if (i >= s.size() || s[i] != '"') return nullopt;
         size_t body = i + 1;
-        if (s.size() < body + 1 + hashes) return std::nullopt;
+        if (s.size() < body + 1 + hashes) return nullopt;
         size_t end = s.size() - hashes - 1;
-        if (s[end] != '"') return std::nullopt;
+        if (s[end] != '"') return nullopt;
         for (size_t k = end + 1; k < s.size(); ++k)
-            if (s[k] != '#') return std::nullopt;
+            if (s[k] != '#') return nullopt;
         return std::string(s.substr(body, end - body));
     }
-    if (s.size() < 2 || s[0] != '"' || s.back() != '"') return std::nullopt;
+    if (s.size() < 2 || s[0] != '"' || s.back() != '"') return nullopt;
     std::string out;
     for (size_t i = 1; i + 1 < s.size(); ++i) {
         char c = s[i];
@@ -57,7 +57,7 @@ std::optional<std::string> str_value(std::string_view s) {
             out.push_back(c);
             continue;
         }
-        if (i + 2 >= s.size()) return std::nullopt;
+        if (i + 2 >= s.size()) return nullopt;
         char e = s[++i];
         switch (e) {
             case 'n': out.push_back('\n'); break;
@@ -68,25 +68,25 @@ std::optional<std::string> str_value(std::string_view s) {
             case '\'': out.push_back('\''); break;
             case '"': out.push_back('"'); break;
             case 'x': {
-                if (i + 2 >= s.size() - 1) return std::nullopt;
+                if (i + 2 >= s.size() - 1) return nullopt;
                 int h = hex_value(s[i + 1]), l = hex_value(s[i + 2]);
-                if (h < 0 || l < 0 || h > 7) return std::nullopt;
+                if (h < 0 || l < 0 || h > 7) return nullopt;
                 out.push_back(static_cast<char>(h * 16 + l));
                 i += 2;
                 break;
             }
             case 'u': {
-                if (i + 1 >= s.size() || s[i + 1] != '{') return std::nullopt;
+                if (i + 1 >= s.size() || s[i + 1] != '{') return nullopt;
                 uint32_t cp = 0;
                 size_t k = i + 2;
                 int n = 0;
                 for (; k < s.size() - 1 && s[k] != '}'; ++k) {
                     if (s[k] == '_') continue;
                     int v = hex_value(s[k]);
-                    if (v < 0 || ++n > 6) return std::nullopt;
+                    if (v < 0 || ++n > 6) return nullopt;
                     cp = cp * 16 + static_cast<uint32_t>(v);
                 }
-                if (k >= s.size() - 1 || n == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+                if (k >= s.size() - 1 || n == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return nullopt;
                 put_utf8(out, cp);
                 i = k;
                 break;
@@ -102,16 +102,16 @@ std::optional<std::string> str_value(std::string_view s) {
                     while (i + 1 < s.size() - 1 && (s[i + 1] == ' ' || s[i + 1] == '\t' || s[i + 1] == '\n' || s[i + 1] == '\r')) ++i;
                     break;
                 }
-                return std::nullopt;
+                return nullopt;
             default:
-                return std::nullopt;
+                return nullopt;
         }
     }
     return out;
 }
 
-std::optional<IntLit> int_parts(std::string_view s) {
-    if (s.empty() || s[0] < '0' || s[0] > '9') return std::nullopt;
+Opt<IntLit> int_parts(std::string_view s) {
+    if (s.empty() || s[0] < '0' || s[0] > '9') return nullopt;
     IntLit lit;
     size_t i = 0;
     if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'o' || s[1] == 'b')) {
@@ -127,20 +127,20 @@ std::optional<IntLit> int_parts(std::string_view s) {
         if (!digit) break;
         lit.digits.push_back(c);
     }
-    if (lit.digits.empty()) return std::nullopt;
+    if (lit.digits.empty()) return nullopt;
     lit.suffix = std::string(s.substr(i));
     if (lit.suffix == "." || (!lit.suffix.empty() && (lit.suffix[0] == '.' || ((lit.suffix[0] == 'e' || lit.suffix[0] == 'E') && lit.radix == 10))))
-        return std::nullopt;  // a float
+        return nullopt;  // a float
     for (char c : lit.suffix)
-        if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return std::nullopt;
+        if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return nullopt;
     return lit;
 }
 
-std::optional<uint32_t> to_u32(const IntLit& lit) {
+Opt<uint32_t> to_u32(const IntLit& lit) {
     uint64_t v = 0;
     for (char c : lit.digits) {
         v = v * lit.radix + static_cast<uint64_t>(hex_value(c));
-        if (v > UINT32_MAX) return std::nullopt;
+        if (v > UINT32_MAX) return nullopt;
     }
     return static_cast<uint32_t>(v);
 }

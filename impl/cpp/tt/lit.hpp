@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include "tt/base.hpp"
 #include <string>
 #include <string_view>
 
@@ -10,7 +10,7 @@ namespace qv {
 
 // The value of a string literal (`"..."` or `r#"..."#`, no suffix), with
 // escapes resolved; nothing for any other literal.
-std::optional<std::string> str_value(std::string_view literal);
+Opt<std::string> str_value(std::string_view literal);
 
 // An integer literal split into its digits (with radix prefix and `_`
 // removed) and suffix; nothing when the text is not an integer literal.
@@ -19,9 +19,9 @@ struct IntLit {
     uint32_t radix = 10;
     std::string suffix;
 };
-std::optional<IntLit> int_parts(std::string_view literal);
+Opt<IntLit> int_parts(std::string_view literal);
 
 // The value of digits in a radix, when it fits 32 bits.
-std::optional<uint32_t> to_u32(const IntLit& lit);
+Opt<uint32_t> to_u32(const IntLit& lit);
 
 }  // namespace qv

@@ -84,7 +84,7 @@ void TokenStream::push_group(Delim d, Span span, const TokenStream& inner) {
 void TokenStream::append_range(const TokenStream& other, size_t b, size_t e) {
     if (e > other.size()) e = other.size();
     // Opens copied from `other` whose Close is still to come, as indices here.
-    std::vector<uint32_t> opened;
+    Vec<uint32_t> opened;
     for (size_t i = b; i < e; ++i) {
         const Token& src = other.toks_[i];
         switch (src.kind) {

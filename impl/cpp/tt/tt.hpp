@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+#include "tt/base.hpp"
 
 namespace qv {
 
@@ -102,15 +102,15 @@ public:
 
     friend bool operator==(const TokenStream& a, const TokenStream& b) { return a.to_string() == b.to_string(); }
 
-    const std::vector<Token>& tokens() const { return toks_; }
+    const Vec<Token>& tokens() const { return toks_; }
 
 private:
     uint32_t store(std::string_view s);
 
-    std::vector<Token> toks_;
+    Vec<Token> toks_;
     std::string text_;
-    std::vector<uint32_t> open_stack_;
-    std::vector<Token> pending_close_;
+    Vec<uint32_t> open_stack_;
+    Vec<Token> pending_close_;
 };
 
 // Appending a value's tokens to a stream: every value that generated code

@@ -1,0 +1,276 @@
+// Small containers for the engine. The engine is compiled on every clean build
+// of a user's crate; these instantiate a fraction of the code the standard
+// containers do at -O0, which is most of the engine's compile time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace qv {
+
+// Throws std::logic_error; out of line so that this header needs no <stdexcept>.
+[[noreturn]] void out_of_range();
+
+// A growable array: the subset of std::vector the engine uses.
+template <class T>
+class Vec {
+public:
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    Vec() = default;
+    Vec(std::initializer_list<T> items) {
+        reserve(items.size());
+        for (const T& v : items) new (data_ + size_++) T(v);
+    }
+    Vec(const Vec& o) {
+        reserve(o.size_);
+        for (uint32_t i = 0; i < o.size_; ++i) new (data_ + i) T(o.data_[i]);
+        size_ = o.size_;
+    }
+    Vec(Vec&& o) noexcept : data_(o.data_), size_(o.size_), cap_(o.cap_) {
+        o.data_ = nullptr;
+        o.size_ = o.cap_ = 0;
+    }
+    Vec& operator=(const Vec& o) {
+        if (this != &o) {
+            Vec copy(o);
+            swap(copy);
+        }
+        return *this;
+    }
+    Vec& operator=(Vec&& o) noexcept {
+        Vec moved(std::move(o));
+        swap(moved);
+        return *this;
+    }
+    ~Vec() {
+        clear();
+        ::operator delete(data_);
+    }
+
+    void swap(Vec& o) noexcept {
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        std::swap(cap_, o.cap_);
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    T& operator[](size_t i) { return data_[i]; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    // Bounds-checked access; out of range is an internal error.
+    T& at(size_t i) {
+        if (i >= size_) out_of_range();
+        return data_[i];
+    }
+    const T& at(size_t i) const {
+        if (i >= size_) out_of_range();
+        return data_[i];
+    }
+    T& front() { return data_[0]; }
+    const T& front() const { return data_[0]; }
+    T& back() { return data_[size_ - 1]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+    void reserve(size_t n) {
+        if (n > cap_) grow(n);
+    }
+    void push_back(const T& v) {
+        if (size_ == cap_) {
+            T copy(v);  // `v` may live in this vector
+            grow(next_cap());
+            new (data_ + size_++) T(std::move(copy));
+            return;
+        }
+        new (data_ + size_++) T(v);
+    }
+    void push_back(T&& v) {
+        if (size_ == cap_) {
+            T moved(std::move(v));
+            grow(next_cap());
+            new (data_ + size_++) T(std::move(moved));
+            return;
+        }
+        new (data_ + size_++) T(std::move(v));
+    }
+    template <class... A>
+    T& emplace_back(A&&... args) {
+        push_back(T(std::forward<A>(args)...));
+        return back();
+    }
+    void pop_back() { data_[--size_].~T(); }
+    void clear() {
+        while (size_) data_[--size_].~T();
+    }
+    template <class It>
+    void assign(It first, It last) {
+        clear();
+        for (; first != last; ++first) push_back(*first);
+    }
+    // Removes [first, last).
+    void erase(T* first, T* last) {
+        T* out = first;
+        for (T* in = last; in != end(); ++in, ++out) *out = std::move(*in);
+        while (end() != out) pop_back();
+    }
+
+private:
+    size_t next_cap() const { return cap_ ? size_t(cap_) * 2 : 4; }
+    void grow(size_t n) {
+        T* d = static_cast<T*>(::operator new(n * sizeof(T)));
+        for (uint32_t i = 0; i < size_; ++i) {
+            new (d + i) T(std::move(data_[i]));
+            data_[i].~T();
+        }
+        ::operator delete(data_);
+        data_ = d;
+        cap_ = static_cast<uint32_t>(n);
+    }
+
+    T* data_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t cap_ = 0;
+};
+
+// Inserts `v` keeping `set` sorted by `<`; false when an equal element is
+// already there. For the engine's small sets a sorted array is enough.
+template <class T>
+bool insert_sorted(Vec<T>& set, T v) {
+    size_t i = 0;
+    while (i < set.size() && set[i] < v) ++i;
+    if (i < set.size() && !(v < set[i])) return false;
+    set.push_back(std::move(v));
+    for (size_t k = set.size() - 1; k > i; --k) std::swap(set[k], set[k - 1]);
+    return true;
+}
+
+template <class T, class U>
+bool contains(const Vec<T>& items, const U& x) {
+    for (const T& e : items)
+        if (e == x) return true;
+    return false;
+}
+
+template <class T>
+bool operator==(const Vec<T>& a, const Vec<T>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i])) return false;
+    return true;
+}
+
+}  // namespace qv
+
+namespace qv {
+
+template <class T>
+class Opt;
+// Overload set telling a plain value from an Opt in the converting constructor.
+template <class U>
+int has_value_tag(U*);
+template <class T>
+void has_value_tag(Opt<T>*);
+
+struct NullOpt {
+    explicit constexpr NullOpt(int) {}
+};
+inline constexpr NullOpt nullopt{0};
+
+// An optional value: the subset of std::optional the engine uses.
+template <class T>
+class Opt {
+public:
+    Opt() {}
+    Opt(NullOpt) {}  // NOLINT: implicit like nullopt
+    Opt(const T& v) : has_(true) { new (&v_) T(v); }  // NOLINT
+    Opt(T&& v) : has_(true) { new (&v_) T(std::move(v)); }  // NOLINT
+    template <class U, class = decltype(T(std::declval<U&&>())), class = decltype(has_value_tag(static_cast<std::remove_cv_t<std::remove_reference_t<U>>*>(nullptr)))>
+    Opt(U&& v) : has_(true) {  // NOLINT: implicit like std::optional
+        new (&v_) T(std::forward<U>(v));
+    }
+    Opt(const Opt& o) : has_(o.has_) {
+        if (has_) new (&v_) T(o.v_);
+    }
+    Opt(Opt&& o) noexcept : has_(o.has_) {
+        if (has_) new (&v_) T(std::move(o.v_));
+    }
+    Opt& operator=(const Opt& o) {
+        if (this != &o) {
+            reset();
+            if (o.has_) emplace(o.v_);
+        }
+        return *this;
+    }
+    Opt& operator=(Opt&& o) noexcept {
+        if (this != &o) {
+            reset();
+            if (o.has_) emplace(std::move(o.v_));
+        }
+        return *this;
+    }
+    Opt& operator=(NullOpt) {
+        reset();
+        return *this;
+    }
+    ~Opt() { reset(); }
+
+    bool has_value() const { return has_; }
+    explicit operator bool() const { return has_; }
+    T& operator*() & { return v_; }
+    const T& operator*() const& { return v_; }
+    T&& operator*() && { return std::move(v_); }
+    T* operator->() { return &v_; }
+    const T* operator->() const { return &v_; }
+    T& value() & { return v_; }
+    const T& value() const& { return v_; }
+    T&& value() && { return std::move(v_); }
+    T value_or(T other) const { return has_ ? v_ : other; }
+
+    template <class... A>
+    T& emplace(A&&... args) {
+        reset();
+        new (&v_) T(std::forward<A>(args)...);
+        has_ = true;
+        return v_;
+    }
+    void reset() {
+        if (has_) v_.~T();
+        has_ = false;
+    }
+
+private:
+    union {
+        T v_;
+    };
+    bool has_ = false;
+};
+
+template <class T>
+bool operator==(const Opt<T>& a, const Opt<T>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a.has_value() || *a == *b;
+}
+
+template <class T, class U>
+bool operator==(const Opt<T>& a, const U& b) {
+    return a.has_value() && *a == b;
+}
+
+template <class T>
+bool operator==(const Opt<T>& a, NullOpt) {
+    return !a.has_value();
+}
+
+}  // namespace qv
