@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tt/base.hpp"
+#include <new>
 #include <string>
 #include <utility>
 #include "tt/base.hpp"
@@ -49,20 +50,34 @@ Span last_span(const TokenStream& ts, size_t b, size_t e);
 template <class T>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
-    Result(Error error) : error_(std::move(error)) {}  // NOLINT
+    Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }  // NOLINT: implicit by design
+    Result(Error error) : ok_(false) { new (&error_) Error(std::move(error)); }  // NOLINT
+    Result(Result&& o) noexcept : ok_(o.ok_) {
+        if (ok_) new (&value_) T(std::move(o.value_));
+        else new (&error_) Error(std::move(o.error_));
+    }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    Result& operator=(Result&&) = delete;
+    ~Result() {
+        if (ok_) value_.~T();
+        else error_.~Error();
+    }
 
-    bool ok() const { return value_.has_value(); }
-    explicit operator bool() const { return ok(); }
-    T& value() & { return *value_; }
-    const T& value() const& { return *value_; }
-    T&& value() && { return std::move(*value_); }
-    Error& error() & { return *error_; }
-    Error&& error() && { return std::move(*error_); }
+    bool ok() const { return ok_; }
+    explicit operator bool() const { return ok_; }
+    T& value() & { return value_; }
+    const T& value() const& { return value_; }
+    T&& value() && { return std::move(value_); }
+    Error& error() & { return error_; }
+    Error&& error() && { return std::move(error_); }
 
 private:
-    Opt<T> value_;
-    Opt<Error> error_;
+    bool ok_;
+    union {
+        T value_;
+        Error error_;
+    };
 };
 
 template <>
