@@ -64,6 +64,16 @@ Status parse_const_value(Cursor& c, SyntaxArena& arena, int depth) {
     return {};
 }
 
+// `::` when an identifier follows it: the path goes on with another segment.
+bool eat_sep_before_ident(Cursor& c) {
+    if (!c.peek_op("::")) return false;
+    Cursor t = c;
+    t.eat_op("::");
+    if (!t.peek_ident()) return false;
+    c = t;
+    return true;
+}
+
 // One path segment identifier (keywords `self`, `Self`, `super`, `crate` allowed).
 Result<u32> segment_ident(Cursor& c) {
     const Token* t = c.peek();
@@ -101,14 +111,7 @@ Status parse_type_path(Cursor& c, SyntaxArena& arena, Path& path, int depth) {
             seg.args_range = Range{idx(b), idx(c.raw_pos())};
         }
         segs.push_back(seg);
-        if (c.peek_op("::") && !(c.peek_nth(2) && c.peek_nth(2)->is_punct('<'))) {
-            Cursor t = c;
-            t.eat_op("::");
-            if (t.peek_ident()) {
-                c = t;
-                continue;
-            }
-        }
+        if (eat_sep_before_ident(c)) continue;
         break;
     }
     path.seg_begin = idx(arena.segments.size());
@@ -534,14 +537,7 @@ Result<Range> parse_expr_path(Cursor& c, SyntaxArena& arena) {
     while (true) {
         QV_TRY(segment_ident(c));
         QV_TRY(parse_turbofish(c, arena));
-        if (c.peek_op("::")) {
-            Cursor t = c;
-            t.eat_op("::");
-            if (t.peek_ident()) {
-                c = t;
-                continue;
-            }
-        }
+        if (eat_sep_before_ident(c)) continue;
         break;
     }
     return Range{idx(b), idx(c.raw_pos())};

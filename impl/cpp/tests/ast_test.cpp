@@ -8,22 +8,10 @@ namespace qv {
 namespace {
 
 // An item lexed with positions, parsed, and its model built.
-struct Model {
-    test::Source src;
-    syntax::DeriveInput item;
-    NoJoinHost host;
-    Opt<Context> cx;
+struct Model : test::Parsed {
     Opt<Result<Input>> input;
 
-    explicit Model(const std::string& text) : src(test::lex_source(text)) {
-        auto r = syntax::parse_derive_input(src.tokens);
-        if (!r.ok()) throw std::logic_error("test item does not parse: " + r.error().messages()[0].text);
-        item = std::move(r).value();
-        cx.emplace(Context{item, host});
-        input.emplace(Input::from_parser(*cx));
-    }
-    Model(const Model&) = delete;
-    Model& operator=(const Model&) = delete;
+    explicit Model(const std::string& text) : Parsed(text) { input.emplace(Input::from_parser(*cx)); }
 
     bool ok() const { return input->ok(); }
     const Struct& strukt() const { return *input->value().strukt; }

@@ -8,24 +8,10 @@ namespace qv {
 namespace {
 
 // An item lexed with positions, parsed, and its model built.
-struct Model {
-    test::Source src;
-    syntax::DeriveInput item;
-    NoJoinHost host;
-    Opt<Context> cx;
+struct Model : test::Parsed {
     Opt<Input> input;
 
-    explicit Model(const std::string& text) : src(test::lex_source(text)) {
-        auto r = syntax::parse_derive_input(src.tokens);
-        if (!r.ok()) throw std::logic_error("test item does not parse: " + r.error().messages()[0].text);
-        item = std::move(r).value();
-        cx.emplace(Context{item, host});
-        auto in = Input::from_parser(*cx);
-        if (!in.ok()) throw std::logic_error("test model fails: " + in.error().messages()[0].text);
-        input.emplace(std::move(in).value());
-    }
-    Model(const Model&) = delete;
-    Model& operator=(const Model&) = delete;
+    explicit Model(const std::string& text) : Parsed(text) { input.emplace(test::model_of(*this)); }
 };
 
 // Position of a found field in its list, or -1.

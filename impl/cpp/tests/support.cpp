@@ -2,22 +2,13 @@
 
 #include <stdexcept>
 
+#include "syntax/parse.hpp"
+
 namespace qv::test {
 
-namespace {
 
-std::string pos_text(const Vec<SourceRange>& positions, uint32_t handle) {
-    if (handle == 0) return "call";
-    if (handle == 1) return "mixed";
-    if (handle - 2 >= positions.size()) return "?";
-    const SourceRange& r = positions[handle - 2];
-    return std::to_string(r.start.line) + ":" + std::to_string(r.start.column);
-}
-
-}  // namespace
-
-std::string Source::at(Span s) const { return pos_text(positions, s.loc); }
-std::string Source::at_res(Span s) const { return pos_text(positions, s.res); }
+std::string Source::at(Span s) const { return position_text(positions, s.loc); }
+std::string Source::at_res(Span s) const { return position_text(positions, s.res); }
 
 Source lex_source(const std::string& src) {
     Source s;
@@ -38,6 +29,19 @@ std::string norm(const TokenStream& ts) {
 }
 
 std::string norm(const std::string& src) { return norm(lex_fixed(src)); }
+
+Parsed::Parsed(const std::string& text) : src(lex_source(text)) {
+    auto r = syntax::parse_derive_input(src.tokens);
+    if (!r.ok()) throw std::logic_error("test item does not parse: " + r.error().messages()[0].text);
+    item = std::move(r).value();
+    cx.emplace(Context{item, host});
+}
+
+Input model_of(const Parsed& p) {
+    auto in = Input::from_parser(*p.cx);
+    if (!in.ok()) throw std::logic_error("test model fails: " + in.error().messages()[0].text);
+    return std::move(in).value();
+}
 
 Opt<Span> JoinHost::join(Span a, Span b) const {
     if (a.loc < 2 || b.loc < 2) return nullopt;

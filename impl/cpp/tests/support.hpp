@@ -5,6 +5,9 @@
 #include <string>
 #include "tt/base.hpp"
 
+#include "derive/ast.hpp"
+#include "derive/context.hpp"
+#include "syntax/tree.hpp"
 #include "tt/host.hpp"
 #include "tt/lexer.hpp"
 #include "tt/tt.hpp"
@@ -26,6 +29,22 @@ Source lex_source(const std::string& src);
 // for comparing token sequences in tests.
 std::string norm(const TokenStream& ts);
 std::string norm(const std::string& src);
+
+// An item lexed with positions and parsed, with the context of a derive on
+// it. Throws std::logic_error when the item does not parse.
+struct Parsed {
+    Source src;
+    syntax::DeriveInput item;
+    NoJoinHost host;
+    Opt<Context> cx;
+
+    explicit Parsed(const std::string& text);
+    Parsed(const Parsed&) = delete;
+    Parsed& operator=(const Parsed&) = delete;
+};
+
+// The model of a parsed item; throws std::logic_error when it cannot be built.
+Input model_of(const Parsed& p);
 
 // A host that can join spans, recording joined ranges like the lexer does.
 class JoinHost final : public Host {

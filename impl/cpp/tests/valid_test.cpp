@@ -8,27 +8,15 @@ namespace qv {
 namespace {
 
 // An item lexed with positions, parsed, its model built and validated.
-struct Checked {
+struct Checked : test::Parsed {
     std::string text;
-    test::Source src;
-    syntax::DeriveInput item;
-    NoJoinHost host;
-    Opt<Context> cx;
     Opt<Input> input;
     Opt<Status> status;
 
-    explicit Checked(std::string source) : text(std::move(source)), src(test::lex_source(text)) {
-        auto r = syntax::parse_derive_input(src.tokens);
-        if (!r.ok()) throw std::logic_error("test item does not parse: " + r.error().messages()[0].text);
-        item = std::move(r).value();
-        cx.emplace(Context{item, host});
-        auto in = Input::from_parser(*cx);
-        if (!in.ok()) throw std::logic_error("test model fails: " + in.error().messages()[0].text);
-        input.emplace(std::move(in).value());
+    explicit Checked(std::string source) : Parsed(source), text(std::move(source)) {
+        input.emplace(test::model_of(*this));
         status.emplace(input->validate(*cx));
     }
-    Checked(const Checked&) = delete;
-    Checked& operator=(const Checked&) = delete;
 
     size_t offset(SourcePos p) const {
         size_t off = 0;

@@ -40,13 +40,6 @@ private:
     bool can_join_;
 };
 
-std::string where(const Vec<SourceRange>& pos, uint32_t handle) {
-    if (handle == 0) return "call";
-    if (handle == 1) return "mixed";
-    if (handle - 2 >= pos.size()) return "?";
-    const SourceRange& r = pos[handle - 2];
-    return std::to_string(r.start.line) + ":" + std::to_string(r.start.column);
-}
 
 bool derives_error(const TokenStream& ts, size_t bracket) {
     // `#[derive(..., Error, ...)]` or a path ending in `Error`.
@@ -147,8 +140,8 @@ void print_spans(std::string& report, const TokenStream& out, const Vec<SourceRa
         if (t.kind == Kind::Open && t.delim() == Delim::None) text = "«";
         if (t.kind == Kind::Close && t.delim() == Delim::None) text = "»";
         Span s = t.tree_span();
-        appendf(report, "%s @%s", text.c_str(), where(pos, s.loc).c_str());
-        if (s.res != s.loc) appendf(report, " (resolves @%s)", where(pos, s.res).c_str());
+        appendf(report, "%s @%s", text.c_str(), position_text(pos, s.loc).c_str());
+        if (s.res != s.loc) appendf(report, " (resolves @%s)", position_text(pos, s.res).c_str());
         report += "\n";
     }
 }
@@ -163,7 +156,7 @@ int print_errors(std::string& report, const std::string& file, const TokenStream
             out[i + 2].is_open(Delim::Brace) && out[i + 3].kind == Kind::Literal) {
             Span start = i >= 3 ? out[i - 3].span : out[i].span;
             std::string msg = str_value(out.text(i + 3)).value_or(std::string(out.text(i + 3)));
-            std::string at = where(pos, start.loc);
+            std::string at = position_text(pos, start.loc);
             if (at == "call" || at == "mixed") at = "(call site)";
             appendf(report, "%s:%s: error: %s\n", file.c_str(), at.c_str(), msg.c_str());
             n++;

@@ -353,6 +353,14 @@ LexResult lex(std::string_view src, Vec<SourceRange>* positions, Span fixed) {
     return l.run();
 }
 
+std::string position_text(const Vec<SourceRange>& positions, uint32_t handle) {
+    if (handle == 0) return "call";
+    if (handle == 1) return "mixed";
+    if (handle - 2 >= positions.size()) return "?";
+    const SourceRange& r = positions[handle - 2];
+    return std::to_string(r.start.line) + ":" + std::to_string(r.start.column);
+}
+
 TokenStream lex_fixed(std::string_view src, Span span) {
     LexResult r = lex(src, nullptr, span);
     if (!r.ok) throw std::logic_error("template does not lex: " + r.error + " in `" + std::string(src) + "`");

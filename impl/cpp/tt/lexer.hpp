@@ -32,6 +32,10 @@ struct LexResult {
 // Doc comments become `#[doc = "..."]` attributes, as the compiler gives them.
 LexResult lex(std::string_view src, Vec<SourceRange>* positions, Span fixed = Span::call_site());
 
+// "line:col" of the start of a span handle made by `lex` with positions;
+// "call" and "mixed" for the call and mixed site.
+std::string position_text(const Vec<SourceRange>& positions, uint32_t handle);
+
 // Lexes a source text in which every token carries `span`; throws
 // std::logic_error when the text does not lex (only used on fixed templates
 // and test inputs).
