@@ -41,7 +41,6 @@ fn main() {
         // Nobody steps through the engine in a debugger of the user's build;
         // debug info would cost a third of its compile time.
         .debug(false)
-        .flag_if_supported("-fvisibility=hidden")
         .file(&unit)
         .compile("quarvel_engine");
 }
