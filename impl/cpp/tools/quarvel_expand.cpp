@@ -151,7 +151,7 @@ void print_spans(std::string& report, const TokenStream& out, const Vec<SourceRa
 int print_errors(std::string& report, const std::string& file, const TokenStream& out,
                  const Vec<SourceRange>& pos) {
     int n = 0;
-    for (size_t i = 0; i + 6 < out.size(); ++i) {
+    for (size_t i = 0; i + 3 < out.size(); ++i) {
         if (out[i].kind == Kind::Ident && out.text(i) == "compile_error" && out[i + 1].is_punct('!') &&
             out[i + 2].is_open(Delim::Brace) && out[i + 3].kind == Kind::Literal) {
             Span start = i >= 3 ? out[i - 3].span : out[i].span;

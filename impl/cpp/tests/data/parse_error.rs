@@ -1,0 +1,6 @@
+use quarvel::Error;
+
+#[derive(Error)]
+struct S {
+    a u8,
+}
