@@ -207,7 +207,9 @@ std::string TokenStream::range_to_string(size_t b, size_t e) const {
                 space = false;  // `f()?`
             else if (prev->is_punct('.') && !prev->joint() && !prev_in_range_op && (t.kind == Kind::Ident || t.kind == Kind::Literal))
                 space = false;
-            else if (t.is_open(Delim::Paren) && (prev->kind == Kind::Ident || prev->is_punct('!'))) space = false;
+            else if (t.is_open(Delim::Paren) &&
+                     ((prev->kind == Kind::Ident && (prev->raw() || !is_keyword(text(i - 1)))) || prev->is_punct('!')))
+                space = false;  // a call or a macro, not `match (..)`
         }
         if (t.kind == Kind::Open && t.delim() == Delim::None) {
             prev = &t;
