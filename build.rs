@@ -57,14 +57,18 @@ fn probe_compiles() -> bool {
     }
 
     let mut cmd = Command::new(rustc);
-    cmd.args(["--edition=2021", "--crate-name=quarvel_probe", "--crate-type=lib"])
-        .args(["--emit=metadata", "--cap-lints=allow"])
-        .arg("--out-dir")
-        .arg(&probe_dir)
-        .arg(&source)
-        .stdin(Stdio::null())
-        .stdout(Stdio::null())
-        .stderr(Stdio::null());
+    cmd.args([
+        "--edition=2021",
+        "--crate-name=quarvel_probe",
+        "--crate-type=lib",
+    ])
+    .args(["--emit=metadata", "--cap-lints=allow"])
+    .arg("--out-dir")
+    .arg(&probe_dir)
+    .arg(&source)
+    .stdin(Stdio::null())
+    .stdout(Stdio::null())
+    .stderr(Stdio::null());
     if let Some(target) = env::var_os("TARGET") {
         cmd.arg("--target").arg(target);
     }

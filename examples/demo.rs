@@ -58,7 +58,10 @@ fn load() -> Result<u16, RequestError> {
 
 fn port() -> Result<u16, RequestError> {
     let cause = "80a".parse::<u16>().unwrap_err();
-    Err(BadSetting { key: "port".into(), cause })?
+    Err(BadSetting {
+        key: "port".into(),
+        cause,
+    })?
 }
 
 fn main() {

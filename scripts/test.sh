@@ -8,7 +8,7 @@
 #   4. the Rust tests again with the unstable request API enabled (backtrace
 #      provision), on the stable compiler with RUSTC_BOOTSTRAP=1 for that run
 #      only and in a target directory of its own;
-#   5. clippy with warnings denied.
+#   5. rustfmt's check and clippy with warnings denied.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,7 +57,8 @@ cargo test --workspace
 step "Rust tests of the request API (RUSTC_BOOTSTRAP=1 for this run only)"
 RUSTC_BOOTSTRAP=1 cargo test --workspace --target-dir target/request
 
-step "clippy"
+step "rustfmt and clippy"
+cargo fmt --all -- --check
 cargo clippy --workspace --all-targets -- -D warnings
 
 echo

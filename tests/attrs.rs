@@ -46,7 +46,10 @@ impl Display for Kinds {
 
 #[test]
 fn other_attributes_are_ignored() {
-    let documented = Documented { code: 1, detail: "x" };
+    let documented = Documented {
+        code: 1,
+        detail: "x",
+    };
     assert_eq!(documented.to_string(), "1 x");
     assert_eq!(Kinds::Plain.to_string(), "plain");
     assert_eq!(Kinds::Pair(2, 3).to_string(), "2 3");

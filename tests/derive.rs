@@ -73,10 +73,16 @@ fn items_without_attributes_are_accepted() {
         Unit.to_string(),
         Tuple(2, "x").to_string(),
         Named { code: 3 }.to_string(),
-        Generic { items: [&one, &one] }.to_string(),
+        Generic {
+            items: [&one, &one],
+        }
+        .to_string(),
         Kind::Empty.to_string(),
         Kind::Tuple(4).to_string(),
         Kind::Named { code: 5 }.to_string(),
     ];
-    assert_eq!(shown, ["unit", "2 x", "code 3", "[1, 1]", "empty", "tuple 4", "named 5"]);
+    assert_eq!(
+        shown,
+        ["unit", "2 x", "code 3", "[1, 1]", "empty", "tuple 4", "named 5"]
+    );
 }

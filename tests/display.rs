@@ -61,11 +61,22 @@ fn formats() {
         (Escapes.to_string(), "{literal} and } and {{"),
         (Positional.to_string(), "3 of four, four/3"),
         (NamedArgs.to_string(), "3 items, [   3] done"),
-        (Named { code: 26, name: "x".to_owned() }.to_string(), "code 26 (0x1a) in \"x\", 27 1"),
+        (
+            Named {
+                code: 26,
+                name: "x".to_owned(),
+            }
+            .to_string(),
+            "code 26 (0x1a) in \"x\", 27 1",
+        ),
         (Keyword { r#type: 5 }.to_string(), "type 5"),
         (Pair(7, "go").to_string(), "7 then \"go\""),
         (
-            ReadFailed { path: PathBuf::from("data/a.txt"), borrowed: path }.to_string(),
+            ReadFailed {
+                path: PathBuf::from("data/a.txt"),
+                borrowed: path,
+            }
+            .to_string(),
             "reading data/a.txt failed, also conf/b.toml",
         ),
     ];
@@ -141,7 +152,13 @@ impl Formatted {
 #[test]
 fn fmt_path_receives_the_fields_and_the_formatter() {
     let cases = [
-        (Formatted::Named { code: 4, path: "p".to_owned() }, "named 4 p"),
+        (
+            Formatted::Named {
+                code: 4,
+                path: "p".to_owned(),
+            },
+            "named 4 p",
+        ),
         (Formatted::Tuple(5, 'x'), "tuple 5x"),
         (Formatted::Unit, "unit"),
         (Formatted::Method(-1), "method -1"),
@@ -157,7 +174,9 @@ enum Stage {
     Parse(u8),
     Check(u16),
     #[error("stopped at {at}")]
-    Stopped { at: u32 },
+    Stopped {
+        at: u32,
+    },
     #[error(transparent)]
     Other(Inner),
 }
@@ -225,7 +244,11 @@ struct Forward<T>(T);
 #[test]
 fn generic_fields_get_the_bounds_their_placeholders_need() {
     // `Vec<u8>` has no `Display`: `extra` is only asked for `Debug`.
-    let got = Got { value: OnlyDisplay, extra: vec![1u8], count: 2 };
+    let got = Got {
+        value: OnlyDisplay,
+        extra: vec![1u8],
+        count: 2,
+    };
     assert_eq!(got.to_string(), "got only display with [1] and 2");
 
     let left: Either<u8, Inner> = Either::Left(10);
@@ -274,7 +297,13 @@ impl Display for HandWrittenEnum {
 
 #[test]
 fn types_without_display_attributes_keep_their_own_display() {
-    assert_eq!(HandWritten { cause: Inner(1) }.to_string(), "by hand, caused by inner 1");
-    assert_eq!(HandWrittenEnum::Forwarded(Inner(2)).to_string(), "by hand: inner 2");
+    assert_eq!(
+        HandWritten { cause: Inner(1) }.to_string(),
+        "by hand, caused by inner 1"
+    );
+    assert_eq!(
+        HandWrittenEnum::Forwarded(Inner(2)).to_string(),
+        "by hand: inner 2"
+    );
     assert_eq!(HandWrittenEnum::Bare.to_string(), "by hand");
 }

@@ -4,7 +4,10 @@
 use quarvel::Error;
 
 #[derive(Debug, Error)]
-#[error("bad header {found:?} at {offset}, expected {expected:#x}", expected = 0x7f)]
+#[error(
+    "bad header {found:?} at {offset}, expected {expected:#x}",
+    expected = 0x7f
+)]
 struct Header {
     found: u8,
     offset: usize,
@@ -15,7 +18,9 @@ struct Header {
 struct Pair(&'static str, &'static str);
 
 #[derive(Debug, Error)]
-#[error("[{name:>8}] [{name:<4}] [{count:03}] {count:#x} {count:#o} {count:#b} {ratio:e} {ratio:E}")]
+#[error(
+    "[{name:>8}] [{name:<4}] [{count:03}] {count:#x} {count:#o} {count:#b} {ratio:e} {ratio:E}"
+)]
 struct FormatSpecs {
     name: &'static str,
     count: u32,
@@ -73,17 +78,38 @@ enum Request {
 #[test]
 fn placeholders_name_fields() {
     let shown = [
-        Header { found: 3, offset: 12 }.to_string(),
+        Header {
+            found: 3,
+            offset: 12,
+        }
+        .to_string(),
         Pair("a", "b").to_string(),
-        FormatSpecs { name: "key", count: 10, ratio: 1500.0 }.to_string(),
+        FormatSpecs {
+            name: "key",
+            count: 10,
+            ratio: 1500.0,
+        }
+        .to_string(),
         Shadowed { r#type: "field" }.to_string(),
-        Raw { r#type: "io", r#fn: 2 }.to_string(),
-        Argument { code: 4, message: "lost" }.to_string(),
+        Raw {
+            r#type: "io",
+            r#fn: 2,
+        }
+        .to_string(),
+        Argument {
+            code: 4,
+            message: "lost",
+        }
+        .to_string(),
         Dotted(("abc", 7), 9).to_string(),
         ShowsItself { code: 1 }.to_string(),
         Escapes { code: 5 }.to_string(),
         Request::Timeout(30, 2).to_string(),
-        Request::Status { status: 404, url: "/x".to_owned() }.to_string(),
+        Request::Status {
+            status: 404,
+            url: "/x".to_owned(),
+        }
+        .to_string(),
         Request::Cancelled.to_string(),
     ];
     let expected = [
@@ -129,8 +155,14 @@ struct OnlyDebug;
 
 #[test]
 fn generic_fields_are_bound_by_their_placeholders() {
-    let error = Generic { value: OnlyDebug, context: "setup" };
+    let error = Generic {
+        value: OnlyDebug,
+        context: "setup",
+    };
     assert_eq!(error.to_string(), "OnlyDebug in setup");
-    let error = Generic { value: [1, 2], context: 3 };
+    let error = Generic {
+        value: [1, 2],
+        context: 3,
+    };
     assert_eq!(error.to_string(), "[1, 2] in 3");
 }

@@ -71,7 +71,10 @@ fn struct_conversions() {
         Ok(bad_utf8()?)
     }
     assert_eq!(io().unwrap_err().0.to_string(), "disk");
-    assert_eq!(parse().unwrap_err().source.to_string(), "invalid digit found in string");
+    assert_eq!(
+        parse().unwrap_err().source.to_string(),
+        "invalid digit found in string"
+    );
     let e = utf8().unwrap_err();
     assert!(e.source.is_some());
     assert!(e.source().is_some());

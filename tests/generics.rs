@@ -87,7 +87,10 @@ fn generic_sources_are_returned() {
     assert!(Maybe::<Leaf> { inner: None }.source().is_none());
     let inner = Wrapped { inner: Leaf };
     assert_eq!(Forward(inner).source().unwrap().to_string(), "leaf");
-    let tagged = Tagged { tag: 7, source: io::Error::other("disk") };
+    let tagged = Tagged {
+        tag: 7,
+        source: io::Error::other("disk"),
+    };
     assert_eq!(tagged.source().unwrap().to_string(), "disk");
     assert_eq!(format!("{tagged:?}"), "Tagged(7)");
     let e: Either<Leaf, io::Error> = Either::Left(Leaf);

@@ -43,9 +43,15 @@ pub enum Enum<T> {
 #[test]
 fn builds_and_works() {
     let e: Enum<Leaf> = Leaf.into();
-    assert_eq!(::std::string::ToString::to_string(&Enum::Generic::<Leaf>(Leaf)), "generic leaf");
+    assert_eq!(
+        ::std::string::ToString::to_string(&Enum::Generic::<Leaf>(Leaf)),
+        "generic leaf"
+    );
     let source = ::std::error::Error::source(&e);
     assert!(source.is_some());
-    let s = Struct { code: 1, cause: ::core::option::Option::None };
+    let s = Struct {
+        code: 1,
+        cause: ::core::option::Option::None,
+    };
     assert_eq!(::std::string::ToString::to_string(&s), "struct 1 None");
 }

@@ -59,18 +59,21 @@ enum Kind {
     #[error("own")]
     Own(#[backtrace] Option<Backtrace>),
     #[error("inner")]
-    Inner {
-        source: Inner,
-        backtrace: Backtrace,
-    },
+    Inner { source: Inner, backtrace: Backtrace },
     #[error("forward")]
-    Forward(#[backtrace] #[source] Inner),
+    Forward(
+        #[backtrace]
+        #[source]
+        Inner,
+    ),
     #[error("none")]
     None,
 }
 
 fn inner() -> Inner {
-    Inner { backtrace: Backtrace::capture() }
+    Inner {
+        backtrace: Backtrace::capture(),
+    }
 }
 
 fn found<'a>(error: &'a dyn StdError) -> Option<&'a Backtrace> {
@@ -85,15 +88,25 @@ fn own_backtrace() {
 
 #[test]
 fn forwarded_requests_find_the_sources_backtrace() {
-    let e = Outer { source: inner(), backtrace: Backtrace::capture() };
+    let e = Outer {
+        source: inner(),
+        backtrace: Backtrace::capture(),
+    };
     assert!(std::ptr::eq(found(&e).unwrap(), &e.source.backtrace));
     let e = Forward { inner: inner() };
     assert!(std::ptr::eq(found(&e).unwrap(), &e.inner.backtrace));
-    let e = Kind::Inner { source: inner(), backtrace: Backtrace::capture() };
-    let Kind::Inner { source, .. } = &e else { unreachable!() };
+    let e = Kind::Inner {
+        source: inner(),
+        backtrace: Backtrace::capture(),
+    };
+    let Kind::Inner { source, .. } = &e else {
+        unreachable!()
+    };
     assert!(std::ptr::eq(found(&e).unwrap(), &source.backtrace));
     let e = Kind::Forward(inner());
-    let Kind::Forward(source) = &e else { unreachable!() };
+    let Kind::Forward(source) = &e else {
+        unreachable!()
+    };
     assert!(std::ptr::eq(found(&e).unwrap(), &source.backtrace));
 }
 
@@ -102,15 +115,22 @@ fn from_captures_a_backtrace() {
     let e = Converted::from(io::Error::other("disk"));
     assert!(std::ptr::eq(found(&e).unwrap(), &e.backtrace));
     let e = Kind::from(io::Error::other("disk"));
-    let Kind::Io(_, Some(backtrace)) = &e else { panic!("no backtrace captured: {e:?}") };
+    let Kind::Io(_, Some(backtrace)) = &e else {
+        panic!("no backtrace captured: {e:?}")
+    };
     assert!(std::ptr::eq(found(&e).unwrap(), backtrace));
 }
 
 #[test]
 fn empty_optional_backtraces_offer_nothing() {
     assert!(found(&Optional { backtrace: None }).is_none());
-    let e = Optional { backtrace: Some(Backtrace::capture()) };
-    assert!(std::ptr::eq(found(&e).unwrap(), e.backtrace.as_ref().unwrap()));
+    let e = Optional {
+        backtrace: Some(Backtrace::capture()),
+    };
+    assert!(std::ptr::eq(
+        found(&e).unwrap(),
+        e.backtrace.as_ref().unwrap()
+    ));
     assert!(found(&Kind::Own(None)).is_none());
     assert!(found(&Kind::None).is_none());
 }

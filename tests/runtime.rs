@@ -85,7 +85,9 @@ impl<T: ::quarvel::__private21::Error + 'static> ::quarvel::__private21::Error f
 }
 
 fn leaf_of<'a>(error: &'a (dyn StdError + 'static)) -> Option<&'a Leaf> {
-    error.downcast_ref::<Leaf>().or_else(|| error.downcast_ref::<Box<Leaf>>().map(|b| &**b))
+    error
+        .downcast_ref::<Leaf>()
+        .or_else(|| error.downcast_ref::<Box<Leaf>>().map(|b| &**b))
 }
 
 #[test]
@@ -106,7 +108,11 @@ fn as_dyn_error_reaches_the_field() {
         // view of the box that holds a trait object.
         let static_ref = matches!(error, Bound::StaticRef(_));
         if !static_ref {
-            assert_eq!(leaf_of(source).map(|leaf| leaf.0), Some(*expected), "{error:?}");
+            assert_eq!(
+                leaf_of(source).map(|leaf| leaf.0),
+                Some(*expected),
+                "{error:?}"
+            );
         }
     }
 
@@ -118,9 +124,15 @@ fn as_dyn_error_reaches_the_field() {
         generic: Leaf("generic"),
         pick: 0,
     };
-    for (pick, expected) in ["plain", "boxed", "static", "sync", "generic"].into_iter().enumerate() {
+    for (pick, expected) in ["plain", "boxed", "static", "sync", "generic"]
+        .into_iter()
+        .enumerate()
+    {
         fields.pick = pick;
-        assert_eq!(fields.source().map(|s| s.to_string()).as_deref(), Some(expected));
+        assert_eq!(
+            fields.source().map(|s| s.to_string()).as_deref(),
+            Some(expected)
+        );
     }
     let dyn_source = {
         fields.pick = 3;
@@ -193,7 +205,10 @@ mod provide {
 
     #[test]
     fn provide_forwards_through_trait_objects() {
-        let outer = Outer { source: Box::new(Inner(Tag(7))), backtrace: Backtrace::capture() };
+        let outer = Outer {
+            source: Box::new(Inner(Tag(7))),
+            backtrace: Backtrace::capture(),
+        };
         let backtrace = core::error::request_ref::<Backtrace>(&outer).expect("backtrace provided");
         assert!(std::ptr::eq(backtrace, &outer.backtrace));
         assert_eq!(core::error::request_ref::<Tag>(&outer), Some(&Tag(7)));
@@ -216,8 +231,16 @@ fn as_display_shows_displayable_fields_as_themselves() {
         text: String,
         str_ref: &'static str,
     }
-    let fields = Fields { number: 7, text: "text".to_owned(), str_ref: "str" };
-    let Fields { number, text, str_ref } = &fields;
+    let fields = Fields {
+        number: 7,
+        text: "text".to_owned(),
+        str_ref: "str",
+    };
+    let Fields {
+        number,
+        text,
+        str_ref,
+    } = &fields;
 
     let number: &u32 = number.as_display();
     let text: &String = text.as_display();
@@ -242,13 +265,20 @@ fn as_display_shows_paths_through_their_display_adapter() {
         boxed_path: Path::new("boxed").into(),
         path_ref: Path::new("static/path"),
     };
-    let Fields { path_buf, boxed_path, path_ref } = &fields;
+    let Fields {
+        path_buf,
+        boxed_path,
+        path_ref,
+    } = &fields;
 
     let path_buf: std::path::Display<'_> = path_buf.as_display();
     let boxed_path: std::path::Display<'_> = boxed_path.as_display();
     let path_ref: std::path::Display<'_> = path_ref.as_display();
     let path: std::path::Display<'_> = Path::new("p").as_display();
-    assert_eq!(format!("{path_buf} {boxed_path} {path_ref} {path}"), "dir/file.txt boxed static/path p");
+    assert_eq!(
+        format!("{path_buf} {boxed_path} {path_ref} {path}"),
+        "dir/file.txt boxed static/path p"
+    );
 }
 
 #[test]
@@ -265,11 +295,17 @@ fn var_formats_the_pointer_of_the_field() {
         (format!("{:p}", Var(&reference)), format!("{reference:p}")),
         (format!("{:p}", Var(&raw)), format!("{raw:p}")),
         (format!("{:p}", Var(&boxed)), format!("{boxed:p}")),
-        (format!("{:#p}", Var(&unsized_ref)), format!("{unsized_ref:#p}")),
+        (
+            format!("{:#p}", Var(&unsized_ref)),
+            format!("{unsized_ref:#p}"),
+        ),
     ];
     for (var, field) in &cases {
         assert_eq!(var, field);
     }
-    assert_ne!(format!("{:p}", Var(&reference)), format!("{:p}", &reference));
+    assert_ne!(
+        format!("{:p}", Var(&reference)),
+        format!("{:p}", &reference)
+    );
     assert_eq!(format!("{:p}", Var(&raw)), "0x1234");
 }

@@ -93,7 +93,10 @@ enum Kind {
 /// Whether `source` is `field` itself, not a copy or another error.
 fn is<T: ?Sized>(source: Option<&(dyn StdError + 'static)>, field: &T) -> bool {
     match source {
-        Some(source) => std::ptr::eq(source as *const dyn StdError as *const (), field as *const T as *const ()),
+        Some(source) => std::ptr::eq(
+            source as *const dyn StdError as *const (),
+            field as *const T as *const (),
+        ),
         None => false,
     }
 }
@@ -104,7 +107,10 @@ fn leaf() -> Leaf {
 
 #[test]
 fn struct_source_is_the_source_field() {
-    let e = Marked { code: 1, cause: leaf() };
+    let e = Marked {
+        code: 1,
+        cause: leaf(),
+    };
     assert!(is(e.source(), &e.cause));
     let e = ByName { source: leaf() };
     assert!(is(e.source(), &e.source));
@@ -122,17 +128,25 @@ fn struct_source_is_the_source_field() {
 #[test]
 fn option_source_is_none_while_empty() {
     assert!(Optional { cause: None }.source().is_none());
-    let e = Optional { cause: Some(leaf()) };
+    let e = Optional {
+        cause: Some(leaf()),
+    };
     assert!(is(e.source(), e.cause.as_ref().unwrap()));
     assert!(Kind::Optional { cause: None }.source().is_none());
-    let e = Kind::Optional { cause: Some(leaf()) };
-    let Kind::Optional { cause: Some(inner) } = &e else { unreachable!() };
+    let e = Kind::Optional {
+        cause: Some(leaf()),
+    };
+    let Kind::Optional { cause: Some(inner) } = &e else {
+        unreachable!()
+    };
     assert!(is(e.source(), inner));
 }
 
 #[test]
 fn trait_object_sources() {
-    let e = Boxed { source: Box::new(leaf()) };
+    let e = Boxed {
+        source: Box::new(leaf()),
+    };
     assert_eq!(e.source().unwrap().to_string(), "leaf");
     assert!(is(e.source(), &*e.source));
     let e = Kind::Boxed(Box::new(leaf()));
@@ -141,10 +155,18 @@ fn trait_object_sources() {
 
 #[test]
 fn transparent_reports_the_inner_errors_source() {
-    let e = Transparent(Marked { code: 1, cause: leaf() });
+    let e = Transparent(Marked {
+        code: 1,
+        cause: leaf(),
+    });
     assert!(is(e.source(), &e.0.cause));
-    let e = Kind::Transparent(Marked { code: 1, cause: leaf() });
-    let Kind::Transparent(inner) = &e else { unreachable!() };
+    let e = Kind::Transparent(Marked {
+        code: 1,
+        cause: leaf(),
+    });
+    let Kind::Transparent(inner) = &e else {
+        unreachable!()
+    };
     assert!(is(e.source(), &inner.cause));
     // A transparent error over an error without a source has none either.
     #[derive(Error, Debug)]
@@ -156,10 +178,17 @@ fn transparent_reports_the_inner_errors_source() {
 #[test]
 fn enum_source_per_variant() {
     let e = Kind::Marked(1, leaf());
-    let Kind::Marked(_, inner) = &e else { unreachable!() };
+    let Kind::Marked(_, inner) = &e else {
+        unreachable!()
+    };
     assert!(is(e.source(), inner));
-    let e = Kind::ByName { code: 1, source: leaf() };
-    let Kind::ByName { source: inner, .. } = &e else { unreachable!() };
+    let e = Kind::ByName {
+        code: 1,
+        source: leaf(),
+    };
+    let Kind::ByName { source: inner, .. } = &e else {
+        unreachable!()
+    };
     assert!(is(e.source(), inner));
     assert!(Kind::Plain(1).source().is_none());
     assert!(Kind::Unit.source().is_none());

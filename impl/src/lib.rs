@@ -89,18 +89,26 @@ impl Answer {
         // SAFETY: `input` is valid for reads of `input.len()` bytes for the
         // whole call; `out` and `out_len` are valid, writable locals. The
         // engine does not keep any of these pointers after returning.
-        let status = unsafe { ffi::quarvel_derive(input.as_ptr(), input.len(), &mut out, &mut out_len) };
+        let status =
+            unsafe { ffi::quarvel_derive(input.as_ptr(), input.len(), &mut out, &mut out_len) };
         if status != 0 {
-            return Err(format!("the engine could not allocate its answer (status {status})"));
+            return Err(format!(
+                "the engine could not allocate its answer (status {status})"
+            ));
         }
         if out.is_null() {
             return if out_len == 0 {
                 Ok(Answer { ptr: out, len: 0 })
             } else {
-                Err(format!("the engine answered a null buffer of {out_len} bytes"))
+                Err(format!(
+                    "the engine answered a null buffer of {out_len} bytes"
+                ))
             };
         }
-        Ok(Answer { ptr: out, len: out_len })
+        Ok(Answer {
+            ptr: out,
+            len: out_len,
+        })
     }
 
     fn bytes(&self) -> Result<&[u8], String> {
@@ -108,7 +116,10 @@ impl Answer {
             return Ok(&[]);
         }
         if self.len > isize::MAX as usize {
-            return Err(format!("the engine answered an impossible length {}", self.len));
+            return Err(format!(
+                "the engine answered an impossible length {}",
+                self.len
+            ));
         }
         // SAFETY: the engine returned `ptr` as a buffer of `len` initialized
         // bytes that stays valid and unmodified until `quarvel_free`, which

@@ -46,7 +46,10 @@ impl Encoded {
 
 /// Serializes the derive input.
 pub(crate) fn encode(input: TokenStream) -> Result<Encoded, String> {
-    let mut out = Encoded { bytes: Vec::new(), spans: Vec::new() };
+    let mut out = Encoded {
+        bytes: Vec::new(),
+        spans: Vec::new(),
+    };
     let mut stack = vec![input.into_iter()];
     while let Some(iter) = stack.last_mut() {
         let Some(tree) = iter.next() else {
@@ -68,8 +71,9 @@ pub(crate) fn encode(input: TokenStream) -> Result<Encoded, String> {
                 out.text(text)?;
             }
             TokenTree::Punct(punct) => {
-                let ch = u8::try_from(punct.as_char())
-                    .map_err(|_| format!("non-ASCII punctuation {:?} in the input", punct.as_char()))?;
+                let ch = u8::try_from(punct.as_char()).map_err(|_| {
+                    format!("non-ASCII punctuation {:?} in the input", punct.as_char())
+                })?;
                 out.bytes.push(TAG_PUNCT);
                 out.bytes.push(ch);
                 out.bytes.push(u8::from(punct.spacing() == Spacing::Joint));
@@ -108,10 +112,24 @@ pub(crate) struct SpanPair {
 /// One validated output record.
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
 pub(crate) enum Token<'a> {
-    Ident { text: &'a str, raw: bool, span: SpanPair },
-    Punct { ch: char, joint: bool, span: SpanPair },
-    Literal { text: &'a str, span: SpanPair },
-    Open { delim: Delimiter, span: SpanPair },
+    Ident {
+        text: &'a str,
+        raw: bool,
+        span: SpanPair,
+    },
+    Punct {
+        ch: char,
+        joint: bool,
+        span: SpanPair,
+    },
+    Literal {
+        text: &'a str,
+        span: SpanPair,
+    },
+    Open {
+        delim: Delimiter,
+        span: SpanPair,
+    },
     Close,
 }
 
@@ -152,7 +170,8 @@ impl<'a> Reader<'a> {
     fn text(&mut self, what: &str) -> Result<&'a str, String> {
         let len = self.u32()?;
         let len = usize::try_from(len).map_err(|_| format!("{what} length {len} too large"))?;
-        std::str::from_utf8(self.bytes(len)?).map_err(|_| format!("invalid UTF-8 in an answer {what}"))
+        std::str::from_utf8(self.bytes(len)?)
+            .map_err(|_| format!("invalid UTF-8 in an answer {what}"))
     }
 }
 
@@ -166,11 +185,14 @@ pub(crate) fn decode(buf: &[u8], input_spans: usize) -> Result<Vec<Token<'_>>, S
     let span = |reader: &mut Reader<'_>| -> Result<SpanPair, String> {
         let mut handle = || {
             let h = reader.u32()?;
-            let in_range = usize::try_from(h).is_ok_and(|h| h < input_spans.saturating_add(FIRST_INPUT_HANDLE));
+            let in_range = usize::try_from(h)
+                .is_ok_and(|h| h < input_spans.saturating_add(FIRST_INPUT_HANDLE));
             if in_range {
                 Ok(h)
             } else {
-                Err(format!("span handle {h} out of range (input has {input_spans} spans)"))
+                Err(format!(
+                    "span handle {h} out of range (input has {input_spans} spans)"
+                ))
             }
         };
         let loc = handle()?;
@@ -186,7 +208,10 @@ pub(crate) fn decode(buf: &[u8], input_spans: usize) -> Result<Vec<Token<'_>>, S
                 let text = reader.text("identifier")?;
                 if !valid_ident(text, raw) {
                     let prefix = if raw { "r#" } else { "" };
-                    return Err(format!("invalid identifier `{prefix}{}` in the answer", text.escape_debug()));
+                    return Err(format!(
+                        "invalid identifier `{prefix}{}` in the answer",
+                        text.escape_debug()
+                    ));
                 }
                 Token::Ident { text, raw, span }
             }
@@ -196,7 +221,9 @@ pub(crate) fn decode(buf: &[u8], input_spans: usize) -> Result<Vec<Token<'_>>, S
                 let span = span(&mut reader)?;
                 let ch = char::from(byte);
                 if !byte.is_ascii() || !PUNCT_CHARS.contains(ch) {
-                    return Err(format!("invalid punctuation byte 0x{byte:02x} in the answer"));
+                    return Err(format!(
+                        "invalid punctuation byte 0x{byte:02x} in the answer"
+                    ));
                 }
                 Token::Punct { ch, joint, span }
             }
@@ -218,9 +245,9 @@ pub(crate) fn decode(buf: &[u8], input_spans: usize) -> Result<Vec<Token<'_>>, S
                 Token::Open { delim, span }
             }
             TAG_CLOSE => {
-                depth = depth
-                    .checked_sub(1)
-                    .ok_or_else(|| format!("group close without open at byte {at} of the answer"))?;
+                depth = depth.checked_sub(1).ok_or_else(|| {
+                    format!("group close without open at byte {at} of the answer")
+                })?;
                 Token::Close
             }
             other => return Err(format!("unknown tag {other} at byte {at} of the answer")),
@@ -274,20 +301,36 @@ pub(crate) fn build(tokens: &[Token<'_>], spans: &[Span]) -> Result<TokenStream,
     let mut current: Vec<TokenTree> = Vec::new();
     for token in tokens {
         let tree = match *token {
-            Token::Ident { text, raw, span: pair } => {
+            Token::Ident {
+                text,
+                raw,
+                span: pair,
+            } => {
                 let span = span(pair)?;
-                TokenTree::Ident(if raw { Ident::new_raw(text, span) } else { Ident::new(text, span) })
+                TokenTree::Ident(if raw {
+                    Ident::new_raw(text, span)
+                } else {
+                    Ident::new(text, span)
+                })
             }
-            Token::Punct { ch, joint, span: pair } => {
-                let spacing = if joint { Spacing::Joint } else { Spacing::Alone };
+            Token::Punct {
+                ch,
+                joint,
+                span: pair,
+            } => {
+                let spacing = if joint {
+                    Spacing::Joint
+                } else {
+                    Spacing::Alone
+                };
                 let mut punct = Punct::new(ch, spacing);
                 punct.set_span(span(pair)?);
                 TokenTree::Punct(punct)
             }
             Token::Literal { text, span: pair } => {
-                let mut literal = text
-                    .parse::<Literal>()
-                    .map_err(|_| format!("invalid literal `{}` in the answer", text.escape_debug()))?;
+                let mut literal = text.parse::<Literal>().map_err(|_| {
+                    format!("invalid literal `{}` in the answer", text.escape_debug())
+                })?;
                 literal.set_span(span(pair)?);
                 TokenTree::Literal(literal)
             }
@@ -376,16 +419,45 @@ mod tests {
         assert_eq!(
             tokens,
             [
-                Token::Punct { ch: ':', joint: true, span: call_site() },
-                Token::Punct { ch: ':', joint: false, span: call_site() },
-                Token::Ident { text: "core", raw: false, span: SpanPair { loc: 2, res: 1 } },
-                Token::Open { delim: Delimiter::Brace, span: call_site() },
-                Token::Ident { text: "type", raw: true, span: call_site() },
-                Token::Literal { text: "\"a\"", span: call_site() },
-                Token::Open { delim: Delimiter::None, span: call_site() },
+                Token::Punct {
+                    ch: ':',
+                    joint: true,
+                    span: call_site()
+                },
+                Token::Punct {
+                    ch: ':',
+                    joint: false,
+                    span: call_site()
+                },
+                Token::Ident {
+                    text: "core",
+                    raw: false,
+                    span: SpanPair { loc: 2, res: 1 }
+                },
+                Token::Open {
+                    delim: Delimiter::Brace,
+                    span: call_site()
+                },
+                Token::Ident {
+                    text: "type",
+                    raw: true,
+                    span: call_site()
+                },
+                Token::Literal {
+                    text: "\"a\"",
+                    span: call_site()
+                },
+                Token::Open {
+                    delim: Delimiter::None,
+                    span: call_site()
+                },
                 Token::Close,
                 Token::Close,
-                Token::Ident { text: "π", raw: false, span: SpanPair { loc: 3, res: 3 } },
+                Token::Ident {
+                    text: "π",
+                    raw: false,
+                    span: SpanPair { loc: 3, res: 3 }
+                },
             ]
         );
         assert_eq!(decode(&[], 0).unwrap(), []);
@@ -409,7 +481,11 @@ mod tests {
         good.remove(4);
         for len in 0..=buf.len() {
             let result = decode(&buf[..len], 0);
-            assert_eq!(result.is_ok(), good.contains(&len), "prefix of {len} bytes: {result:?}");
+            assert_eq!(
+                result.is_ok(),
+                good.contains(&len),
+                "prefix of {len} bytes: {result:?}"
+            );
         }
     }
 
@@ -417,18 +493,74 @@ mod tests {
     fn malformed_answers_are_rejected() {
         let cases: [(&str, Vec<u8>, &str); 13] = [
             ("unknown tag", vec![6], "unknown tag 6"),
-            ("close without open", Answer::default().close().0, "close without open"),
-            ("unclosed group", Answer::default().open(0).open(2).close().0, "1 unclosed"),
-            ("unknown delimiter", Answer::default().open(4).0, "unknown delimiter 4"),
-            ("span past the input", Answer::default().ident("a", false, 4, 4).0, "handle 4 out of range"),
-            ("resolution past the input", Answer::default().ident("a", false, 0, 9).0, "handle 9"),
-            ("invalid UTF-8", Answer::default().raw(&[TAG_IDENT]).span(0, 0).text(&[0xff]).0, "UTF-8"),
-            ("bad punct char", Answer::default().punct(b'a', false).0, "0x61"),
-            ("non-ASCII punct byte", Answer::default().punct(0xc3, false).0, "0xc3"),
-            ("bad spacing", Answer::default().raw(&[TAG_PUNCT, b'+', 2]).span(0, 0).0, "spacing"),
-            ("empty ident", Answer::default().ident("", false, 0, 0).0, "identifier ``"),
-            ("ident with a space", Answer::default().ident("a b", false, 0, 0).0, "`a b`"),
-            ("huge literal length", Answer::default().raw(&[TAG_LITERAL]).span(0, 0).raw(&[0xff; 4]).0, "truncated"),
+            (
+                "close without open",
+                Answer::default().close().0,
+                "close without open",
+            ),
+            (
+                "unclosed group",
+                Answer::default().open(0).open(2).close().0,
+                "1 unclosed",
+            ),
+            (
+                "unknown delimiter",
+                Answer::default().open(4).0,
+                "unknown delimiter 4",
+            ),
+            (
+                "span past the input",
+                Answer::default().ident("a", false, 4, 4).0,
+                "handle 4 out of range",
+            ),
+            (
+                "resolution past the input",
+                Answer::default().ident("a", false, 0, 9).0,
+                "handle 9",
+            ),
+            (
+                "invalid UTF-8",
+                Answer::default()
+                    .raw(&[TAG_IDENT])
+                    .span(0, 0)
+                    .text(&[0xff])
+                    .0,
+                "UTF-8",
+            ),
+            (
+                "bad punct char",
+                Answer::default().punct(b'a', false).0,
+                "0x61",
+            ),
+            (
+                "non-ASCII punct byte",
+                Answer::default().punct(0xc3, false).0,
+                "0xc3",
+            ),
+            (
+                "bad spacing",
+                Answer::default().raw(&[TAG_PUNCT, b'+', 2]).span(0, 0).0,
+                "spacing",
+            ),
+            (
+                "empty ident",
+                Answer::default().ident("", false, 0, 0).0,
+                "identifier ``",
+            ),
+            (
+                "ident with a space",
+                Answer::default().ident("a b", false, 0, 0).0,
+                "`a b`",
+            ),
+            (
+                "huge literal length",
+                Answer::default()
+                    .raw(&[TAG_LITERAL])
+                    .span(0, 0)
+                    .raw(&[0xff; 4])
+                    .0,
+                "truncated",
+            ),
         ];
         for (name, buf, expected) in cases {
             match decode(&buf, 2) {
