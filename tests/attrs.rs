@@ -10,21 +10,21 @@ use quarvel::Error;
 /// A type with documentation on every node.
 #[derive(Debug, Error)]
 #[doc = "More documentation."]
-#[rustfmt::error]
+#[rust_analyzer::error]
 #[allow(dead_code)]
 pub struct Documented {
     /// Taken as `#[from]`, this field would need to be the only one.
     #[from(other)]
     code: u8,
     #[from = "other"]
-    #[rustfmt::error]
+    #[rust_analyzer::error]
     detail: &'static str,
 }
 
 #[derive(Debug, Error)]
 pub enum Kinds {
     /// Documentation on a variant.
-    #[rustfmt::error]
+    #[rust_analyzer::error]
     Plain,
     Pair(#[from(other)] u8, #[doc = "second"] u16),
 }
