@@ -5,7 +5,6 @@
 
 #include "tt/base.hpp"
 #include <string_view>
-#include "tt/base.hpp"
 
 #include "derive/attr.hpp"
 #include "derive/context.hpp"

@@ -4,7 +4,6 @@
 
 #include "tt/base.hpp"
 #include <utility>
-#include "tt/base.hpp"
 
 #include "derive/context.hpp"
 #include "syntax/cursor.hpp"

@@ -2,18 +2,11 @@
 #pragma once
 
 #include "tt/base.hpp"
-#include "tt/base.hpp"
 
 #include "derive/ast.hpp"
+#include "derive/expand.hpp"
 
 namespace qv {
-
-// The pieces of an impl header shared by every implementation of one item.
-struct ImplHeader {
-    Ident ty;                   // call_site_ident of the item's name
-    TokenStream impl_generics;  // `<T: Bound>` or nothing
-    TokenStream ty_generics;    // `<T>` or nothing
-};
 
 // The pattern that binds every field of a list under its local name:
 // `{}`, `{ code, path }` or `(_0, _1)`.

@@ -19,6 +19,14 @@ Ident call_site_ident(const Ident& ident) {
     return out;
 }
 
+ImplHeader impl_header(const Context& cx, const Ident& name, const syntax::Generics& generics) {
+    ImplHeader h;
+    h.ty = call_site_ident(name);
+    syntax::impl_generics_to(cx.ts(), generics, h.impl_generics);
+    syntax::ty_generics_to(cx.ts(), generics, h.ty_generics);
+    return h;
+}
+
 TokenStream derive(const Context& cx) {
     auto r = try_expand(cx);
     if (r) return std::move(r).value();
@@ -75,9 +83,7 @@ struct Split {
 
 Split split_generics(const Context& cx, const Ident& name, const syntax::Generics& g) {
     Split s;
-    s.header.ty = call_site_ident(name);
-    syntax::impl_generics_to(cx.ts(), g, s.header.impl_generics);
-    syntax::ty_generics_to(cx.ts(), g, s.header.ty_generics);
+    s.header = impl_header(cx, name, g);
     syntax::where_clause_to(cx.ts(), g.where_clause, s.where_clause);
     for (const syntax::GenericParam& p : g.params) {
         if (p.kind == syntax::ParamKind::Type) s.has_type_param = true;

@@ -16,6 +16,14 @@ void to_tokens(Private, TokenStream& out);
 // The type's name for generated code: its own location, call-site resolution.
 Ident call_site_ident(const Ident& ident);
 
+// The pieces of an impl header shared by every implementation of one item.
+struct ImplHeader {
+    Ident ty;                   // call_site_ident of the item's name
+    TokenStream impl_generics;  // `<T: Bound>` or nothing
+    TokenStream ty_generics;    // `<T>` or nothing
+};
+ImplHeader impl_header(const Context& cx, const Ident& name, const syntax::Generics& generics);
+
 // Never fails: errors become the fallback output.
 TokenStream derive(const Context& cx);
 Result<TokenStream> try_expand(const Context& cx);

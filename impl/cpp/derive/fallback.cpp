@@ -9,10 +9,8 @@ namespace qv::fallback {
 TokenStream expand(const Context& cx, Error error) {
     const syntax::DeriveInput& item = cx.item;
     const syntax::Generics& g = item.generics;
-    Ident ty = call_site_ident(cx.ts().ident(item.ident));
-    TokenStream impl_generics, ty_generics, where_clause, predicates;
-    syntax::impl_generics_to(cx.ts(), g, impl_generics);
-    syntax::ty_generics_to(cx.ts(), g, ty_generics);
+    ImplHeader h = impl_header(cx, cx.ts().ident(item.ident), g);
+    TokenStream where_clause, predicates;
     syntax::where_clause_to(cx.ts(), g.where_clause, where_clause);
     if (g.where_clause.present && !g.where_clause.predicates.empty()) {
         syntax::range_to(cx.ts(), g.where_clause.range, predicates);
@@ -33,7 +31,7 @@ TokenStream expand(const Context& cx, Error error) {
                "        ::core::unreachable!()\n"
                "    }\n"
                "}\n",
-               {{"impl_generics", impl_generics}, {"private", Private{}}, {"ty", ty}, {"ty_generics", ty_generics},
+               {{"impl_generics", h.impl_generics}, {"private", Private{}}, {"ty", h.ty}, {"ty_generics", h.ty_generics},
                 {"predicates", predicates}, {"where_clause", where_clause}});
     return out;
 }

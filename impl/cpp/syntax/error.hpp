@@ -5,7 +5,6 @@
 #include <new>
 #include <string>
 #include <utility>
-#include "tt/base.hpp"
 
 #include "tt/tt.hpp"
 

@@ -4,7 +4,6 @@
 #include "tt/base.hpp"
 #include <string>
 #include <utility>
-#include "tt/base.hpp"
 
 #include "derive/display.hpp"
 #include "derive/expand.hpp"

@@ -3,7 +3,6 @@
 
 #include "tt/base.hpp"
 #include <string>
-#include "tt/base.hpp"
 
 #include "derive/ast.hpp"
 #include "derive/context.hpp"

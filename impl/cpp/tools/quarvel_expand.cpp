@@ -13,7 +13,6 @@
 #include "tt/base.hpp"
 #include <sstream>
 #include <string>
-#include "tt/base.hpp"
 
 #include "derive/lib.hpp"
 #include "tt/host.hpp"

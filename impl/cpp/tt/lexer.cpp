@@ -85,6 +85,10 @@ private:
         return r;
     }
 
+    void skip_ident_continue() {
+        while (i_ < src_.size() && is_ident_continue(static_cast<unsigned char>(peek()))) advance(1);
+    }
+
     char peek(size_t k = 0) const { return i_ + k < src_.size() ? src_[i_ + k] : '\0'; }
 
     void advance(size_t n) {
@@ -181,7 +185,7 @@ private:
         if (c == 'r' && peek(1) == '#' && is_ident_start(static_cast<unsigned char>(peek(2)))) {
             advance(2);
             size_t tb = i_;
-            while (i_ < src_.size() && is_ident_continue(static_cast<unsigned char>(peek()))) advance(1);
+            skip_ident_continue();
             out_.push_ident(src_.substr(tb, i_ - tb), span_for(start, pos_), true);
             return true;
         }
@@ -202,7 +206,7 @@ private:
             return literal_suffix(b, start);
         }
         if (is_ident_start(static_cast<unsigned char>(c))) {
-            while (i_ < src_.size() && is_ident_continue(static_cast<unsigned char>(peek()))) advance(1);
+            skip_ident_continue();
             out_.push_ident(src_.substr(b, i_ - b), span_for(start, pos_), false);
             return true;
         }
@@ -238,7 +242,7 @@ private:
                 error_pos_ = start;
                 return false;
             }
-            while (i_ < src_.size() && is_ident_continue(static_cast<unsigned char>(peek()))) advance(1);
+            skip_ident_continue();
             out_.push_ident(src_.substr(tb, i_ - tb), span_for(is, pos_), src_.substr(b + 1, 2) == "r#");
             return true;
         }
@@ -305,7 +309,7 @@ private:
 
     bool literal_suffix(size_t b, SourcePos start) {
         if (is_ident_start(static_cast<unsigned char>(peek()))) {
-            while (i_ < src_.size() && is_ident_continue(static_cast<unsigned char>(peek()))) advance(1);
+            skip_ident_continue();
         }
         out_.push_literal(src_.substr(b, i_ - b), span_for(start, pos_));
         return true;
