@@ -56,12 +56,13 @@ Range verbatim_until_comma(Cursor& c) {
     return Range{idx(b), idx(e)};
 }
 
-// A literal or `-` literal, consumed when present.
+// A literal, `-` literal, `true` or `false`, consumed when present.
 bool eat_literal_value(Cursor& c) {
     if (c.peek_literal()) {
         c.take_literal();
         return true;
     }
+    if (c.eat_keyword("true") || c.eat_keyword("false")) return true;
     if (!c.peek_punct('-') || !c.peek_nth(1) || c.peek_nth(1)->kind != Kind::Literal) return false;
     c.eat_punct('-');
     c.take_literal();
@@ -140,6 +141,12 @@ Status parse_type_path(Cursor& c, SyntaxArena& arena, Path& path, int depth) {
     return {};
 }
 
+// A const argument: literal, `-` literal, `true`, `false` or block.
+bool peek_const_arg(const Cursor& c) {
+    return c.peek_literal() || c.peek_group(Delim::Brace) || c.peek_keyword("true") || c.peek_keyword("false") ||
+           (c.peek_punct('-') && c.peek_nth(1) && c.peek_nth(1)->kind == Kind::Literal);
+}
+
 // Whether a type just parsed as a generic argument can be the name of an
 // associated item binding (`Item = T`, `Item<'a> = T`, `Item: Bound`).
 bool is_binding_name(const SyntaxArena& arena, u32 ty) {
@@ -154,7 +161,7 @@ Status parse_binding_rest(Cursor& c, SyntaxArena& arena, GenericArg& a, int dept
     if (!is_binding_name(arena, a.type)) return {};
     if (c.peek_eq()) {
         c.eat_punct('=');
-        if (c.peek_literal() || c.peek_group(Delim::Brace) || c.peek_punct('-')) {
+        if (peek_const_arg(c) || c.peek_punct('-')) {
             a.kind = GenericArgKind::AssocConst;
             a.type = kNone;
             return parse_const_value(c, arena, depth);
@@ -170,11 +177,6 @@ Status parse_binding_rest(Cursor& c, SyntaxArena& arena, GenericArg& a, int dept
         return parse_bounds(c, arena, true, depth);
     }
     return {};
-}
-
-bool peek_const_arg(const Cursor& c) {
-    return c.peek_literal() || c.peek_group(Delim::Brace) ||
-           (c.peek_punct('-') && c.peek_nth(1) && c.peek_nth(1)->kind == Kind::Literal);
 }
 
 // One generic argument: lifetime, const value, type or binding.

@@ -65,6 +65,9 @@ const RoundTrip kRoundTrips[] = {
     {"#[doc = \"x\"] pub enum E<T: Display> where T: 'static { #[error(\"a\")] A(#[from] T), B { #[source] s: Box<T> } }",
      {"T", "Box<T>"}},
     {"struct S<const N: usize = { 1 + 2 }, T = Vec<u8>> { a: [T; N] }", {"[T; N]"}},
+    // `true` and `false` are identifiers to the lexer but literals as const values.
+    {"struct S<const B: bool = false, const C: bool = true>(Flag<true>, Pair<false, { !B }>, Tr<Assoc = true>);",
+     {"Flag<true>", "Pair<false, { !B }>", "Tr<Assoc = true>"}},
 };
 
 TEST(Parse, RoundTripsTrickyInputs) {
