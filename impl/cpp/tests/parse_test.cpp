@@ -39,6 +39,8 @@ const RoundTrip kRoundTrips[] = {
     {"/// doc\n#[derive(Debug)] #[error(\"x {0}\", .0)] pub struct S(pub u8, pub(crate) String);", {"u8", "String"}},
     {"pub(in crate::a) struct S { pub(self) a: u8, pub(super) b: (u8, u16), c: () }", {"u8", "(u8, u16)", "()"}},
     {"struct S(pub (u8, u8));", {"(u8, u8)"}},
+    // A parenthesised path after `pub` is a type unless it is a whole visibility.
+    {"struct S(pub (crate::T), pub (crate) u8, pub (self::U), pub(in self) u16);", {"(crate::T)", "u8", "(self::U)", "u16"}},
     {"enum E { A, B = 3, C(u8) = 1 + 2, D { x: i32 } = -1, }", {"u8", "i32"}},
     {"union U { a: u8, b: f32 }", {"u8", "f32"}},
     {"struct S<'a, 'b: 'a, T: Clone + 'a = u8, const N: usize = 3, U: ?Sized>(&'a T, [U; N], &'b U);",
@@ -290,6 +292,33 @@ TEST(Parse, NestingUpToTheLimitParsesInABoundedStack) {
         outcome = r.ok() ? "ok" : r.error().messages()[0].text;
     }));
     EXPECT_EQ(outcome, "nesting too deep");
+}
+
+TEST(Parse, TypeEndsBeforeAComparisonOrArrow) {
+    // `<` right after a type path opens its arguments, but `<=` and `<-`
+    // are operators that end the type.
+    struct Case {
+        const char* src;
+        const char* type;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"u8 <= 3", "u8", "<= 3"},
+        {"a::B <- x", "a::B", "<- x"},
+        {"Vec<u8> <= v", "Vec<u8>", "<= v"},
+        {"T::X<u8><= v", "T::X<u8>", "<= v"},
+        {"Vec<u8> = v", "Vec<u8>", "= v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.src);
+        TokenStream ts = lex_fixed(c.src);
+        Cursor cur(ts);
+        syntax::SyntaxArena arena;
+        auto r = syntax::parse_type(cur, arena);
+        ASSERT_TRUE(r.ok()) << r.error().messages()[0].text;
+        EXPECT_EQ(render(ts, arena.types[r.value()].range), test::norm(c.type));
+        EXPECT_EQ(render(ts, syntax::Range{static_cast<uint32_t>(cur.pos()), static_cast<uint32_t>(ts.size())}), test::norm(c.rest));
+    }
 }
 
 TEST(Parse, ExprPathsAndTurbofish) {
