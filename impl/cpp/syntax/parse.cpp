@@ -1,5 +1,7 @@
 #include "syntax/parse.hpp"
 
+#include "tt/keywords.hpp"
+
 namespace qv::syntax {
 
 namespace {
@@ -15,16 +17,7 @@ bool is_keyword_like_path_start(std::string_view s) {
 }
 
 // Words that cannot start a path segment in a type.
-bool is_reserved_in_type(std::string_view s) {
-    static const char* const words[] = {
-        "as", "break", "const", "continue", "else", "enum", "extern", "false", "fn", "for", "if", "impl", "in",
-        "let", "loop", "match", "mod", "move", "mut", "pub", "ref", "return", "static", "struct", "trait", "true",
-        "type", "unsafe", "use", "where", "while", "dyn", "async", "await", "_",
-    };
-    for (const char* w : words)
-        if (s == w) return true;
-    return false;
-}
+bool is_reserved_in_type(std::string_view s) { return is_keyword(s, NotType); }
 
 // Types, paths and bounds. One function per grammar form; `parse_type_at`
 // picks the form from the next token. Nested types recurse, so the frames on
