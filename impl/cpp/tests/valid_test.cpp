@@ -26,8 +26,8 @@ struct Checked : test::Parsed {
     // The source text a message underlines, and which occurrence of that
     // text in the item it is (0 for the first).
     std::pair<std::string, int> underlined(const Message& m) const {
-        size_t b = offset(src.positions.at(m.start.loc - 2).start);
-        size_t e = offset(src.positions.at(m.end.loc - 2).end);
+        size_t b = offset(src.positions.at(Span::input_index(m.start.loc)).start);
+        size_t e = offset(src.positions.at(Span::input_index(m.end.loc)).end);
         std::string part = text.substr(b, e - b);
         int occurrence = 0;
         for (size_t at = text.find(part); at < b; at = text.find(part, at + 1)) occurrence++;

@@ -152,7 +152,6 @@ void TokenStream::set_last_span(Span span) {
 
 namespace {
 
-
 char open_char(Delim d) {
     switch (d) {
         case Delim::Paren: return '(';
