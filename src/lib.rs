@@ -146,6 +146,8 @@ pub mod __private21 {
         }
     }
 
+    pub use crate::__quarvel_provide as provide;
+
     /// Turns a field reference into something `Display`: the field itself, or
     /// the `display()` adapter for paths.
     pub trait AsDisplay<'a>: sealed::SealedDisplay {
@@ -195,4 +197,24 @@ pub mod __private21 {
             Pointer::fmt(self.0, formatter)
         }
     }
+}
+
+/// Keeps the generated `provide` method where the compiler offers the request
+/// API (`core::error::Request`); see [`__private21`].
+#[cfg(quarvel_request)]
+#[doc(hidden)]
+#[macro_export]
+macro_rules! __quarvel_provide {
+    ($($method:tt)*) => {
+        $($method)*
+    };
+}
+
+/// Drops the generated `provide` method: without the request API a backtrace
+/// field is only captured by `From` and kept.
+#[cfg(not(quarvel_request))]
+#[doc(hidden)]
+#[macro_export]
+macro_rules! __quarvel_provide {
+    ($($method:tt)*) => {};
 }

@@ -226,10 +226,15 @@ void push_provide_import(TokenStream& out) {
     quote_into(out, Span::call_site(), "use ::quarvel::#private::QuarvelProvide as _;", {{"private", Private{}}});
 }
 
+// The request API is unstable, so the method goes through the runtime's
+// `provide!`, which keeps it where the compiler offers that API and drops it
+// elsewhere: a backtrace field then still builds on a stable compiler.
 TokenStream provide_method(const Ident& request, const TokenStream& body) {
     return quote(
-        "fn provide<'_request>(&'_request self, #request: &mut ::core::error::Request<'_request>) { #body }",
-        {{"request", request}, {"body", body}});
+        "::quarvel::#private::provide! {"
+        "    fn provide<'_request>(&'_request self, #request: &mut ::core::error::Request<'_request>) { #body }"
+        "}",
+        {{"request", request}, {"body", body}, {"private", Private{}}});
 }
 
 TokenStream struct_provide_method(const Context& cx, const Struct& input, const Field& backtrace) {

@@ -268,6 +268,7 @@ TEST(Provide, StructBodies) {
         Expansion e(c.item);
         std::string impl = e.error_impl();
         EXPECT_EQ(impl.rfind("fn "), impl.find("fn provide"));  // the last method
+        EXPECT_NE(impl.find(test::norm("::quarvel::__private21::provide!") + " { fn provide"), std::string::npos);
         EXPECT_EQ(e.method("provide"), test::norm(kProvideSig + c.body + " }"));
     }
 }
