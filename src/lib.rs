@@ -89,43 +89,64 @@ pub mod __private21 {
     }
 
     /// Views a value as `&dyn Error`, whether it is a sized error type or
-    /// already a trait object.
-    pub trait AsDynError<'a>: sealed::SealedDynError {
+    /// already a trait object. Generated `source` methods call it as a method,
+    /// so a source that only dereferences to an error (a `Box<dyn Error>`)
+    /// is found through auto-deref.
+    pub trait AsDynError<'a> {
         /// Returns `self` as an error trait object.
         fn as_dyn_error(&self) -> &(dyn Error + 'a);
     }
 
-    impl<'a, T: Error + 'a> AsDynError<'a> for T {
+    impl<'a, T: ErrorSource<'a> + ?Sized> AsDynError<'a> for T {
         #[inline]
         fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+            self.to_dyn_error()
+        }
+    }
+
+    /// The types a source field may have. The one bound of [`AsDynError`],
+    /// so that a source of another type is reported with this message.
+    #[diagnostic::on_unimplemented(
+        message = "`{Self}` is not an error type",
+        label = "this source field's type does not implement `std::error::Error`",
+        note = "a `#[source]` or `#[from]` field, or a field named `source`, must be an error type: implement `std::error::Error` for it or wrap it in one that does"
+    )]
+    pub trait ErrorSource<'a>: sealed::SealedDynError {
+        /// Returns `self` as an error trait object.
+        fn to_dyn_error(&self) -> &(dyn Error + 'a);
+    }
+
+    impl<'a, T: Error + 'a> ErrorSource<'a> for T {
+        #[inline]
+        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
             self
         }
     }
 
-    impl<'a> AsDynError<'a> for dyn Error + 'a {
+    impl<'a> ErrorSource<'a> for dyn Error + 'a {
         #[inline]
-        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
             self
         }
     }
 
-    impl<'a> AsDynError<'a> for dyn Error + Send + 'a {
+    impl<'a> ErrorSource<'a> for dyn Error + Send + 'a {
         #[inline]
-        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
             self
         }
     }
 
-    impl<'a> AsDynError<'a> for dyn Error + Send + Sync + 'a {
+    impl<'a> ErrorSource<'a> for dyn Error + Send + Sync + 'a {
         #[inline]
-        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
             self
         }
     }
 
-    impl<'a> AsDynError<'a> for dyn Error + Send + Sync + core::panic::UnwindSafe + 'a {
+    impl<'a> ErrorSource<'a> for dyn Error + Send + Sync + core::panic::UnwindSafe + 'a {
         #[inline]
-        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
             self
         }
     }
