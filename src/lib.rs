@@ -108,8 +108,8 @@ pub mod __private21 {
     /// so that a source of another type is reported with this message.
     #[diagnostic::on_unimplemented(
         message = "`{Self}` is not an error type",
-        label = "this source field's type does not implement `std::error::Error`",
-        note = "a `#[source]` or `#[from]` field, or a field named `source`, must be an error type: implement `std::error::Error` for it or wrap it in one that does"
+        label = "this field's type does not implement `std::error::Error`",
+        note = "the field of `#[error(transparent)]`, a `#[source]` or `#[from]` field and a field named `source` must have an error type (or be an `Option` of one): implement `std::error::Error` for it or wrap it in a type that does"
     )]
     pub trait ErrorSource<'a>: sealed::SealedDynError {
         /// Returns `self` as an error trait object.
