@@ -401,6 +401,11 @@ extern crate std;
 
 pub use quarvel_impl::Error;
 
+/// The README's example, compiled as a doc test.
+#[cfg(doctest)]
+#[doc = include_str!("../README.md")]
+struct ReadmeExample;
+
 /// Items used by the code that `#[derive(Error)]` generates. Not public API.
 #[doc(hidden)]
 pub mod __private21 {
