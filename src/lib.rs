@@ -243,6 +243,7 @@
 //! `Backtrace::capture()`, on every compiler:
 //!
 //! ```
+//! # #![cfg_attr(quarvel_request, feature(error_generic_member_access))]
 //! # use quarvel::Error;
 //! use std::backtrace::Backtrace;
 //!
