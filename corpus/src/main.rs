@@ -104,7 +104,10 @@ fn fields(f: &syn::Fields, out: &mut String) {
     };
     let _ = writeln!(out, "fields {kind}");
     for (i, field) in f.iter().enumerate() {
-        let name = field.ident.as_ref().map_or(i.to_string(), |id| id.to_string());
+        let name = field
+            .ident
+            .as_ref()
+            .map_or(i.to_string(), |id| id.to_string());
         let _ = writeln!(
             out,
             "field {name} | {} | {} | {}",
@@ -115,7 +118,13 @@ fn fields(f: &syn::Fields, out: &mut String) {
     }
 }
 
-fn header(kind: &str, attrs: &[syn::Attribute], vis: &syn::Visibility, name: &syn::Ident, out: &mut String) {
+fn header(
+    kind: &str,
+    attrs: &[syn::Attribute],
+    vis: &syn::Visibility,
+    name: &syn::Ident,
+    out: &mut String,
+) {
     let _ = writeln!(out, "kind {kind}");
     let _ = writeln!(out, "name {name}");
     let _ = writeln!(out, "attrs {}", attr_paths(attrs));
@@ -159,8 +168,17 @@ impl<'ast> Visit<'ast> for Finder<'_> {
         header("enum", &i.attrs, &i.vis, &i.ident, &mut s);
         generics(&i.generics, &mut s);
         for v in &i.variants {
-            let disc = v.discriminant.as_ref().map_or(String::new(), |(_, e)| tokens(e));
-            let _ = writeln!(s, "variant {} | {} | {}", v.ident, disc, attr_paths(&v.attrs));
+            let disc = v
+                .discriminant
+                .as_ref()
+                .map_or(String::new(), |(_, e)| tokens(e));
+            let _ = writeln!(
+                s,
+                "variant {} | {} | {}",
+                v.ident,
+                disc,
+                attr_paths(&v.attrs)
+            );
             fields(&v.fields, &mut s);
         }
         self.push(i, s);
@@ -178,7 +196,9 @@ impl<'ast> Visit<'ast> for Finder<'_> {
 }
 
 fn rust_files(dir: &Path, out: &mut Vec<PathBuf>) {
-    let Ok(entries) = fs::read_dir(dir) else { return };
+    let Ok(entries) = fs::read_dir(dir) else {
+        return;
+    };
     let mut entries: Vec<_> = entries.filter_map(Result::ok).map(|e| e.path()).collect();
     entries.sort();
     for path in entries {
@@ -214,7 +234,10 @@ fn main() {
             }
             continue;
         };
-        let mut finder = Finder { file, items: Vec::new() };
+        let mut finder = Finder {
+            file,
+            items: Vec::new(),
+        };
         finder.visit_file(&parsed);
         items.extend(finder.items);
     }
@@ -234,7 +257,10 @@ fn main() {
     let mut stdin = child.stdin.take().expect("piped stdin");
     let writer = std::thread::spawn(move || stdin.write_all(&input));
     let output = child.wait_with_output().expect("shape tool output");
-    writer.join().expect("writer thread").expect("write to the shape tool");
+    writer
+        .join()
+        .expect("writer thread")
+        .expect("write to the shape tool");
     if !output.status.success() {
         eprintln!("the shape tool failed: {}", output.status);
         std::process::exit(1);
@@ -252,14 +278,23 @@ fn main() {
         }
     }
     if shapes.len() != items.len() {
-        eprintln!("the shape tool answered {} items of {}", shapes.len(), items.len());
+        eprintln!(
+            "the shape tool answered {} items of {}",
+            shapes.len(),
+            items.len()
+        );
         std::process::exit(1);
     }
 
     let (mut parsed, mut agreed) = (0usize, 0usize);
     for (item, engine) in items.iter().zip(&shapes) {
         if let Some(error) = engine.strip_prefix("error ") {
-            println!("PARSE ERROR {}: {}\n  {}", item.place, error.trim_end(), item.text);
+            println!(
+                "PARSE ERROR {}: {}\n  {}",
+                item.place,
+                error.trim_end(),
+                item.text
+            );
             continue;
         }
         parsed += 1;
@@ -268,11 +303,21 @@ fn main() {
             continue;
         }
         println!("DISAGREE {}\n  {}", item.place, item.text);
-        for (want, got) in item.shape.lines().zip(engine.lines()).filter(|(w, g)| w != g).take(3) {
+        for (want, got) in item
+            .shape
+            .lines()
+            .zip(engine.lines())
+            .filter(|(w, g)| w != g)
+            .take(3)
+        {
             println!("  syn:    {want}\n  engine: {got}");
         }
         if item.shape.lines().count() != engine.lines().count() {
-            println!("  syn has {} lines, engine {}", item.shape.lines().count(), engine.lines().count());
+            println!(
+                "  syn has {} lines, engine {}",
+                item.shape.lines().count(),
+                engine.lines().count()
+            );
         }
     }
     println!(
