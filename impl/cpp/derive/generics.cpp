@@ -17,32 +17,30 @@ bool ParamsInScope::contains(std::string_view name) const {
     return false;
 }
 
-bool ParamsInScope::intersects(const Context& cx, uint32_t ty) const {
+bool ParamsInScope::intersects(const Context& cx, syntax::TypeId ty) const {
     bool found = false;
     crawl(cx, *this, ty, found);
     return found;
 }
 
-void crawl(const Context& cx, const ParamsInScope& scope, uint32_t ty, bool& found) {
+void crawl(const Context& cx, const ParamsInScope& scope, syntax::TypeId ty, bool& found) {
     // An explicit work list instead of recursion: types can nest deeply.
-    Vec<uint32_t> work{ty};
+    Vec<syntax::TypeId> work{ty};
     while (!work.empty()) {
         const syntax::Type& t = cx.type(work.back());
         work.pop_back();
         if (t.kind != syntax::TypeKind::Path) continue;
-        const auto& segs = cx.item.arena.segments;
-        Vec<uint32_t> children;
-        if (t.qself != syntax::kNone) {
+        const auto segs = cx.item.arena.segments(t.path);
+        Vec<syntax::TypeId> children;
+        if (t.qself.valid()) {
             children.push_back(t.qself);
-        } else if (t.path.seg_count > 0) {
-            const syntax::PathSegment& first = segs[t.path.seg_begin];
+        } else if (!segs.empty()) {
+            const syntax::PathSegment& first = segs[0];
             if (first.args == syntax::ArgsKind::None && scope.contains(cx.ts().text(first.ident))) found = true;
         }
-        for (uint32_t s = 0; s < t.path.seg_count; ++s) {
-            const syntax::PathSegment& seg = segs[t.path.seg_begin + s];
+        for (const syntax::PathSegment& seg : segs) {
             if (seg.args != syntax::ArgsKind::Angle) continue;
-            for (uint32_t a = 0; a < seg.arg_count; ++a) {
-                const syntax::GenericArg& arg = cx.item.arena.args[seg.arg_begin + a];
+            for (const syntax::GenericArg& arg : cx.item.arena.args(seg)) {
                 if (arg.kind == syntax::GenericArgKind::Type) children.push_back(arg.type);
             }
         }
@@ -87,7 +85,7 @@ TokenStream InferredBounds::augment_where_clause(const Context& cx, const syntax
     }
     TokenStream out;
     if (!has_pred) return out;
-    if (w.present) out.append_range(cx.ts(), w.where_tok, w.where_tok + 1);
+    if (w.present) out.append_range(cx.ts(), TokenRange::of(w.where_tok));
     else out.push_ident("where", Span::call_site());
     out.append(preds);
     return out;
