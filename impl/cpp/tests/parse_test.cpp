@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <type_traits>
 
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
@@ -8,6 +9,12 @@ namespace qv {
 namespace {
 
 using syntax::DeriveInput;
+
+// Ids of different tables do not convert into one another, nor from or to numbers.
+static_assert(std::is_trivially_copyable_v<TokenId> && std::is_trivially_copyable_v<syntax::TypeId>);
+static_assert(!std::is_convertible_v<TokenId, syntax::TypeId> && !std::is_convertible_v<syntax::TypeId, TokenId>);
+static_assert(!std::is_convertible_v<uint32_t, TokenId> && !std::is_convertible_v<TokenId, uint32_t>);
+static_assert(!TokenId().valid() && TokenId(0).valid());
 
 std::string render(const TokenStream& ts, syntax::Range r) {
     TokenStream part;
