@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include "tt/base.hpp"
 
 #include "tt/id.hpp"
@@ -20,6 +19,23 @@ using Range = TokenRange;
 using TypeId = Id<struct TypeTag>;
 
 class SyntaxArena;
+
+// A read-only view of consecutive arena entries.
+template <class T>
+class Slice {
+public:
+    Slice(const T* data, size_t size) : data_(data), size_(size) {}
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+private:
+    const T* data_;
+    size_t size_;
+};
 
 // Consecutive entries of one of the arena's lists, read through the arena.
 template <class T>
@@ -87,8 +103,8 @@ struct Type {
 class SyntaxArena {
 public:
     const Type& type(TypeId t) const { return types_.at(t.index()); }
-    std::span<const PathSegment> segments(const Path& p) const { return run(segments_, p.segments); }
-    std::span<const GenericArg> args(const PathSegment& s) const { return run(args_, s.angle_args); }
+    Slice<PathSegment> segments(const Path& p) const { return run(segments_, p.segments); }
+    Slice<GenericArg> args(const PathSegment& s) const { return run(args_, s.angle_args); }
     size_t type_count() const { return types_.size(); }
 
     TypeId push(const Type& t) {
@@ -100,9 +116,9 @@ public:
 
 private:
     template <class T>
-    static std::span<const T> run(const Vec<T>& all, Run<T> r) {
+    static Slice<T> run(const Vec<T>& all, Run<T> r) {
         if (r.begin_ + r.count_ > all.size()) out_of_range();
-        return std::span<const T>(all.data() + r.begin_, r.count_);
+        return Slice<T>(all.data() + r.begin_, r.count_);
     }
     template <class T>
     static Run<T> append(Vec<T>& all, const Vec<T>& list) {
