@@ -130,14 +130,19 @@ mod build {
             .get("CXX")
             .unwrap_or_else(|| ("c++".to_string(), String::new()));
         let mut flags = settings.get("CXXFLAGS");
+        let mut ar = settings.get("AR");
         if cxx_name == "CXX" && builds_for_other_arch(&cxx, &settings.target) {
             println!(
                 "cargo:warning=CXX={cxx} builds for another architecture than the host, where the \
                  proc-macro runs; building the engine with c++ (set HOST_CXX to choose)"
             );
             cxx = "c++".to_string();
+            // The plain forms go with it: they were meant for the same target.
             if flags.as_ref().is_some_and(|(_, name)| name == "CXXFLAGS") {
                 flags = None;
+            }
+            if ar.as_ref().is_some_and(|(_, name)| name == "AR") {
+                ar = None;
             }
         }
         let compiler = Compiler::new(&cxx, unit, cpp, out_dir, opt);
@@ -159,9 +164,7 @@ mod build {
 
         let archive = out_dir.join("libquarvel_engine.a");
         let _ = std::fs::remove_file(&archive);
-        let ar = settings
-            .get("AR")
-            .map_or_else(|| "ar".to_string(), |(ar, _)| ar);
+        let ar = ar.map_or_else(|| "ar".to_string(), |(ar, _)| ar);
         let mut words = ar.split_whitespace();
         let ar_program = words.next().unwrap_or("ar");
         let status = Command::new(ar_program)

@@ -2,7 +2,7 @@
 # Builds quarvel-impl's engine under C++ settings a user's environment may
 # hold, each case in a target directory of its own and all at once:
 #   flags     CXXFLAGS that would break the engine if they won over its own;
-#   cross     a plain CXX and CXXFLAGS for another architecture, which the
+#   cross     a plain CXX, CXXFLAGS and AR for another architecture, which the
 #             host build of the proc-macro must not use;
 #   host      HOST_CXX and HOST_CXXFLAGS, which win over the plain ones;
 #   breaking  a flag the engine cannot override, named in one line;
@@ -34,7 +34,7 @@ check() {
 }
 
 check flags CXXFLAGS="-std=c++17 -fno-exceptions -fno-rtti -x c" & flags=$!
-check cross CXX="$tools/cross-c++" CXXFLAGS=-mcpu=cortex-a72 & cross=$!
+check cross CXX="$tools/cross-c++" CXXFLAGS=-mcpu=cortex-a72 AR=false & cross=$!
 check host HOST_CXX="$tools/host-c++" HOST_CXXFLAGS=-DQUARVEL_HOST_FLAG CXX=false CXXFLAGS=-bad & host=$!
 check breaking CXXFLAGS="-O1 -nostdinc++" & breaking=$!
 check missing HOST_CXX=quarvel-no-such-compiler & missing=$!
