@@ -18,19 +18,27 @@ root=$(pwd)
 build=${QUARVEL_BUILD_DIR:-$root/target/cpp}
 jobs=$(nproc 2>/dev/null || echo 2)
 
+apt_install() {
+    echo "==> installing $*"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -q >/dev/null
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "$@" >/dev/null
+}
+
 install_packages() {
     local missing=()
     command -v cmake >/dev/null || missing+=(cmake)
     command -v ninja >/dev/null || missing+=(ninja-build)
     command -v clang++ >/dev/null || missing+=(clang)
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-    dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || missing+=(libclang-rt-14-dev)
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "==> installing ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -q >/dev/null
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}" >/dev/null
+    [ ${#missing[@]} -eq 0 ] || apt_install "${missing[@]}"
+    # The sanitizer and libFuzzer runtimes come in the package of the clang
+    # version that is installed.
+    local major runtime
+    major=$(clang++ -dumpversion | cut -d. -f1)
+    runtime=libclang-rt-$major-dev
+    dpkg -s "$runtime" >/dev/null 2>&1 || apt_install "$runtime"
 }
 
 step() { echo; echo "==> $*"; }
