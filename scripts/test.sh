@@ -4,11 +4,13 @@
 #   1. the engine's C++ unit tests (g++), under ctest;
 #   2. the same suite built with clang under AddressSanitizer and UBSan, and a
 #      short fixed-seed run of the libFuzzer target over its seed corpus;
-#   3. the Rust tests, doc tests and compile-fail cases on the stable compiler;
-#   4. the Rust tests again with the unstable request API enabled (backtrace
+#   3. the engine's build by impl/build.rs under C++ compilers and flags that
+#      users' environments hold (scripts/build-env.sh);
+#   4. the Rust tests, doc tests and compile-fail cases on the stable compiler;
+#   5. the Rust tests again with the unstable request API enabled (backtrace
 #      provision), on the stable compiler with RUSTC_BOOTSTRAP=1 for that run
 #      only and in a target directory of its own;
-#   5. rustfmt's check and clippy with warnings denied.
+#   6. rustfmt's check and clippy with warnings denied.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,6 +60,9 @@ fuzz_corpus=$(mktemp -d)
 cp impl/cpp/fuzz/corpus/* "$fuzz_corpus"/
 "$build/asan/fuzz_derive" -seed=1 -runs=50000 -max_len=512 "$fuzz_corpus" 2>&1 | tail -n 1
 rm -rf "$fuzz_corpus"
+
+step "engine build under users' C++ environments (CXXFLAGS, a cross CXX, HOST_CXX, no compiler)"
+bash scripts/build-env.sh
 
 step "Rust tests (stable)"
 cargo test --workspace
