@@ -1,10 +1,14 @@
 #include "ffi/wire.hpp"
 
+#include <cstring>
+
+#include "tt/lexer.hpp"
+
 namespace qv {
 
 namespace {
 
-enum Tag : uint8_t { kIdent = 0, kRawIdent = 1, kPunct = 2, kLiteral = 3, kOpen = 4, kClose = 5 };
+enum Tag : uint8_t { kIdent = 0, kRawIdent = 1, kPunct = 2, kLiteral = 3, kOpen = 4, kClose = 5, kInput = 6, kSource = 7 };
 
 class Reader {
 public:
@@ -34,26 +38,35 @@ private:
     size_t i_ = 0;
 };
 
-void put_u32(std::string& out, uint32_t v) {
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+constexpr uint32_t kNoToken = UINT32_MAX;
+
+// Index of the input token whose own span is each handle, for the ident,
+// punct and literal tokens of `input`. The bridge numbers handles from 2 up,
+// at most three per token; larger handles are never references.
+Vec<uint32_t> token_of_handle(const TokenStream& input) {
+    Vec<uint32_t> map;
+    size_t limit = 2 + 3 * input.size();
+    map.reserve(limit);
+    for (size_t h = 0; h < limit; ++h) map.push_back(kNoToken);
+    for (size_t i = 0; i < input.size(); ++i) {
+        const Token& t = input[i];
+        if (t.kind == Kind::Open || t.kind == Kind::Close) continue;
+        if (t.span.loc == t.span.res && t.span.loc >= 2 && t.span.loc < limit) map[t.span.loc] = static_cast<uint32_t>(i);
+    }
+    return map;
 }
 
-void put_span(std::string& out, Span s) {
-    put_u32(out, s.loc);
-    put_u32(out, s.res);
-}
-
-Span input_span(uint32_t handle) { return Span{handle, handle}; }
-
-DecodeResult decode(std::string_view bytes, bool output) {
+DecodeResult decode(std::string_view bytes, bool output, const TokenStream* input) {
     DecodeResult r;
     Reader rd(bytes);
     size_t depth = 0;
+    Vec<uint32_t> refs;
+    if (output && input) refs = token_of_handle(*input);
     auto span = [&](Span& s) {
         if (output) return rd.u32(s.loc) && rd.u32(s.res);
         uint32_t h = 0;
         if (!rd.u32(h)) return false;
-        s = input_span(h);
+        s = Span{h, h};
         return true;
     };
     while (!rd.done()) {
@@ -103,6 +116,22 @@ DecodeResult decode(std::string_view bytes, bool output) {
                     r.tokens.close();
                 }
                 break;
+            case kInput: {
+                uint32_t h = 0;
+                ok = output && rd.u32(h) && h < refs.size() && refs[h] != kNoToken;
+                if (ok) r.tokens.append_range(*input, refs[h], refs[h] + 1);
+                break;
+            }
+            case kSource: {
+                uint32_t n = 0;
+                std::string_view text;
+                ok = output && rd.u32(n) && rd.bytes(n, text);
+                if (!ok) break;
+                LexResult lexed = lex(text, nullptr, Span::call_site());
+                ok = lexed.ok && !lexed.tokens.empty();
+                if (ok) r.tokens.append(lexed.tokens);
+                break;
+            }
             default:
                 ok = false;
         }
@@ -119,42 +148,210 @@ DecodeResult decode(std::string_view bytes, bool output) {
     return r;
 }
 
-}  // namespace
+bool is_call_site(Span s) { return s.loc == 0 && s.res == 0; }
 
-DecodeResult decode_input(std::string_view bytes) { return decode(bytes, false); }
-DecodeResult decode_output(std::string_view bytes) { return decode(bytes, true); }
+bool is_ascii_ident(std::string_view s, bool raw) {
+    if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+    for (char c : s)
+        if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    if (raw && (s == "_" || s == "crate" || s == "self" || s == "super" || s == "Self")) return false;
+    return true;
+}
 
-std::string encode_output(const TokenStream& ts) {
-    std::string out;
-    out.reserve(ts.size() * 12);
-    for (size_t i = 0; i < ts.size(); ++i) {
+bool is_punct_byte(char c) { return c != 0 && std::strchr("=<>!~+-*/%^&|@.,;:#$?'", c) != nullptr; }
+
+// Which entries may cross inside a source run: call-site tokens that lex back
+// from text as exactly themselves. A joint punct must be followed by a punct
+// of the same run (a `'` by the identifier of a lifetime), and never form a
+// comment opener; an open entry stands for its whole group, which qualifies
+// when every entry inside does.
+Vec<uint8_t> runnable(const TokenStream& ts) {
+    size_t n = ts.size();
+    Vec<uint8_t> ok;
+    ok.reserve(n);
+    for (size_t i = 0; i < n; ++i) ok.push_back(0);
+    for (size_t i = n; i-- > 0;) {
         const Token& t = ts[i];
+        if (!is_call_site(t.span)) continue;
+        const Token* next = i + 1 < n ? &ts[i + 1] : nullptr;
         switch (t.kind) {
             case Kind::Ident:
+                ok[i] = is_ascii_ident(ts.text(i), t.raw());
+                break;
             case Kind::Literal: {
-                out.push_back(static_cast<char>(t.kind == Kind::Literal ? kLiteral : t.raw() ? kRawIdent : kIdent));
-                put_span(out, t.span);
                 std::string_view text = ts.text(i);
-                put_u32(out, static_cast<uint32_t>(text.size()));
-                out.append(text);
+                ok[i] = !text.empty() && text[0] != '-';
                 break;
             }
             case Kind::Punct:
-                out.push_back(static_cast<char>(kPunct));
-                out.push_back(t.ch);
-                out.push_back(static_cast<char>(t.joint() ? 1 : 0));
-                put_span(out, t.span);
+                if (!is_punct_byte(t.ch)) break;
+                if (!t.joint()) {
+                    ok[i] = t.ch != '\'';
+                } else if (t.ch == '\'') {
+                    ok[i] = next && next->kind == Kind::Ident && !next->raw() && ok[i + 1];
+                } else {
+                    ok[i] = next && next->kind == Kind::Punct && next->ch != '\'' && ok[i + 1] &&
+                            !(t.ch == '/' && (next->ch == '/' || next->ch == '*'));
+                }
                 break;
             case Kind::Open:
-                out.push_back(static_cast<char>(kOpen));
-                out.push_back(static_cast<char>(t.flag));
-                put_span(out, t.whole);
-                break;
             case Kind::Close:
-                out.push_back(static_cast<char>(kClose));
                 break;
         }
     }
+    Vec<uint32_t> open;
+    for (size_t i = 0; i < n; ++i) {
+        const Token& t = ts[i];
+        if (t.kind == Kind::Open) {
+            ok[i] = is_call_site(t.whole) && t.delim() != Delim::None;
+            open.push_back(static_cast<uint32_t>(i));
+        } else if (t.kind == Kind::Close) {
+            uint32_t o = open.back();
+            open.pop_back();
+            ok[i] = ok[o];
+            if (!ok[o] && !open.empty()) ok[open.back()] = 0;
+        } else if (!ok[i] && !open.empty()) {
+            ok[open.back()] = 0;
+        }
+    }
+    return ok;
+}
+
+char opening_char(Delim d) { return d == Delim::Paren ? '(' : d == Delim::Brace ? '{' : '['; }
+char closing_char(Delim d) { return d == Delim::Paren ? ')' : d == Delim::Brace ? '}' : ']'; }
+
+// Writes into a buffer sized in advance to an upper bound of the encoding.
+class Writer {
+public:
+    explicit Writer(char* p) : p_(p) {}
+    char* pos() const { return p_; }
+    void u8(uint8_t v) { *p_++ = static_cast<char>(v); }
+    void u32(uint32_t v) {
+        p_[0] = static_cast<char>(v & 0xFF);
+        p_[1] = static_cast<char>((v >> 8) & 0xFF);
+        p_[2] = static_cast<char>((v >> 16) & 0xFF);
+        p_[3] = static_cast<char>(v >> 24);
+        p_ += 4;
+    }
+    void span(Span s) {
+        u32(s.loc);
+        u32(s.res);
+    }
+    void bytes(std::string_view s) {
+        if (s.empty()) return;
+        std::memcpy(p_, s.data(), s.size());
+        p_ += s.size();
+    }
+    void text(std::string_view s) {
+        u32(static_cast<uint32_t>(s.size()));
+        bytes(s);
+    }
+
+private:
+    char* p_;
+};
+
+bool same_token(const Token& a, std::string_view a_text, const Token& b, std::string_view b_text) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case Kind::Ident: return a.raw() == b.raw() && a_text == b_text;
+        case Kind::Literal: return a_text == b_text;
+        case Kind::Punct: return a.ch == b.ch && a.joint() == b.joint();
+        default: return false;
+    }
+}
+
+}  // namespace
+
+DecodeResult decode_input(std::string_view bytes) { return decode(bytes, false, nullptr); }
+DecodeResult decode_output(std::string_view bytes, const TokenStream* input) { return decode(bytes, true, input); }
+
+std::string encode_output(const TokenStream& ts, const TokenStream* input) {
+    size_t n = ts.size();
+    // Bound: a structural record is at most 13 bytes and its text; in a run a
+    // token takes its text, `r#`, a delimiter or punct and a space.
+    size_t bound = 0;
+    for (size_t i = 0; i < n; ++i) bound += 18 + ts[i].len;
+    std::string out;
+    out.resize(bound);
+    Writer w(out.data());
+
+    Vec<uint8_t> run_ok = runnable(ts);
+    Vec<uint32_t> refs;
+    if (input) refs = token_of_handle(*input);
+
+    char* run = nullptr;  // the length field of the open source run
+    auto flush = [&] {
+        if (!run) return;
+        auto len = static_cast<uint32_t>(w.pos() - run - 4);
+        Writer(run).u32(len);
+        run = nullptr;
+    };
+    size_t i = 0;
+    while (i < n) {
+        const Token& t = ts[i];
+        if (run_ok[i] && t.kind != Kind::Close) {
+            if (!run) {
+                w.u8(kSource);
+                run = w.pos();
+                w.u32(0);
+            }
+            size_t end = ts.next(i);
+            for (; i < end; ++i) {
+                const Token& r = ts[i];
+                switch (r.kind) {
+                    case Kind::Ident:
+                        if (r.raw()) w.bytes("r#");
+                        w.bytes(ts.text(i));
+                        break;
+                    case Kind::Literal: w.bytes(ts.text(i)); break;
+                    case Kind::Punct:
+                        w.u8(static_cast<uint8_t>(r.ch));
+                        if (r.joint()) continue;
+                        break;
+                    case Kind::Open: w.u8(static_cast<uint8_t>(opening_char(r.delim()))); continue;
+                    case Kind::Close: w.u8(static_cast<uint8_t>(closing_char(r.delim()))); break;
+                }
+                w.u8(' ');
+            }
+            continue;
+        }
+        flush();
+        if (t.kind != Kind::Open && t.kind != Kind::Close && t.span.loc == t.span.res && t.span.loc < refs.size()) {
+            uint32_t k = refs[t.span.loc];
+            if (k != kNoToken && same_token(t, ts.text(i), (*input)[k], input->text(k))) {
+                w.u8(kInput);
+                w.u32(t.span.loc);
+                ++i;
+                continue;
+            }
+        }
+        switch (t.kind) {
+            case Kind::Ident:
+            case Kind::Literal:
+                w.u8(t.kind == Kind::Literal ? kLiteral : t.raw() ? kRawIdent : kIdent);
+                w.span(t.span);
+                w.text(ts.text(i));
+                break;
+            case Kind::Punct:
+                w.u8(kPunct);
+                w.u8(static_cast<uint8_t>(t.ch));
+                w.u8(t.joint() ? 1 : 0);
+                w.span(t.span);
+                break;
+            case Kind::Open:
+                w.u8(kOpen);
+                w.u8(t.flag);
+                w.span(t.whole);
+                break;
+            case Kind::Close:
+                w.u8(kClose);
+                break;
+        }
+        ++i;
+    }
+    flush();
+    out.resize(static_cast<size_t>(w.pos() - out.data()));
     return out;
 }
 
