@@ -114,6 +114,23 @@ public:
     void clear() {
         while (size_) data_[--size_].~T();
     }
+    // Appends `n` elements copied bytewise; for trivially copyable types.
+    void append(const T* first, size_t n) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (n == 0) return;
+        if (size_ + n > cap_) {  // `first` may point into this vector
+            size_t want = next_cap() < size_ + n ? size_ + n : next_cap();
+            T* d = static_cast<T*>(::operator new(want * sizeof(T)));
+            if (size_) __builtin_memcpy(d, data_, size_ * sizeof(T));
+            __builtin_memcpy(d + size_, first, n * sizeof(T));
+            ::operator delete(data_);
+            data_ = d;
+            cap_ = static_cast<uint32_t>(want);
+        } else {
+            __builtin_memcpy(data_ + size_, first, n * sizeof(T));
+        }
+        size_ += static_cast<uint32_t>(n);
+    }
     template <class It>
     void assign(It first, It last) {
         clear();

@@ -69,7 +69,7 @@ public:
     const Token& operator[](size_t i) const { return toks_[i]; }
     std::string_view text(size_t i) const {
         const Token& t = toks_[i];
-        return std::string_view(text_).substr(t.text, t.len);
+        return std::string_view(text_.data() + t.text, t.len);
     }
     Ident ident(size_t i) const { return Ident{std::string(text(i)), toks_[i].raw(), toks_[i].span}; }
     // Index of the entry after the token tree starting at `i`.
@@ -87,7 +87,7 @@ public:
     // Closes the innermost group, giving its closing delimiter `close_span`.
     void close(Span close_span);
     void push_group(Delim d, Span span, const TokenStream& inner);
-    void append(const TokenStream& other) { append_range(other, 0, other.size()); }
+    void append(const TokenStream& other);
     // Copies entries [b, e) of `other`. Delimiters whose partner lies outside
     // the range are dropped or closed, so the result is always balanced.
     void append_range(const TokenStream& other, size_t b, size_t e);
@@ -108,7 +108,7 @@ private:
     uint32_t store(std::string_view s);
 
     Vec<Token> toks_;
-    std::string text_;
+    Vec<char> text_;  // the text of every ident and literal, back to back
     Vec<uint32_t> open_stack_;
     Vec<Token> pending_close_;
 };
