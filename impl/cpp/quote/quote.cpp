@@ -47,20 +47,25 @@ void quote_lexed(TokenStream& out, Span span, std::string_view tmpl, std::initia
     }
 }
 
-bool tmpl_punct(char c) {
-    switch (c) {
-        case '=': case '<': case '>': case '!': case '~': case '+': case '-':
-        case '*': case '%': case '^': case '&': case '|': case '@':
-        case '.': case ',': case ';': case ':': case '#': case '$': case '?':
-            return true;
-        default:
-            return false;
-    }
-}
+// Character classes of template text, as constant data: the engine is built
+// without optimization, where a table beats a call per character.
+enum : uint8_t { kOther = 0, kSpace = 1, kIdentStart = 2, kDigit = 4, kPunct = 8, kDelim = 16 };
 
-bool tmpl_ident_start(char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool tmpl_ident_continue(char c) { return tmpl_ident_start(c) || (c >= '0' && c <= '9'); }
-bool tmpl_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr struct CharClasses {
+    uint8_t of[256] = {};
+    constexpr CharClasses() {
+        for (char c : std::string_view(" \t\n\r")) of[static_cast<unsigned char>(c)] = kSpace;
+        for (int c = 'a'; c <= 'z'; ++c) of[c] = kIdentStart;
+        for (int c = 'A'; c <= 'Z'; ++c) of[c] = kIdentStart;
+        of[static_cast<unsigned char>('_')] = kIdentStart;
+        for (int c = '0'; c <= '9'; ++c) of[c] = kDigit;
+        // The lexer's punctuation, `/` excepted: templates hold no comments.
+        for (char c : std::string_view("=<>!~+-*%^&|@.,;:#$?")) of[static_cast<unsigned char>(c)] = kPunct;
+        for (char c : std::string_view("()[]{}")) of[static_cast<unsigned char>(c)] = kDelim;
+    }
+} kClasses;
+
+inline uint8_t char_class(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
 
 // Templates are ASCII identifiers, lifetimes, punctuation, delimiters and
 // holes. This reads those straight into `out`, as the lexer would produce
@@ -72,18 +77,18 @@ bool quote_simple(TokenStream& out, Span span, std::string_view tmpl, std::initi
     size_t n = tmpl.size();
     for (size_t i = 0; i < n;) {
         char c = s[i];
-        if (tmpl_ident_start(c)) {
+        if ((char_class(c) & kIdentStart)) {
             size_t b = i;
-            while (i < n && tmpl_ident_continue(s[i])) ++i;
-            std::string_view word = tmpl.substr(b, i - b);
-            bool prefix = word == "r" || word == "b" || word == "c" || word == "br" || word == "cr";
+            while (i < n && (char_class(s[i]) & (kIdentStart | kDigit))) ++i;
+            // `r#x`, `b'x'`, `br"x"` and the like.
+            bool prefix = (i - b == 1 && (s[b] == 'r' || s[b] == 'b' || s[b] == 'c')) ||
+                          (i - b == 2 && (s[b] == 'b' || s[b] == 'c') && s[b + 1] == 'r');
             if (prefix && i < n && (s[i] == '#' || s[i] == '"' || s[i] == '\'')) return false;
         } else if (c == '\'') {
             // A lifetime, not a character literal.
-            if (!(i + 1 < n && tmpl_ident_start(s[i + 1]) && (i + 2 >= n || s[i + 2] != '\''))) return false;
+            if (!(i + 1 < n && (char_class(s[i + 1]) & kIdentStart) && (i + 2 >= n || s[i + 2] != '\''))) return false;
             ++i;
-        } else if (tmpl_space(c) || tmpl_punct(c) || c == '(' || c == ')' || c == '[' || c == ']' || c == '{' ||
-                   c == '}') {
+        } else if (char_class(c) & (kSpace | kPunct | kDelim)) {
             ++i;
         } else {
             return false;
@@ -93,11 +98,11 @@ bool quote_simple(TokenStream& out, Span span, std::string_view tmpl, std::initi
     size_t i = 0;
     while (i < n) {
         char c = s[i];
-        if (tmpl_space(c)) {
+        if (char_class(c) == kSpace) {
             ++i;
-        } else if (tmpl_ident_start(c)) {
+        } else if (char_class(c) & kIdentStart) {
             size_t b = i;
-            while (i < n && tmpl_ident_continue(s[i])) ++i;
+            while (i < n && (char_class(s[i]) & (kIdentStart | kDigit))) ++i;
             out.push_ident(tmpl.substr(b, i - b), span);
         } else if (c == '(' || c == '[' || c == '{') {
             out.open(c == '(' ? Delim::Paren : c == '[' ? Delim::Bracket : Delim::Brace, span);
@@ -114,15 +119,15 @@ bool quote_simple(TokenStream& out, Span span, std::string_view tmpl, std::initi
         } else {
             ++i;
             size_t h = i;
-            while (c == '#' && h < n && tmpl_space(s[h])) ++h;
-            if (c == '#' && h < n && tmpl_ident_start(s[h])) {
+            while (c == '#' && h < n && char_class(s[h]) == kSpace) ++h;
+            if (c == '#' && h < n && (char_class(s[h]) & kIdentStart)) {
                 size_t b = h;
-                while (h < n && tmpl_ident_continue(s[h])) ++h;
+                while (h < n && (char_class(s[h]) & (kIdentStart | kDigit))) ++h;
                 out.append(quote_argument(tmpl.substr(b, h - b), args).tokens());
                 i = h;
                 continue;
             }
-            out.push_punct(c, i < n && tmpl_punct(s[i]), span);
+            out.push_punct(c, i < n && char_class(s[i]) == kPunct, span);
         }
     }
     if (depth != 0) throw std::logic_error("template does not lex: unclosed delimiter in `" + std::string(tmpl) + "`");
