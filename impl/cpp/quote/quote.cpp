@@ -49,19 +49,19 @@ void quote_lexed(TokenStream& out, Span span, std::string_view tmpl, std::initia
 
 // Character classes of template text, as constant data: the engine is built
 // without optimization, where a table beats a call per character.
-enum : uint8_t { kOther = 0, kSpace = 1, kIdentStart = 2, kDigit = 4, kPunct = 8, kDelim = 16 };
+enum : uint8_t { kOtherChar = 0, kSpaceChar = 1, kIdentChar = 2, kDigitChar = 4, kPunctChar = 8, kDelimChar = 16 };
 
 constexpr struct CharClasses {
     uint8_t of[256] = {};
     constexpr CharClasses() {
-        for (char c : std::string_view(" \t\n\r")) of[static_cast<unsigned char>(c)] = kSpace;
-        for (int c = 'a'; c <= 'z'; ++c) of[c] = kIdentStart;
-        for (int c = 'A'; c <= 'Z'; ++c) of[c] = kIdentStart;
-        of[static_cast<unsigned char>('_')] = kIdentStart;
-        for (int c = '0'; c <= '9'; ++c) of[c] = kDigit;
+        for (char c : std::string_view(" \t\n\r")) of[static_cast<unsigned char>(c)] = kSpaceChar;
+        for (int c = 'a'; c <= 'z'; ++c) of[c] = kIdentChar;
+        for (int c = 'A'; c <= 'Z'; ++c) of[c] = kIdentChar;
+        of[static_cast<unsigned char>('_')] = kIdentChar;
+        for (int c = '0'; c <= '9'; ++c) of[c] = kDigitChar;
         // The lexer's punctuation, `/` excepted: templates hold no comments.
-        for (char c : std::string_view("=<>!~+-*%^&|@.,;:#$?")) of[static_cast<unsigned char>(c)] = kPunct;
-        for (char c : std::string_view("()[]{}")) of[static_cast<unsigned char>(c)] = kDelim;
+        for (char c : std::string_view("=<>!~+-*%^&|@.,;:#$?")) of[static_cast<unsigned char>(c)] = kPunctChar;
+        for (char c : std::string_view("()[]{}")) of[static_cast<unsigned char>(c)] = kDelimChar;
     }
 } kClasses;
 
@@ -77,18 +77,18 @@ bool quote_simple(TokenStream& out, Span span, std::string_view tmpl, std::initi
     size_t n = tmpl.size();
     for (size_t i = 0; i < n;) {
         char c = s[i];
-        if ((char_class(c) & kIdentStart)) {
+        if ((char_class(c) & kIdentChar)) {
             size_t b = i;
-            while (i < n && (char_class(s[i]) & (kIdentStart | kDigit))) ++i;
+            while (i < n && (char_class(s[i]) & (kIdentChar | kDigitChar))) ++i;
             // `r#x`, `b'x'`, `br"x"` and the like.
             bool prefix = (i - b == 1 && (s[b] == 'r' || s[b] == 'b' || s[b] == 'c')) ||
                           (i - b == 2 && (s[b] == 'b' || s[b] == 'c') && s[b + 1] == 'r');
             if (prefix && i < n && (s[i] == '#' || s[i] == '"' || s[i] == '\'')) return false;
         } else if (c == '\'') {
             // A lifetime, not a character literal.
-            if (!(i + 1 < n && (char_class(s[i + 1]) & kIdentStart) && (i + 2 >= n || s[i + 2] != '\''))) return false;
+            if (!(i + 1 < n && (char_class(s[i + 1]) & kIdentChar) && (i + 2 >= n || s[i + 2] != '\''))) return false;
             ++i;
-        } else if (char_class(c) & (kSpace | kPunct | kDelim)) {
+        } else if (char_class(c) & (kSpaceChar | kPunctChar | kDelimChar)) {
             ++i;
         } else {
             return false;
@@ -98,11 +98,11 @@ bool quote_simple(TokenStream& out, Span span, std::string_view tmpl, std::initi
     size_t i = 0;
     while (i < n) {
         char c = s[i];
-        if (char_class(c) == kSpace) {
+        if (char_class(c) == kSpaceChar) {
             ++i;
-        } else if (char_class(c) & kIdentStart) {
+        } else if (char_class(c) & kIdentChar) {
             size_t b = i;
-            while (i < n && (char_class(s[i]) & (kIdentStart | kDigit))) ++i;
+            while (i < n && (char_class(s[i]) & (kIdentChar | kDigitChar))) ++i;
             out.push_ident(tmpl.substr(b, i - b), span);
         } else if (c == '(' || c == '[' || c == '{') {
             out.open(c == '(' ? Delim::Paren : c == '[' ? Delim::Bracket : Delim::Brace, span);
@@ -119,15 +119,15 @@ bool quote_simple(TokenStream& out, Span span, std::string_view tmpl, std::initi
         } else {
             ++i;
             size_t h = i;
-            while (c == '#' && h < n && char_class(s[h]) == kSpace) ++h;
-            if (c == '#' && h < n && (char_class(s[h]) & kIdentStart)) {
+            while (c == '#' && h < n && char_class(s[h]) == kSpaceChar) ++h;
+            if (c == '#' && h < n && (char_class(s[h]) & kIdentChar)) {
                 size_t b = h;
-                while (h < n && (char_class(s[h]) & (kIdentStart | kDigit))) ++h;
+                while (h < n && (char_class(s[h]) & (kIdentChar | kDigitChar))) ++h;
                 out.append(quote_argument(tmpl.substr(b, h - b), args).tokens());
                 i = h;
                 continue;
             }
-            out.push_punct(c, i < n && char_class(s[i]) == kPunct, span);
+            out.push_punct(c, i < n && char_class(s[i]) == kPunctChar, span);
         }
     }
     if (depth != 0) throw std::logic_error("template does not lex: unclosed delimiter in `" + std::string(tmpl) + "`");
