@@ -40,6 +40,10 @@ private:
 
 constexpr uint32_t kNoToken = UINT32_MAX;
 
+// Shorter runs of call-site entries cross token by token: each run costs the
+// compiler a parse of its own, which a few tokens do not repay.
+constexpr size_t kMinRun = 4;
+
 // Index of the input token whose own span is each handle, for the ident,
 // punct and literal tokens of `input`. The bridge numbers handles from 2 up,
 // at most three per token; larger handles are never references.
@@ -189,9 +193,12 @@ Vec<uint8_t> runnable(const TokenStream& ts) {
                     ok[i] = t.ch != '\'';
                 } else if (t.ch == '\'') {
                     ok[i] = next && next->kind == Kind::Ident && !next->raw() && ok[i + 1];
+                } else if (next && next->kind == Kind::Punct) {
+                    ok[i] = next->ch != '\'' && ok[i + 1] && !(t.ch == '/' && (next->ch == '/' || next->ch == '*'));
                 } else {
-                    ok[i] = next && next->kind == Kind::Punct && next->ch != '\'' && ok[i + 1] &&
-                            !(t.ch == '/' && (next->ch == '/' || next->ch == '*'));
+                    // Joint before an identifier, literal or group, where the
+                    // compiler makes nothing of the spacing: it reads back alone.
+                    ok[i] = next != nullptr;
                 }
                 break;
             case Kind::Open:
@@ -288,9 +295,15 @@ std::string encode_output(const TokenStream& ts, const TokenStream* input) {
         run = nullptr;
     };
     size_t i = 0;
+    size_t plain_until = 0;  // a run too short to be worth a parse ends here
     while (i < n) {
         const Token& t = ts[i];
-        if (run_ok[i] && t.kind != Kind::Close) {
+        if (run_ok[i] && t.kind != Kind::Close && !run && i >= plain_until) {
+            size_t j = i;
+            while (j < n && run_ok[j] && ts[j].kind != Kind::Close) j = ts.next(j);
+            if (j - i < kMinRun) plain_until = j;
+        }
+        if (run_ok[i] && t.kind != Kind::Close && i >= plain_until) {
             if (!run) {
                 w.u8(kSource);
                 run = w.pos();

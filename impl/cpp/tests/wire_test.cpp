@@ -63,14 +63,18 @@ TEST(Wire, RejectsMalformedBuffers) {
     for (const std::string& b : bad) EXPECT_FALSE(decode_input(b).ok);
 }
 
-// Every entry of a stream: kind, text, spacing or delimiter, span pair.
+// Every entry of a stream: kind, text, spacing or delimiter, span pair. The
+// spacing of a punct before an identifier, literal or group, which the
+// compiler makes nothing of and a source run reads back as alone, is left out.
 std::string dump(const TokenStream& ts) {
     std::string out;
     for (size_t i = 0; i < ts.size(); ++i) {
         const Token& t = ts[i];
         Span s = t.tree_span();
+        bool before_punct = i + 1 < ts.size() && ts[i + 1].kind == Kind::Punct;
+        int flag = t.kind == Kind::Punct && t.ch != '\'' && !before_punct ? 0 : t.flag;
         out += std::to_string(static_cast<int>(t.kind)) + ":" + std::string(ts.text(i)) + (t.ch ? std::string(1, t.ch) : "") +
-               ":" + std::to_string(t.flag) + "@" + std::to_string(s.loc) + "/" + std::to_string(s.res) + " ";
+               ":" + std::to_string(flag) + "@" + std::to_string(s.loc) + "/" + std::to_string(s.res) + " ";
     }
     return out;
 }
@@ -89,8 +93,8 @@ TEST(Wire, OutputRoundTripsWithSpanPairs) {
 }
 
 // Call-site tokens cross as source text and input tokens as references; what
-// the bridge rebuilds from either must be the very same entries, spacing
-// included, and a token that cannot lex back as itself crosses on its own.
+// the bridge rebuilds from either must be the very same entries, and a token
+// that cannot lex back as itself crosses on its own.
 TEST(Wire, SourceRunsAndInputReferencesRoundTrip) {
     // The compiler hands a macro's `$crate` to the derive as one identifier.
     test::Source src = test::lex_source("krate :: f ( 'a , x ) r#type -1 \"s\"");
@@ -109,11 +113,12 @@ TEST(Wire, SourceRunsAndInputReferencesRoundTrip) {
         DecodeResult r = decode_output(encoded, &input);
         ASSERT_TRUE(r.ok) << tmpl;
         EXPECT_EQ(dump(r.tokens), dump(ts)) << tmpl;
+        EXPECT_EQ(encoded[0], '\x07') << tmpl;
     }
     // Tokens that no source text gives back: puncts joint with what is not a
     // punct, a negative literal, an invisible group, `$crate`, and every
     // input token, changed or not.
-    TokenStream ts = lex_fixed("a b");
+    TokenStream ts = lex_fixed("a b c d");
     ts.push_punct('/', true, Span::call_site());
     ts.push_punct('/', false, Span::call_site());
     ts.push_punct('#', true, Span::call_site());
@@ -133,7 +138,9 @@ TEST(Wire, SourceRunsAndInputReferencesRoundTrip) {
     DecodeResult r = decode_output(encoded, &input);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(dump(r.tokens), dump(ts));
-    EXPECT_EQ(encoded.substr(0, 5), std::string("\x07\x04\0\0\0", 5));  // `a b ` as one run
+    EXPECT_EQ(encoded.substr(0, 13), std::string("\x07\x08\0\0\0a b c d ", 13));  // one run
+    // A run of fewer than four entries is not worth a parse.
+    EXPECT_EQ(encode_output(lex_fixed("a b c"))[0], '\0');
 
     // An unchanged input token is a five-byte reference to its handle.
     TokenStream one;
