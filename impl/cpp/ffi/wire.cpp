@@ -49,13 +49,15 @@ constexpr size_t kMinRun = 4;
 // at most three per token; larger handles are never references.
 Vec<uint32_t> token_of_handle(const TokenStream& input) {
     Vec<uint32_t> map;
-    size_t limit = 2 + 3 * input.size();
-    map.reserve(limit);
-    for (size_t h = 0; h < limit; ++h) map.push_back(kNoToken);
-    for (size_t i = 0; i < input.size(); ++i) {
-        const Token& t = input[i];
+    size_t n = input.size();
+    size_t limit = 2 + 3 * n;
+    map.fill(limit, kNoToken);
+    uint32_t* m = map.data();
+    const Token* tk = input.tokens().data();
+    for (size_t i = 0; i < n; ++i) {
+        const Token& t = tk[i];
         if (t.kind == Kind::Open || t.kind == Kind::Close) continue;
-        if (t.span.loc == t.span.res && t.span.loc >= 2 && t.span.loc < limit) map[t.span.loc] = static_cast<uint32_t>(i);
+        if (t.span.loc == t.span.res && t.span.loc >= 2 && t.span.loc < limit) m[t.span.loc] = static_cast<uint32_t>(i);
     }
     return map;
 }
@@ -154,50 +156,62 @@ DecodeResult decode(std::string_view bytes, bool output, const TokenStream* inpu
 
 bool is_call_site(Span s) { return s.loc == 0 && s.res == 0; }
 
-bool is_ascii_ident(std::string_view s, bool raw) {
-    if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
-    for (char c : s)
+bool is_ascii_ident(const char* s, size_t n, bool raw) {
+    if (n == 0 || (s[0] >= '0' && s[0] <= '9')) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = s[i];
         if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    if (raw && (s == "_" || s == "crate" || s == "self" || s == "super" || s == "Self")) return false;
+    }
+    if (raw) {
+        std::string_view w(s, n);
+        if (w == "_" || w == "crate" || w == "self" || w == "super" || w == "Self") return false;
+    }
     return true;
 }
 
-bool is_punct_byte(char c) { return c != 0 && std::strchr("=<>!~+-*/%^&|@.,;:#$?'", c) != nullptr; }
+bool is_punct_byte(char c) {
+    switch (c) {
+        case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*': case '/': case '%': case '^':
+        case '&': case '|': case '@': case '.': case ',': case ';': case ':': case '#': case '$': case '?': case '\'':
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Which entries may cross inside a source run: call-site tokens that lex back
-// from text as exactly themselves. A joint punct must be followed by a punct
-// of the same run (a `'` by the identifier of a lifetime), and never form a
-// comment opener; an open entry stands for its whole group, which qualifies
-// when every entry inside does.
+// from text as themselves. A joint punct must be followed by a punct of the
+// same run (a `'` by the identifier of a lifetime) and never form a comment
+// opener, or by an identifier, literal or group, where the compiler makes
+// nothing of its spacing and it reads back alone. An open entry stands for
+// its whole group, which qualifies when every entry inside does.
 Vec<uint8_t> runnable(const TokenStream& ts) {
     size_t n = ts.size();
-    Vec<uint8_t> ok;
-    ok.reserve(n);
-    for (size_t i = 0; i < n; ++i) ok.push_back(0);
+    Vec<uint8_t> result;
+    result.fill(n, 0);
+    uint8_t* ok = result.data();
+    const Token* tk = ts.tokens().data();
+    const char* text = ts.text_data();
     for (size_t i = n; i-- > 0;) {
-        const Token& t = ts[i];
-        if (!is_call_site(t.span)) continue;
-        const Token* next = i + 1 < n ? &ts[i + 1] : nullptr;
+        const Token& t = tk[i];
+        if (t.span.loc != 0 || t.span.res != 0) continue;
+        const Token* next = i + 1 < n ? &tk[i + 1] : nullptr;
         switch (t.kind) {
             case Kind::Ident:
-                ok[i] = is_ascii_ident(ts.text(i), t.raw());
+                ok[i] = is_ascii_ident(text + t.text, t.len, t.flag != 0);
                 break;
-            case Kind::Literal: {
-                std::string_view text = ts.text(i);
-                ok[i] = !text.empty() && text[0] != '-';
+            case Kind::Literal:
+                ok[i] = t.len > 0 && text[t.text] != '-';
                 break;
-            }
             case Kind::Punct:
                 if (!is_punct_byte(t.ch)) break;
-                if (!t.joint()) {
+                if (t.flag == 0) {
                     ok[i] = t.ch != '\'';
                 } else if (t.ch == '\'') {
-                    ok[i] = next && next->kind == Kind::Ident && !next->raw() && ok[i + 1];
+                    ok[i] = next && next->kind == Kind::Ident && next->flag == 0 && ok[i + 1];
                 } else if (next && next->kind == Kind::Punct) {
                     ok[i] = next->ch != '\'' && ok[i + 1] && !(t.ch == '/' && (next->ch == '/' || next->ch == '*'));
                 } else {
-                    // Joint before an identifier, literal or group, where the
-                    // compiler makes nothing of the spacing: it reads back alone.
                     ok[i] = next != nullptr;
                 }
                 break;
@@ -208,7 +222,7 @@ Vec<uint8_t> runnable(const TokenStream& ts) {
     }
     Vec<uint32_t> open;
     for (size_t i = 0; i < n; ++i) {
-        const Token& t = ts[i];
+        const Token& t = tk[i];
         if (t.kind == Kind::Open) {
             ok[i] = is_call_site(t.whole) && t.delim() != Delim::None;
             open.push_back(static_cast<uint32_t>(i));
@@ -221,7 +235,7 @@ Vec<uint8_t> runnable(const TokenStream& ts) {
             ok[open.back()] = 0;
         }
     }
-    return ok;
+    return result;
 }
 
 char opening_char(Delim d) { return d == Delim::Paren ? '(' : d == Delim::Brace ? '{' : '['; }
@@ -258,12 +272,13 @@ private:
     char* p_;
 };
 
-bool same_token(const Token& a, std::string_view a_text, const Token& b, std::string_view b_text) {
-    if (a.kind != b.kind) return false;
+bool same_token(const Token& a, const char* a_text, const Token& b, const char* b_text) {
+    if (a.kind != b.kind || a.flag != b.flag) return false;
     switch (a.kind) {
-        case Kind::Ident: return a.raw() == b.raw() && a_text == b_text;
-        case Kind::Literal: return a_text == b_text;
-        case Kind::Punct: return a.ch == b.ch && a.joint() == b.joint();
+        case Kind::Ident:
+        case Kind::Literal:
+            return a.len == b.len && (a.len == 0 || std::memcmp(a_text + a.text, b_text + b.text, a.len) == 0);
+        case Kind::Punct: return a.ch == b.ch;
         default: return false;
     }
 }
@@ -275,64 +290,83 @@ DecodeResult decode_output(std::string_view bytes, const TokenStream* input) { r
 
 std::string encode_output(const TokenStream& ts, const TokenStream* input) {
     size_t n = ts.size();
+    const Token* tk = ts.tokens().data();
+    const char* text = ts.text_data();
     // Bound: a structural record is at most 13 bytes and its text; in a run a
     // token takes its text, `r#`, a delimiter or punct and a space.
     size_t bound = 0;
-    for (size_t i = 0; i < n; ++i) bound += 18 + ts[i].len;
+    for (size_t i = 0; i < n; ++i) bound += 18 + tk[i].len;
     std::string out;
     out.resize(bound);
     Writer w(out.data());
 
-    Vec<uint8_t> run_ok = runnable(ts);
+    Vec<uint8_t> runs = runnable(ts);
+    const uint8_t* run_ok = runs.data();
     Vec<uint32_t> refs;
     if (input) refs = token_of_handle(*input);
+    const uint32_t* ref = refs.data();
+    size_t nrefs = refs.size();
+    const Token* in_tk = input ? input->tokens().data() : nullptr;
+    const char* in_text = input ? input->text_data() : nullptr;
 
     char* run = nullptr;  // the length field of the open source run
-    auto flush = [&] {
-        if (!run) return;
-        auto len = static_cast<uint32_t>(w.pos() - run - 4);
-        Writer(run).u32(len);
-        run = nullptr;
-    };
     size_t i = 0;
     size_t plain_until = 0;  // a run too short to be worth a parse ends here
     while (i < n) {
-        const Token& t = ts[i];
-        if (run_ok[i] && t.kind != Kind::Close && !run && i >= plain_until) {
+        const Token& t = tk[i];
+        bool runs_here = run_ok[i] && t.kind != Kind::Close && i >= plain_until;
+        if (runs_here && !run) {
             size_t j = i;
-            while (j < n && run_ok[j] && ts[j].kind != Kind::Close) j = ts.next(j);
-            if (j - i < kMinRun) plain_until = j;
+            while (j < n && run_ok[j] && tk[j].kind != Kind::Close) j = tk[j].kind == Kind::Open ? j + tk[j].jump + 1 : j + 1;
+            if (j - i < kMinRun) {
+                plain_until = j;
+                runs_here = false;
+            }
         }
-        if (run_ok[i] && t.kind != Kind::Close && i >= plain_until) {
+        if (runs_here) {
             if (!run) {
                 w.u8(kSource);
                 run = w.pos();
                 w.u32(0);
             }
-            size_t end = ts.next(i);
+            char* p = w.pos();
+            size_t end = t.kind == Kind::Open ? i + t.jump + 1 : i + 1;
             for (; i < end; ++i) {
-                const Token& r = ts[i];
+                const Token& r = tk[i];
                 switch (r.kind) {
                     case Kind::Ident:
-                        if (r.raw()) w.bytes("r#");
-                        w.bytes(ts.text(i));
+                        if (r.flag) {
+                            *p++ = 'r';
+                            *p++ = '#';
+                        }
+                        [[fallthrough]];
+                    case Kind::Literal:
+                        std::memcpy(p, text + r.text, r.len);
+                        p += r.len;
                         break;
-                    case Kind::Literal: w.bytes(ts.text(i)); break;
                     case Kind::Punct:
-                        w.u8(static_cast<uint8_t>(r.ch));
-                        if (r.joint()) continue;
+                        *p++ = r.ch;
+                        if (r.flag) continue;
                         break;
-                    case Kind::Open: w.u8(static_cast<uint8_t>(opening_char(r.delim()))); continue;
-                    case Kind::Close: w.u8(static_cast<uint8_t>(closing_char(r.delim()))); break;
+                    case Kind::Open:
+                        *p++ = opening_char(r.delim());
+                        continue;
+                    case Kind::Close:
+                        *p++ = closing_char(r.delim());
+                        break;
                 }
-                w.u8(' ');
+                *p++ = ' ';
             }
+            w = Writer(p);
             continue;
         }
-        flush();
-        if (t.kind != Kind::Open && t.kind != Kind::Close && t.span.loc == t.span.res && t.span.loc < refs.size()) {
-            uint32_t k = refs[t.span.loc];
-            if (k != kNoToken && same_token(t, ts.text(i), (*input)[k], input->text(k))) {
+        if (run) {
+            Writer(run).u32(static_cast<uint32_t>(w.pos() - run - 4));
+            run = nullptr;
+        }
+        if (t.kind != Kind::Open && t.kind != Kind::Close && t.span.loc == t.span.res && t.span.loc < nrefs) {
+            uint32_t k = ref[t.span.loc];
+            if (k != kNoToken && same_token(t, text, in_tk[k], in_text)) {
                 w.u8(kInput);
                 w.u32(t.span.loc);
                 ++i;
@@ -344,7 +378,7 @@ std::string encode_output(const TokenStream& ts, const TokenStream* input) {
             case Kind::Literal:
                 w.u8(t.kind == Kind::Literal ? kLiteral : t.raw() ? kRawIdent : kIdent);
                 w.span(t.span);
-                w.text(ts.text(i));
+                w.text(std::string_view(text + t.text, t.len));
                 break;
             case Kind::Punct:
                 w.u8(kPunct);
@@ -363,7 +397,7 @@ std::string encode_output(const TokenStream& ts, const TokenStream* input) {
         }
         ++i;
     }
-    flush();
+    if (run) Writer(run).u32(static_cast<uint32_t>(w.pos() - run - 4));
     out.resize(static_cast<size_t>(w.pos() - out.data()));
     return out;
 }

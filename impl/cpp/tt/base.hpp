@@ -114,6 +114,15 @@ public:
     void clear() {
         while (size_) data_[--size_].~T();
     }
+    // Replaces the contents with `n` copies of `v`; for trivially copyable types.
+    void fill(size_t n, T v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        clear();
+        reserve(n);
+        T* d = data_;
+        for (size_t i = 0; i < n; ++i) d[i] = v;
+        size_ = static_cast<uint32_t>(n);
+    }
     // Appends `n` elements copied bytewise; for trivially copyable types.
     void append(const T* first, size_t n) {
         static_assert(std::is_trivially_copyable_v<T>);

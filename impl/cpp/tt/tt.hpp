@@ -103,6 +103,8 @@ public:
     friend bool operator==(const TokenStream& a, const TokenStream& b) { return a.to_string() == b.to_string(); }
 
     const Vec<Token>& tokens() const { return toks_; }
+    // The text of entry `i` starts at text_data() + (*this)[i].text.
+    const char* text_data() const { return text_.data(); }
 
 private:
     uint32_t store(std::string_view s);
