@@ -112,7 +112,11 @@ public:
     }
     void pop_back() { data_[--size_].~T(); }
     void clear() {
-        while (size_) data_[--size_].~T();
+        if constexpr (std::is_trivially_destructible_v<T>) {
+            size_ = 0;
+        } else {
+            while (size_) data_[--size_].~T();
+        }
     }
     // Replaces the contents with `n` copies of `v`; for trivially copyable types.
     void fill(size_t n, T v) {
@@ -156,9 +160,13 @@ private:
     size_t next_cap() const { return cap_ ? size_t(cap_) * 2 : 4; }
     void grow(size_t n) {
         T* d = static_cast<T*>(::operator new(n * sizeof(T)));
-        for (uint32_t i = 0; i < size_; ++i) {
-            new (d + i) T(std::move(data_[i]));
-            data_[i].~T();
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            if (size_) __builtin_memcpy(static_cast<void*>(d), data_, size_ * sizeof(T));
+        } else {
+            for (uint32_t i = 0; i < size_; ++i) {
+                new (d + i) T(std::move(data_[i]));
+                data_[i].~T();
+            }
         }
         ::operator delete(data_);
         data_ = d;
