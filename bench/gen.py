@@ -122,8 +122,8 @@ def enums(count, style):
     out = [PRELUDE]
     if style == "quarvel":
         out.append("use quarvel::Error;\n")
-    if style == "reference":
-        out.append("use reference_derive::Error;\n")
+    if style in ("reference", "same"):
+        out.append(f"use {DERIVES[style]}::Error;\n")
     for n in range(count):
         if style == "hand":
             out.append(ENUM_TYPE.format(n=n))
@@ -175,10 +175,18 @@ def wide_struct(count, style):
     )
 
 
-def generate(root, repo, scale_sizes):
-    """Writes a workspace of user crates under `root`; returns their names."""
+# The string-emitting derives: `reference` answers with the impls above,
+# `same` with quarvel's own output for the same enum, which is the floor for
+# that output through the bridge.
+DERIVES = {"reference": "reference_derive", "same": "reference_same"}
+
+
+def generate(root, repo, scale_sizes, same_impls):
+    """Writes a workspace of user crates under `root`; returns their names.
+
+    `same_impls` is quarvel's output for `ENUM_DERIVED` with the enum's name
+    written `E{n}`."""
     quarvel = f'quarvel = {{ path = "{repo}" }}\n'
-    reference = 'reference_derive = { path = "../reference_derive" }\n'
     crates = {}
 
     def crate(name, text, deps=""):
@@ -186,17 +194,19 @@ def generate(root, repo, scale_sizes):
         write(os.path.join(root, name, "src", "lib.rs"), text)
         crates[name] = True
 
-    write(
-        os.path.join(root, "reference_derive", "Cargo.toml"),
-        manifest("reference_derive", proc_macro=True),
-    )
-    write(os.path.join(root, "reference_derive", "src", "lib.rs"), REFERENCE_DERIVE)
-    impls = ENUM_IMPLS.replace("{{", "{").replace("}}", "}")
-    write(os.path.join(root, "reference_derive", "src", "impls.txt"), impls)
+    impls = {"reference": ENUM_IMPLS.replace("{{", "{").replace("}}", "}"), "same": same_impls}
+    for style, derive in DERIVES.items():
+        write(os.path.join(root, derive, "Cargo.toml"), manifest(derive, proc_macro=True))
+        write(os.path.join(root, derive, "src", "lib.rs"), REFERENCE_DERIVE)
+        write(os.path.join(root, derive, "src", "impls.txt"), impls[style])
 
     crate("enums500_hand", enums(500, "hand"))
     crate("enums500_quarvel", enums(500, "quarvel"), quarvel)
-    crate("enums500_reference", enums(500, "reference"), reference)
+    crate("enums500_reference", enums(500, "reference"),
+          'reference_derive = { path = "../reference_derive" }\n')
+    # quarvel's output names items of the quarvel crate.
+    crate("enums500_same", enums(500, "same"),
+          'reference_same = { path = "../reference_same" }\n' + quarvel)
     for size in scale_sizes:
         for style in ("hand", "quarvel"):
             deps = quarvel if style == "quarvel" else ""
@@ -204,7 +214,7 @@ def generate(root, repo, scale_sizes):
             crate(f"enums{size}_{style}", enums(size, style), deps)
             crate(f"fields{size}_{style}", wide_struct(size, style), deps)
 
-    members = ["reference_derive"] + sorted(crates)
+    members = sorted(DERIVES.values()) + sorted(crates)
     write(
         os.path.join(root, "Cargo.toml"),
         "[workspace]\nresolver = \"2\"\nmembers = [\n"

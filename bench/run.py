@@ -41,6 +41,15 @@ pub fn derive(input: proc_macro::TokenStream) -> proc_macro::TokenStream { let i
 """
 
 
+# The clean build as `cargo build -p` gives it, and as a user's build gives a
+# registry dependency that is a proc-macro or one of its dependencies: not
+# incremental and, under cargo's default build-override, without debug info.
+BUILD_MODES = [
+    ("cargo build -p, dev profile", {}),
+    ("as a user's dependency,", {"CARGO_INCREMENTAL": "0", "CARGO_PROFILE_DEV_DEBUG": "0"}),
+]
+
+
 def nightly_cargo():
     """`cargo +nightly`, or stable cargo with unstable flags allowed."""
     probe = subprocess.run(["cargo", "+nightly", "--version"], capture_output=True)
@@ -69,6 +78,24 @@ def run(cmd, cwd, env=None, capture=False):
     return wall, cpu, done.stderr if capture else ""
 
 
+def quarvel_output():
+    """quarvel's output for the 500-enum shape, with the name written `E{n}`,
+    from the engine's quarvel-expand tool built here."""
+    cpp = os.path.join(REPO, "impl", "cpp")
+    with open(os.path.join(cpp, "sources.txt")) as f:
+        units = [line.strip() for line in f if line.strip() and not line.startswith("#")]
+    unit = os.path.join(WORK, "engine.cpp")
+    gen.write(unit, "".join(f'#include "{u}"\n' for u in units))
+    tool = os.path.join(WORK, "quarvel-expand")
+    cxx = os.environ.get("CXX", "c++").split()
+    run(cxx + ["-std=c++20", "-O0", "-I", cpp, "-o", tool, os.path.join(cpp, "tools", "quarvel_expand.cpp"), unit],
+        REPO)
+    sample = os.path.join(WORK, "sample.rs")
+    gen.write(sample, gen.PRELUDE + gen.ENUM_DERIVED.format(n=9999))
+    out = subprocess.run([tool, sample], capture_output=True, text=True, check=True).stdout
+    return out.replace("E9999", "E{n}")
+
+
 def touch(crate):
     path = os.path.join(USERS, crate, "src", "lib.rs")
     os.utime(path, None)
@@ -89,7 +116,7 @@ class Bench:
 
     def setup(self):
         os.makedirs(WORK, exist_ok=True)
-        self.crates = gen.generate(USERS, REPO, self.scale_sizes)
+        self.crates = gen.generate(USERS, REPO, self.scale_sizes, quarvel_output())
         print(f"bench: user crates in {os.path.relpath(USERS, REPO)}, {self.runs} runs each")
         sys.stdout.flush()
 
@@ -112,24 +139,26 @@ class Bench:
             self.passes(crate, profile)
 
     def side_by_side(self):
-        crates = ["enums500_hand", "enums500_quarvel", "enums500_reference"]
+        crates = ["enums500_hand", "enums500_quarvel", "enums500_reference", "enums500_same"]
         self.warm(crates)
         walls = {c: [] for c in crates}
         expand = {c: [] for c in crates}
         for i in range(self.runs):
             # Rotate the order so that no crate always follows the same one.
-            for crate in crates[i % 3:] + crates[:i % 3]:
+            for crate in crates[i % 4:] + crates[:i % 4]:
                 walls[crate].append(self.rebuild(crate))
                 expand[crate].append(self.passes(crate))
         wall = {c: statistics.median(v) for c, v in walls.items()}
         exp = {c: statistics.median(v) for c, v in expand.items()}
-        h, q, r = crates
+        h, q, r, s = crates
         print("\n## 500 enums, 5 variants each (medians; ratios of medians)")
-        print(f"{'':34} {'hand':>9} {'quarvel':>9} {'reference':>9}  q/hand  q/ref  ref/hand")
-        print(f"{'incremental rebuild, wall s':34} {wall[h]:9.3f} {wall[q]:9.3f} {wall[r]:9.3f}"
-              f"  {wall[q] / wall[h]:5.2f}x {wall[q] / wall[r]:5.2f}x {wall[r] / wall[h]:5.2f}x")
-        print(f"{'macro_expand_crate s':34} {exp[h]:9.3f} {exp[q]:9.3f} {exp[r]:9.3f}"
-              f"  {exp[q] / exp[h]:5.2f}x {exp[q] / exp[r]:5.2f}x {exp[r] / exp[h]:5.2f}x")
+        print("reference: the same impls as hand parsed from one string; same-output: quarvel's output parsed from one string")
+        print(f"{'':28} {'hand':>7} {'quarvel':>7} {'refer.':>7} {'same-o.':>7}"
+              f"  q/hand  q/ref ref/hand q/same same/hand")
+        for label, m in (("incremental rebuild, wall s", wall), ("macro_expand_crate s", exp)):
+            print(f"{label:28} {m[h]:7.3f} {m[q]:7.3f} {m[r]:7.3f} {m[s]:7.3f}"
+                  f"  {m[q] / m[h]:5.2f}x {m[q] / m[r]:5.2f}x {m[r] / m[h]:6.2f}x"
+                  f" {m[q] / m[s]:5.2f}x {m[s] / m[h]:6.2f}x")
         for c in crates:
             print(f"  {c}: wall {' '.join(f'{x:.3f}' for x in walls[c])};"
                   f" expand {' '.join(f'{x:.3f}' for x in expand[c])}")
@@ -189,31 +218,35 @@ class Bench:
             run(["cargo", "fetch", "-q"], REPO)
             impl_target = os.path.join(WORK, "clean-impl")
             yard_target = os.path.join(yard, "target")
-            results = {"quarvel-impl": [], "yardstick": []}
             jobs = [
                 ("quarvel-impl", impl_target,
                  ["cargo", "build", "-q", "--offline", "-p", "quarvel-impl", "--target-dir", impl_target], REPO),
                 ("yardstick", yard_target,
                  ["cargo", "build", "-q", "--offline", "--target-dir", yard_target], yard),
             ]
+            results = {(mode, name): [] for mode, _ in BUILD_MODES for name, *_ in jobs}
             for i in range(self.runs):
-                for name, target, cmd, cwd in jobs[i % 2:] + jobs[:i % 2]:
-                    shutil.rmtree(target, ignore_errors=True)
-                    wall, cpu, _ = run(cmd, cwd)
-                    results[name].append((wall, cpu))
+                for mode, env in BUILD_MODES:
+                    for name, target, cmd, cwd in jobs[i % 2:] + jobs[:i % 2]:
+                        shutil.rmtree(target, ignore_errors=True)
+                        wall, cpu, _ = run(cmd, cwd, env)
+                        results[(mode, name)].append((wall, cpu))
             with open(os.path.join(yard, "Cargo.lock")) as f:
                 syn = re.search(r'name = "syn"\nversion = "([^"]+)"', f.read()).group(1)
         finally:
             shutil.rmtree(yard, ignore_errors=True)
-        med = {n: (statistics.median(w for w, _ in v), statistics.median(c for _, c in v))
-               for n, v in results.items()}
-        (qw, qc), (yw, yc) = med["quarvel-impl"], med["yardstick"]
-        print(f"\n## clean build, dev profile, registry fetched (median s; yardstick: syn {syn} full + quote + proc-macro2)")
-        print(f"{'':14} {'quarvel-impl':>12} {'yardstick':>10}  ratio")
-        print(f"{'CPU':14} {qc:12.2f} {yc:10.2f}  {qc / yc:5.2f}x")
-        print(f"{'wall':14} {qw:12.2f} {yw:10.2f}  {qw / yw:5.2f}x")
-        for name, v in results.items():
-            print(f"  {name}: " + " ".join(f"{w:.2f}/{c:.2f}" for w, c in v) + " (wall/CPU)")
+        med = {k: (statistics.median(w for w, _ in v), statistics.median(c for _, c in v))
+               for k, v in results.items()}
+        print(f"\n## clean build, registry fetched (median s; yardstick: syn {syn} full + quote + proc-macro2)")
+        for mode, env in BUILD_MODES:
+            (qw, qc), (yw, yc) = med[(mode, "quarvel-impl")], med[(mode, "yardstick")]
+            print(f"{mode}{' ' + ' '.join(f'{k}={v}' for k, v in env.items()) if env else ''}")
+            print(f"{'':14} {'quarvel-impl':>12} {'yardstick':>10}  ratio")
+            print(f"{'CPU':14} {qc:12.2f} {yc:10.2f}  {qc / yc:5.2f}x")
+            print(f"{'wall':14} {qw:12.2f} {yw:10.2f}  {qw / yw:5.2f}x")
+            for name in ("quarvel-impl", "yardstick"):
+                runs = results[(mode, name)]
+                print(f"  {name}: " + " ".join(f"{w:.2f}/{c:.2f}" for w, c in runs) + " (wall/CPU)")
 
 
 SECTIONS = ["rebuild", "memory", "scale", "build"]

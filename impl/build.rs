@@ -11,7 +11,8 @@
 //! MinGW. The proc-macro runs inside the compiler, so the engine is built for
 //! the host: the compiler and flags are read from `CXX_<triple>`, `HOST_CXX`
 //! and then `CXX` (the same for `CXXFLAGS`, `AR` and `CXXSTDLIB`), as `cc`
-//! reads them for a host build.
+//! reads them for a host build. When none names a compiler, `clang++` is tried
+//! before `c++`: it builds the engine at `-O0` in about half of g++'s time.
 
 #![cfg_attr(windows, allow(dead_code))]
 
@@ -146,10 +147,28 @@ mod build {
                 ar = None;
             }
         }
-        let compiler = Compiler::new(&cxx, unit, cpp, out_dir, opt);
         let env_flags: Vec<&str> = flags
             .as_ref()
             .map_or(Vec::new(), |(value, _)| value.split_whitespace().collect());
+        let stdlib = settings
+            .get("CXXSTDLIB")
+            .map(|(lib, _)| lib)
+            .unwrap_or_else(default_stdlib);
+        // Without a named compiler, clang++ goes first, held to the libstdc++
+        // that is linked below; if it is missing or fails, c++ builds the
+        // engine and reports any error.
+        if cxx_name.is_empty() && stdlib == "stdc++" {
+            let clang = Compiler::new("clang++ -stdlib=libstdc++", unit, cpp, out_dir, opt);
+            if clang
+                .try_run(&env_flags)
+                .is_ok_and(|output| output.status.success())
+            {
+                archive(&clang.object, out_dir, ar);
+                link(&stdlib);
+                return;
+            }
+        }
+        let compiler = Compiler::new(&cxx, unit, cpp, out_dir, opt);
         let output = compiler.run(&env_flags);
         if !output.status.success() {
             if let Some((_, name)) = &flags {
@@ -161,8 +180,12 @@ mod build {
             }
             compiler.explain_failure(&output);
         }
-        let object = &compiler.object;
+        archive(&compiler.object, out_dir, ar);
+        link(&stdlib);
+    }
 
+    /// Puts the engine's object into `libquarvel_engine.a` in `out_dir`.
+    fn archive(object: &Path, out_dir: &Path, ar: Option<(String, String)>) {
         let archive = out_dir.join("libquarvel_engine.a");
         let _ = std::fs::remove_file(&archive);
         let ar = ar.map_or_else(|| "ar".to_string(), |(ar, _)| ar);
@@ -183,20 +206,23 @@ mod build {
         }
 
         println!("cargo:rustc-link-search=native={}", out_dir.display());
+    }
+
+    /// Links the engine and the C++ standard library `stdlib`.
+    fn link(stdlib: &str) {
         println!("cargo:rustc-link-lib=static=quarvel_engine");
-        let stdlib = settings
-            .get("CXXSTDLIB")
-            .map(|(lib, _)| lib)
-            .unwrap_or_else(|| {
-                let os = std::env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
-                match os.as_str() {
-                    "macos" | "ios" | "freebsd" | "openbsd" | "netbsd" => "c++".to_string(),
-                    "android" => "c++_shared".to_string(),
-                    _ => "stdc++".to_string(),
-                }
-            });
         if !stdlib.is_empty() {
             println!("cargo:rustc-link-lib={stdlib}");
+        }
+    }
+
+    /// The C++ standard library of the host's system compiler.
+    fn default_stdlib() -> String {
+        let os = std::env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
+        match os.as_str() {
+            "macos" | "ios" | "freebsd" | "openbsd" | "netbsd" => "c++".to_string(),
+            "android" => "c++_shared".to_string(),
+            _ => "stdc++".to_string(),
         }
     }
 
@@ -274,10 +300,10 @@ mod build {
 
         /// Compiles with the environment's `flags` between the default
         /// optimization level and the flags the engine needs.
-        fn run(&self, flags: &[&str]) -> Output {
-            let mut command = self.command();
-            command
-                .arg(format!("-O{}", self.opt))
+        fn try_run(&self, flags: &[&str]) -> std::io::Result<Output> {
+            self.command()
+                // -pipe lets g++'s assembler run alongside its compiler.
+                .args([&format!("-O{}", self.opt), "-pipe"])
                 .args(flags)
                 .args(REQUIRED)
                 .arg("-I")
@@ -285,8 +311,13 @@ mod build {
                 .args(["-c", "-x", "c++"])
                 .arg(self.unit)
                 .arg("-o")
-                .arg(&self.object);
-            match command.output() {
+                .arg(&self.object)
+                .output()
+        }
+
+        /// Like `try_run`, but stops the build if the compiler cannot be run.
+        fn run(&self, flags: &[&str]) -> Output {
+            match self.try_run(flags) {
                 Ok(output) => output,
                 Err(e) if e.kind() == ErrorKind::NotFound => fail(&format!(
                     "no C++ compiler `{}` found; {INSTALL_HINT}",
