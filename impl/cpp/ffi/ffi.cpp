@@ -11,6 +11,7 @@
 #include "syntax/error.hpp"
 #include "tt/host.hpp"
 
+namespace qv::ffi_detail {
 namespace {
 
 std::string internal_error(const std::string& what) {
@@ -32,11 +33,12 @@ std::string run(const uint8_t* input, size_t len) {
 }
 
 }  // namespace
+}  // namespace qv::ffi_detail
 
 extern "C" int32_t quarvel_derive(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) {
     std::string result;
     try {
-        result = run(input, input_len);
+        result = qv::ffi_detail::run(input, input_len);
     } catch (...) {
         return 1;  // could not even build the error answer
     }

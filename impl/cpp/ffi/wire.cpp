@@ -6,6 +6,7 @@
 
 namespace qv {
 
+namespace wire_detail {
 namespace {
 
 enum Tag : uint8_t { kIdent = 0, kRawIdent = 1, kPunct = 2, kLiteral = 3, kOpen = 4, kClose = 5, kInput = 6, kSource = 7 };
@@ -284,11 +285,15 @@ bool same_token(const Token& a, const char* a_text, const Token& b, const char* 
 }
 
 }  // namespace
+}  // namespace wire_detail
 
-DecodeResult decode_input(std::string_view bytes) { return decode(bytes, false, nullptr); }
-DecodeResult decode_output(std::string_view bytes, const TokenStream* input) { return decode(bytes, true, input); }
+DecodeResult decode_input(std::string_view bytes) { return wire_detail::decode(bytes, false, nullptr); }
+DecodeResult decode_output(std::string_view bytes, const TokenStream* input) {
+    return wire_detail::decode(bytes, true, input);
+}
 
 std::string encode_output(const TokenStream& ts, const TokenStream* input) {
+    using namespace wire_detail;
     size_t n = ts.size();
     const Token* tk = ts.tokens().data();
     const char* text = ts.text_data();

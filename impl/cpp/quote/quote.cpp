@@ -7,6 +7,7 @@
 
 namespace qv {
 
+namespace quote_detail {
 namespace {
 
 const QArg& quote_argument(std::string_view name, std::initializer_list<QArg> args) {
@@ -135,8 +136,10 @@ bool quote_simple(TokenStream& out, Span span, std::string_view tmpl, std::initi
 }
 
 }  // namespace
+}  // namespace quote_detail
 
 void quote_into(TokenStream& out, Span span, std::string_view tmpl, std::initializer_list<QArg> args) {
+    using namespace quote_detail;
     if (!quote_simple(out, span, tmpl, args)) quote_lexed(out, span, tmpl, args);
 }
 

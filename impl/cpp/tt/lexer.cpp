@@ -5,6 +5,7 @@
 
 namespace qv {
 
+namespace lexer_detail {
 namespace {
 
 bool is_punct_char(char c) {
@@ -363,8 +364,10 @@ private:
 };
 
 }  // namespace
+}  // namespace lexer_detail
 
 LexResult lex(std::string_view src, Vec<SourceRange>* positions, Span fixed) {
+    using namespace lexer_detail;
     Lexer l(src, positions, fixed);
     return l.run();
 }

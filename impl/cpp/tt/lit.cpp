@@ -2,6 +2,7 @@
 
 namespace qv {
 
+namespace lit_detail {
 namespace {
 
 int hex_value(char c) {
@@ -30,8 +31,10 @@ void put_utf8(std::string& out, uint32_t cp) {
 }
 
 }  // namespace
+}  // namespace lit_detail
 
 Opt<std::string> str_value(std::string_view s) {
+    using namespace lit_detail;
     if (s.size() >= 2 && s[0] == 'r') {
         size_t hashes = 0;
         size_t i = 1;
@@ -111,6 +114,7 @@ Opt<std::string> str_value(std::string_view s) {
 }
 
 Opt<IntLit> int_parts(std::string_view s) {
+    using namespace lit_detail;
     if (s.empty() || s[0] < '0' || s[0] > '9') return nullopt;
     IntLit lit;
     size_t i = 0;
@@ -139,7 +143,7 @@ Opt<IntLit> int_parts(std::string_view s) {
 Opt<uint32_t> to_u32(const IntLit& lit) {
     uint64_t v = 0;
     for (char c : lit.digits) {
-        v = v * lit.radix + static_cast<uint64_t>(hex_value(c));
+        v = v * lit.radix + static_cast<uint64_t>(lit_detail::hex_value(c));
         if (v > UINT32_MAX) return nullopt;
     }
     return static_cast<uint32_t>(v);

@@ -165,6 +165,7 @@ void TokenStream::set_last_span(Span span) {
     }
 }
 
+namespace tt_detail {
 namespace {
 
 char open_char(Delim d) {
@@ -188,8 +189,10 @@ char close_char(Delim d) {
 }
 
 }  // namespace
+}  // namespace tt_detail
 
 std::string TokenStream::range_to_string(size_t b, size_t e) const {
+    using namespace tt_detail;
     std::string out;
     const Token* prev = nullptr;
     bool prev_completes_path_sep = false;
