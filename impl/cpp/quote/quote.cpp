@@ -1,8 +1,6 @@
 #include "quote/quote.hpp"
 
-#include <stdexcept>
-#include <string>
-
+#include "tt/fail.hpp"
 #include "tt/lexer.hpp"
 
 namespace qv {
@@ -14,7 +12,7 @@ const QArg& quote_argument(std::string_view name, std::initializer_list<QArg> ar
     const QArg* found = nullptr;
     for (const QArg& a : args)
         if (a.name() == name) found = &a;
-    if (!found) throw std::logic_error("quote: no argument for #" + std::string(name));
+    if (!found) throw Fail("quote: no argument for #", name);
     return *found;
 }
 
@@ -110,7 +108,7 @@ bool quote_simple(TokenStream& out, Span span, std::string_view tmpl, std::initi
             ++depth;
             ++i;
         } else if (c == ')' || c == ']' || c == '}') {
-            if (depth == 0) throw std::logic_error("template does not lex: unbalanced `" + std::string(tmpl) + "`");
+            if (depth == 0) throw Fail("template does not lex: unbalanced `", tmpl, "`");
             out.close();
             --depth;
             ++i;
@@ -131,7 +129,7 @@ bool quote_simple(TokenStream& out, Span span, std::string_view tmpl, std::initi
             out.push_punct(c, i < n && char_class(s[i]) == kPunctChar, span);
         }
     }
-    if (depth != 0) throw std::logic_error("template does not lex: unclosed delimiter in `" + std::string(tmpl) + "`");
+    if (depth != 0) throw Fail("template does not lex: unclosed delimiter in `", tmpl, "`");
     return true;
 }
 

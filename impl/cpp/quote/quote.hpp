@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "tt/fail.hpp"
 #include "tt/tt.hpp"
 
 namespace qv {

@@ -62,7 +62,7 @@ TEST(Quote, TemplatesReadAsTheLexerReadsThem) {
 TEST(Quote, MalformedTemplatesAreInternalErrors) {
     TokenStream x = lex_fixed("x");
     const char* bad[] = {"#nope", "(a", "a)", "{ # nope }", "\"a"};
-    for (const char* tmpl : bad) EXPECT_THROW(quote(tmpl, {{"x", x}}), std::logic_error) << tmpl;
+    for (const char* tmpl : bad) EXPECT_THROW(quote(tmpl, {{"x", x}}), Fail) << tmpl;
     EXPECT_EQ(test::norm(quote("# x ::#x", {{"x", x}})), "x : : x");  // a hole may be spaced from its `#`
 }
 

@@ -1,7 +1,6 @@
 #include "tt/lexer.hpp"
 
 #include <cctype>
-#include <stdexcept>
 
 namespace qv {
 
@@ -382,7 +381,7 @@ std::string position_text(const Vec<SourceRange>& positions, uint32_t handle) {
 
 TokenStream lex_fixed(std::string_view src, Span span) {
     LexResult r = lex(src, nullptr, span);
-    if (!r.ok) throw std::logic_error("template does not lex: " + r.error + " in `" + std::string(src) + "`");
+    if (!r.ok) throw Fail("template does not lex: ", r.error, " in `", src);
     return std::move(r.tokens);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include "tt/base.hpp"
 
+#include "tt/fail.hpp"
 #include "tt/tt.hpp"
 
 namespace qv {
@@ -37,7 +38,7 @@ LexResult lex(std::string_view src, Vec<SourceRange>* positions, Span fixed = Sp
 std::string position_text(const Vec<SourceRange>& positions, uint32_t handle);
 
 // Lexes a source text in which every token carries `span`; throws
-// std::logic_error when the text does not lex (only used on fixed templates
+// qv::Fail when the text does not lex (only used on fixed templates
 // and test inputs).
 TokenStream lex_fixed(std::string_view src, Span span = Span::call_site());
 

@@ -1,8 +1,8 @@
 #include "tt/tt.hpp"
 
+#include "tt/fail.hpp"
 #include "tt/keywords.hpp"
 
-#include <stdexcept>
 
 namespace qv {
 
@@ -76,7 +76,7 @@ void TokenStream::open(Delim d, Span whole, Span open, Span close) {
 }
 
 void TokenStream::close() {
-    if (open_stack_.empty()) throw std::logic_error("TokenStream::close without open");
+    if (open_stack_.empty()) throw Fail("TokenStream::close without open");
     uint32_t o = open_stack_.back();
     open_stack_.pop_back();
     Token c = pending_close_.back();
