@@ -24,8 +24,33 @@ const TAG_SOURCE: u8 = 7;
 /// Handles 0 and 1 are reserved; input spans start at this offset.
 const FIRST_INPUT_HANDLE: usize = 2;
 
-/// Characters `Punct::new` accepts.
-const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
+/// Whether `Punct::new` accepts `byte` as a character.
+fn punct_char(byte: u8) -> bool {
+    matches!(
+        byte,
+        b'=' | b'<'
+            | b'>'
+            | b'!'
+            | b'~'
+            | b'+'
+            | b'-'
+            | b'*'
+            | b'/'
+            | b'%'
+            | b'^'
+            | b'&'
+            | b'|'
+            | b'@'
+            | b'.'
+            | b','
+            | b';'
+            | b':'
+            | b'#'
+            | b'$'
+            | b'?'
+            | b'\''
+    )
+}
 
 /// What an input span handle stands for.
 pub(crate) enum Origin {
@@ -167,12 +192,12 @@ struct Reader<'a> {
 
 impl<'a> Reader<'a> {
     fn bytes(&mut self, n: usize) -> Result<&'a [u8], String> {
-        let end = self.pos.checked_add(n).filter(|&end| end <= self.buf.len());
-        let Some(end) = end else {
+        // `pos` never passes the end of the buffer.
+        if n > self.buf.len() - self.pos {
             return Err(format!("answer truncated at byte {}", self.buf.len()));
-        };
-        let bytes = &self.buf[self.pos..end];
-        self.pos = end;
+        }
+        let bytes = &self.buf[self.pos..self.pos + n];
+        self.pos += n;
         Ok(bytes)
     }
 
@@ -181,9 +206,8 @@ impl<'a> Reader<'a> {
     }
 
     fn u32(&mut self) -> Result<u32, String> {
-        let mut le = [0; 4];
-        le.copy_from_slice(self.bytes(4)?);
-        Ok(u32::from_le_bytes(le))
+        let b = self.bytes(4)?;
+        Ok(u32::from_le_bytes([b[0], b[1], b[2], b[3]]))
     }
 
     fn flag(&mut self) -> Result<bool, String> {
@@ -251,13 +275,16 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
                 let byte = reader.u8()?;
                 let joint = reader.flag()?;
                 let span = span(&mut reader)?;
-                let ch = char::from(byte);
-                if !byte.is_ascii() || !PUNCT_CHARS.contains(ch) {
+                if !punct_char(byte) {
                     return Err(format!(
                         "invalid punctuation byte 0x{byte:02x} in the answer"
                     ));
                 }
-                Token::Punct { ch, joint, span }
+                Token::Punct {
+                    ch: char::from(byte),
+                    joint,
+                    span,
+                }
             }
             TAG_LITERAL => {
                 let span = span(&mut reader)?;
@@ -320,15 +347,21 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
 
 /// Whether `Ident::new` (or `Ident::new_raw` when `raw`) accepts `text`.
 /// Non-ASCII text only ever comes from input identifiers; its non-ASCII
-/// characters are trusted, its ASCII ones checked.
+/// characters are trusted, its ASCII ones checked. The loop is over bytes
+/// (those of a non-ASCII character are all >= 0x80) and plain, because the
+/// proc-macro is built without optimization.
 fn valid_ident(text: &str, raw: bool) -> bool {
-    let mut chars = text.chars();
-    let Some(first) = chars.next() else {
+    let bytes = text.as_bytes();
+    if bytes.is_empty() || bytes[0].is_ascii_digit() {
         return false;
-    };
-    let continues = |c: char| !c.is_ascii() || c == '_' || c.is_ascii_alphanumeric();
-    if first.is_ascii_digit() || !continues(first) || !chars.all(continues) {
-        return false;
+    }
+    let mut i = 0;
+    while i < bytes.len() {
+        let b = bytes[i];
+        if b < 0x80 && b != b'_' && !b.is_ascii_alphanumeric() {
+            return false;
+        }
+        i += 1;
     }
     !(raw && matches!(text, "_" | "crate" | "self" | "super" | "Self"))
 }
