@@ -1,12 +1,12 @@
 // Helpers shared by the unit tests.
 #pragma once
 
-#include "tt/base.hpp"
 #include <string>
 
 #include "derive/ast.hpp"
 #include "derive/context.hpp"
 #include "syntax/tree.hpp"
+#include "tt/base.hpp"
 #include "tt/host.hpp"
 #include "tt/lexer.hpp"
 #include "tt/tt.hpp"
@@ -44,15 +44,5 @@ struct Parsed {
 
 // The model of a parsed item; throws std::logic_error when it cannot be built.
 Input model_of(const Parsed& p);
-
-// A host that can join spans, recording joined ranges like the lexer does.
-class JoinHost final : public Host {
-public:
-    explicit JoinHost(Vec<SourceRange>& positions) : positions_(positions) {}
-    Opt<Span> join(Span a, Span b) const override;
-
-private:
-    Vec<SourceRange>& positions_;
-};
 
 }  // namespace qv::test

@@ -10,35 +10,18 @@
 //          EXPECTED; exits with 1 and shows the first difference if they differ
 #include <cstdio>
 #include <fstream>
-#include "tt/base.hpp"
 #include <sstream>
 #include <string>
 
 #include "derive/lib.hpp"
-#include "tt/host.hpp"
+#include "tools/source_host.hpp"
+#include "tt/base.hpp"
 #include "tt/lexer.hpp"
 #include "tt/lit.hpp"
 
 namespace {
 
 using namespace qv;
-
-// A host whose spans are source ranges of the lexed file; joined spans are
-// appended to the same table.
-class FileHost final : public Host {
-public:
-    explicit FileHost(Vec<SourceRange>& positions, bool can_join) : positions_(positions), can_join_(can_join) {}
-    Opt<Span> join(Span a, Span b) const override {
-        if (!can_join_ || !Span::is_input(a.loc) || !Span::is_input(b.loc)) return nullopt;
-        positions_.push_back({positions_[Span::input_index(a.loc)].start, positions_[Span::input_index(b.loc)].end});
-        return Span::input(static_cast<uint32_t>(positions_.size() - 1));
-    }
-
-private:
-    Vec<SourceRange>& positions_;
-    bool can_join_;
-};
-
 
 bool derives_error(const TokenStream& ts, size_t bracket) {
     // `#[derive(..., Error, ...)]` or a path ending in `Error`.
@@ -235,7 +218,7 @@ int main(int argc, char** argv) {
     }
     Vec<Item> items;
     find_items(lexed.tokens, 0, lexed.tokens.size(), items);
-    FileHost host(pos, join);
+    SourceHost host(pos, join);
     int errors = 0;
     std::string report;
     for (const Item& it : items) {
