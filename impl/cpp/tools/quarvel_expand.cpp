@@ -19,9 +19,9 @@
 #include "tt/lexer.hpp"
 #include "tt/lit.hpp"
 
+namespace qv {
+namespace quarvel_expand_detail {
 namespace {
-
-using namespace qv;
 
 bool derives_error(const TokenStream& ts, size_t bracket) {
     // `#[derive(..., Error, ...)]` or a path ending in `Error`.
@@ -176,8 +176,12 @@ int check(const std::string& report, const std::string& expected, const std::str
 }
 
 }  // namespace
+}  // namespace quarvel_expand_detail
+}  // namespace qv
 
 int main(int argc, char** argv) {
+    using namespace qv;
+    using namespace qv::quarvel_expand_detail;
     const char* usage = "usage: quarvel-expand [--spans] [--join] [--check EXPECTED] FILE.rs\n";
     bool spans = false, join = false;
     std::string file, expected_file;
