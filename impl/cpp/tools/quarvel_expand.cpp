@@ -7,13 +7,18 @@
 // --spans  prints each output token with the source position of its span
 // --join   lets the engine join spans (the compiler on stable Rust cannot)
 // --check  prints nothing but compares what would be printed with the file
-//          EXPECTED; exits with 1 and shows the first difference if they differ
+//          EXPECTED; exits with 1 and shows the first difference if they
+//          differ. With UPDATE_EXPECT=1 in the environment it writes EXPECTED
+//          instead.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "derive/lib.hpp"
+#include "tools/layout.hpp"
 #include "tools/source_host.hpp"
 #include "tt/base.hpp"
 #include "tt/lexer.hpp"
@@ -155,6 +160,17 @@ Opt<std::string> read_file(const std::string& file) {
     return buf.str();
 }
 
+bool write_file(const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+bool update_requested() {
+    const char* v = std::getenv("UPDATE_EXPECT");
+    return v != nullptr && std::string_view(v) == "1";
+}
+
 // Compares the report with the expected text; on a difference, shows the
 // first line that differs.
 int check(const std::string& report, const std::string& expected, const std::string& expected_file) {
@@ -170,7 +186,8 @@ int check(const std::string& report, const std::string& expected, const std::str
         size_t e = text.find('\n', pos);
         return text.substr(b, e == std::string::npos ? std::string::npos : e - b);
     };
-    std::fprintf(stderr, "quarvel-expand: output differs from %s at line %zu\n  expected: %s\n  actual:   %s\n",
+    std::fprintf(stderr, "quarvel-expand: output differs from %s at line %zu\n  expected: %s\n  actual:   %s\n"
+                 "(UPDATE_EXPECT=1 rewrites the file with the actual output)\n",
                  expected_file.c_str(), line, line_at(expected, at).c_str(), line_at(report, at).c_str());
     return 1;
 }
@@ -204,8 +221,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quarvel-expand: cannot read %s\n", file.c_str());
         return 2;
     }
+    bool update = !expected_file.empty() && update_requested();
     Opt<std::string> expected;
-    if (!expected_file.empty()) {
+    if (!expected_file.empty() && !update) {
         expected = read_file(expected_file);
         if (!expected) {
             std::fprintf(stderr, "quarvel-expand: cannot read %s\n", expected_file.c_str());
@@ -242,7 +260,15 @@ int main(int argc, char** argv) {
         }
         errors += print_errors(report, file, out, pos);
         if (spans) print_spans(report, out, pos);
-        else report += out.to_string() + "\n";
+        else report += layout(out);
+    }
+    if (update) {
+        if (!write_file(expected_file, report)) {
+            std::fprintf(stderr, "quarvel-expand: cannot write %s\n", expected_file.c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "quarvel-expand: updated %s\n", expected_file.c_str());
+        return 0;
     }
     if (expected) return check(report, *expected, expected_file);
     std::fputs(report.c_str(), stdout);
