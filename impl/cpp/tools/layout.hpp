@@ -1,9 +1,9 @@
 // Generated code laid out for reading and for line-by-line comparison: a
 // brace group that holds a statement or is too long for one line gets one
 // statement, field or match arm per line, indented four spaces a level; an
-// outer attribute ends its line, and a where clause has one predicate a line. Short brace groups, parentheses and brackets
-// stay on the line they start. The text is the same tokens as
-// TokenStream::to_string with some spaces made line breaks.
+// outer attribute ends its line, and a where clause has one predicate a
+// line. Short brace groups, parentheses and brackets stay on the line they
+// start. Only whitespace differs from the tokens' one-line text.
 #pragma once
 
 #include <string>
@@ -11,6 +11,12 @@
 #include "tt/tt.hpp"
 
 namespace qv {
+
+enum class Spacing {
+    Source,   // as TokenStream::to_string spaces tokens
+    Uniform,  // one space between tokens, for comparing token sequences
+};
+
 namespace layout_detail {
 
 // Brace groups whose one-line text is longer than this are broken.
@@ -18,7 +24,7 @@ inline constexpr size_t kInlineWidth = 60;
 
 class Printer {
 public:
-    explicit Printer(const TokenStream& ts) : ts_(ts) {}
+    Printer(const TokenStream& ts, Spacing spacing) : ts_(ts), spacing_(spacing) {}
 
     // Lays out the token trees [b, e) at `depth`; `in_braces` says whether
     // they are the body of a brace group, where `,` ends a line too.
@@ -70,7 +76,7 @@ public:
             }
             i = next;
         }
-        line(seg, e, depth);
+        line(seg, e, where ? depth + 1 : depth);
     }
 
     std::string take() { return std::move(out_); }
@@ -78,7 +84,7 @@ public:
 private:
     bool breaks(size_t open) const {
         size_t close = open + ts_[open].jump;
-        if (ts_.range_to_string(open, close + 1).size() > kInlineWidth) return true;
+        if (text(open, close + 1).size() > kInlineWidth) return true;
         for (size_t i = open + 1; i < close; i = ts_.next(i))
             if (ts_[i].is_punct(';')) return true;
         return false;
@@ -91,24 +97,47 @@ private:
         return prev.joint() && (prev.is_punct('-') || prev.is_punct('='));
     }
 
+    std::string text(size_t b, size_t e) const {
+        if (spacing_ == Spacing::Source) return ts_.range_to_string(b, e);
+        std::string out;
+        const Token* prev = nullptr;
+        for (size_t i = b; i < e; ++i) {
+            const Token& t = ts_[i];
+            if ((t.kind == Kind::Open || t.kind == Kind::Close) && t.delim() == Delim::None) continue;
+            if (!out.empty() && !(prev && glued(*prev, t))) out.push_back(' ');
+            out += ts_.range_to_string(i, i + 1);
+            prev = &t;
+        }
+        return out;
+    }
+
+    // `::`, `->`, `=>` and `..` read as one token; other puncts stay apart,
+    // since where the compiler and the lexer mark puncts joint differs.
+    static bool glued(const Token& a, const Token& b) {
+        if (!a.joint() || b.kind != Kind::Punct) return false;
+        return (a.ch == ':' && b.ch == ':') || (a.ch == '-' && b.ch == '>') || (a.ch == '=' && b.ch == '>') ||
+               (a.ch == '.' && b.ch == '.');
+    }
+
     void line(size_t b, size_t e, int depth) {
         if (b >= e) return;
-        std::string text = ts_.range_to_string(b, e);
-        if (text.empty()) return;
+        std::string t = text(b, e);
+        if (t.empty()) return;
         out_.append(static_cast<size_t>(depth) * 4, ' ');
-        out_ += text;
+        out_ += t;
         out_ += '\n';
     }
 
     const TokenStream& ts_;
+    Spacing spacing_;
     std::string out_;
 };
 
 }  // namespace layout_detail
 
 // The tokens laid out on lines, each ending in a newline.
-inline std::string layout(const TokenStream& ts) {
-    layout_detail::Printer p(ts);
+inline std::string layout(const TokenStream& ts, Spacing spacing = Spacing::Source) {
+    layout_detail::Printer p(ts, spacing);
     p.body(0, ts.size(), 0, false);
     return p.take();
 }
