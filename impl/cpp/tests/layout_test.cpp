@@ -70,5 +70,12 @@ where
     }
 }
 
+TEST(Layout, UniformSpacingDependsOnTokensAlone) {
+    // The lexer marks `<` joint before `&` and `&` before `'`; generated code
+    // may not. Only `::`, `->`, `=>`, `..` and lifetimes are glued.
+    EXPECT_EQ(layout(lex_fixed("x: ::y::<&'a T>(..) => a->b"), Spacing::Uniform),
+              "x : :: y :: < & 'a T > ( .. ) => a -> b\n");
+}
+
 }  // namespace
 }  // namespace qv

@@ -111,10 +111,13 @@ private:
         return out;
     }
 
-    // `::`, `->`, `=>` and `..` read as one token; other puncts stay apart,
-    // since where the compiler and the lexer mark puncts joint differs.
+    // `::`, `->`, `=>`, `..` and a lifetime read as one token; other puncts
+    // stay apart, since where the compiler and the lexer mark puncts joint
+    // differs.
     static bool glued(const Token& a, const Token& b) {
-        if (!a.joint() || b.kind != Kind::Punct) return false;
+        if (!a.joint()) return false;
+        if (a.ch == '\'') return b.kind == Kind::Ident;
+        if (b.kind != Kind::Punct) return false;
         return (a.ch == ':' && b.ch == ':') || (a.ch == '-' && b.ch == '>') || (a.ch == '=' && b.ch == '>') ||
                (a.ch == '.' && b.ch == '.');
     }
