@@ -29,7 +29,23 @@ void crawl(const Context& cx, const ParamsInScope& scope, uint32_t ty, bool& fou
     while (!work.empty()) {
         const syntax::Type& t = cx.type(work.back());
         work.pop_back();
-        if (t.kind != syntax::TypeKind::Path) continue;
+        switch (t.kind) {
+            case syntax::TypeKind::Reference:
+            case syntax::TypeKind::Ptr:
+            case syntax::TypeKind::Slice:
+            case syntax::TypeKind::Array:
+            case syntax::TypeKind::Paren:
+            case syntax::TypeKind::Group:
+                work.push_back(t.elem);
+                continue;
+            case syntax::TypeKind::Tuple:
+                for (uint32_t k = t.elem_count; k > 0; --k) work.push_back(cx.item.arena.elems[t.elem_begin + k - 1]);
+                continue;
+            case syntax::TypeKind::Path:
+                break;
+            default:
+                continue;
+        }
         const auto& segs = cx.item.arena.segments;
         Vec<uint32_t> children;
         if (t.qself != syntax::kNone) {

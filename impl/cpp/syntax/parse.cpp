@@ -296,12 +296,17 @@ Result<u32> parse_type_impl(Cursor& c, SyntaxArena& arena, bool allow_plus, int 
             }
             return r;
         }
+        Vec<u32> elems{first};
         while (!inner.eof()) {
             if (!inner.eat_punct(',')) return inner.error("expected `,`");
             if (inner.eof()) break;
-            QV_TRY(parse_type_impl(inner, arena, true, depth + 1));
+            QV_TRY_ASSIGN(u32 elem, parse_type_impl(inner, arena, true, depth + 1));
+            elems.push_back(elem);
         }
         t.kind = TypeKind::Tuple;
+        t.elem_begin = idx(arena.elems.size());
+        t.elem_count = idx(elems.size());
+        for (u32 e : elems) arena.elems.push_back(e);
         return finish(t);
     }
     if (tok->is_open(Delim::Bracket)) {

@@ -59,12 +59,16 @@ struct Type {
     uint32_t lifetime = kNone;
     // Reference, Ptr, Slice, Array, Paren, Group: the element type.
     uint32_t elem = kNone;
+    // Tuple: its element types, into SyntaxArena::elems.
+    uint32_t elem_begin = 0;
+    uint32_t elem_count = 0;
 };
 
 struct SyntaxArena {
     Vec<Type> types;
     Vec<PathSegment> segments;
     Vec<GenericArg> args;
+    Vec<uint32_t> elems;
 };
 
 struct Attribute {
