@@ -36,8 +36,9 @@ struct Display {
     Vec<std::pair<uint32_t, Trait>> field_bounds;
     Vec<std::pair<Ident, TokenStream>> match_bindings;
 
-    void render_into(TokenStream& out) const;
-    TokenStream render() const;
+    // The body writes to the display method's `formatter` parameter.
+    void render_into(TokenStream& out, const Ident& formatter) const;
+    TokenStream render(const Ident& formatter) const;
     // Rewrites field shorthand in the format string against `fields`.
     Status expand_shorthand(const Context& cx, const Vec<Field>& fields, ContainerKind container);
 };

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "derive/ast.hpp"
+#include "derive/display.hpp"
 #include "derive/expand.hpp"
 #include "derive/scan_expr.hpp"
 #include "quote/quote.hpp"
@@ -91,9 +92,11 @@ Trait trait_of(std::string_view format_spec) {
     }
 }
 
-// `__display_name`, `__pointer0`, `__field_name`, ...
-std::string local_name(bool bare, Trait trait, const MemberUnraw& member) {
-    std::string name = bare ? "__display" : trait == Trait::Pointer ? "__pointer" : "__field";
+// `__display_name`, `__pointer0`, `__field_name`, ..., with `underscores`
+// leading underscores.
+std::string local_name(size_t underscores, bool bare, Trait trait, const MemberUnraw& member) {
+    std::string name(underscores, '_');
+    name += bare ? "display" : trait == Trait::Pointer ? "pointer" : "field";
     if (member.is_named()) {
         name += '_';
         name += member.ident().bare();
@@ -250,6 +253,9 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
         if (!f.member.is_named()) positional_allowed = false;
 
     const Span lit = format_span;
+    // Generated locals start with underscores and one of these words; with
+    // enough underscores no field of the list shares the name.
+    const size_t underscores = generated_underscores(fields, {"display", "field", "pointer"});
     Opt<std::string> value = str_value(format_text);
     if (!value) return {};  // not a plain string (a suffix): the compiler rejects it in the call
     std::string_view read = *value;
@@ -332,7 +338,7 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
         }
         insert_sorted(bounds, std::pair<uint32_t, Trait>(static_cast<uint32_t>(position), trait));
 
-        std::string local = fmt_detail::local_name(bare, trait, *member);
+        std::string local = fmt_detail::local_name(underscores, bare, trait, *member);
         while (fmt_detail::contains(args.explicit_names, local, lit)) local.insert(0, "_");
         out += local;
         if (contains(bound_names, local)) continue;  // bound at its first use
