@@ -262,6 +262,29 @@ macro_rules! through_macro {
 }
 through_macro!(T);
 
+/// Placeholders read identifiers as Rust does: these behave like their ASCII
+/// twins (a shorter field's name is no prefix, a generic field gets its
+/// bound, a path displays).
+#[derive(Debug, Error)]
+#[error("{größe} {gr} {поле} in {путь}")]
+struct Unicode<T> {
+    gr: u8,
+    größe: u16,
+    поле: T,
+    путь: PathBuf,
+}
+
+#[test]
+fn unicode_placeholders() {
+    let e = Unicode {
+        gr: 1,
+        größe: 2,
+        поле: OnlyDisplay,
+        путь: PathBuf::from("a/b"),
+    };
+    assert_eq!(e.to_string(), "2 1 only display in a/b");
+}
+
 #[test]
 fn generic_fields_get_the_bounds_their_placeholders_need() {
     let behind = Behind {

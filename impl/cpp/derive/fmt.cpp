@@ -9,6 +9,7 @@
 #include "derive/display.hpp"
 #include "derive/expand.hpp"
 #include "derive/scan_expr.hpp"
+#include "derive/xid.hpp"
 #include "quote/quote.hpp"
 #include "tt/lit.hpp"
 
@@ -64,7 +65,6 @@ void consume_all(Cursor& c) {
 // ---- Shorthand expansion --------------------------------------------------
 
 bool is_ascii_digit(char ch) { return ch >= '0' && ch <= '9'; }
-bool is_ascii_alpha(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
 Opt<uint32_t> to_index(std::string_view digits) {
     uint64_t v = 0;
@@ -224,9 +224,9 @@ bool is_parser_full() {
 std::string_view take_ident(std::string_view& read) {
     size_t n = 0;
     while (n < read.size()) {
-        char ch = read[n];
-        if (!fmt_detail::is_ascii_alpha(ch) && !fmt_detail::is_ascii_digit(ch) && ch != '_') break;
-        ++n;
+        CodePoint c = first_code_point(read.substr(n));
+        if (!is_xid_continue(c.value)) break;
+        n += c.length;
     }
     std::string_view taken = read.substr(0, n);
     read.remove_prefix(n);
@@ -296,7 +296,7 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
             Opt<uint32_t> index = fmt_detail::to_index(digits);
             if (!index) return {};  // too large for the compiler's argument index
             member = MemberUnraw::unnamed(*index, lit);
-        } else if (fmt_detail::is_ascii_alpha(first) || first == '_') {
+        } else if (is_xid_start(first_code_point(read).value)) {
             if (read.starts_with("r#")) continue;  // a raw placeholder stays as written
             std::string name(take_ident(read));
             if (name == "_") {

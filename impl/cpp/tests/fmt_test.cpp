@@ -177,6 +177,22 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{___display_code}")",
      "___display_code = code.as_display()", "0 Display", "write as_display"},
     {R"(#[error("{type}", r#type = 1)] struct S { r#type: u8 })", R"("{type}")", "", "", "write"},
+    // Placeholders are read as Rust reads identifiers, Unicode included.
+    {R"(#[error("{größe} {gr}")] struct S { gr: u8, größe: u8 })", R"("{__display_größe} {__display_gr}")",
+     "__display_größe = größe.as_display(); __display_gr = gr.as_display()", "0 Display, 1 Display",
+     "write as_display"},
+    {R"(#[error("{поле:?}{x·y}")] struct S { поле: u8, x·y: u8 })", R"("{__field_поле:?}{__display_x·y}")",
+     "__field_поле = поле; __display_x·y = x·y.as_display()", "0 Debug, 1 Display", "write as_display"},
+    {R"(#[error("{·x} {١}")] struct S { x: u8 })", R"("{·x} {١}")", "", "", "write"},  // no identifier starts so
+    {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{__display__x}")", "__display__x = _x.as_display()",
+     "0 Display", "write as_display"},
+    // Fields spelled like generated locals push every local's name further.
+    {R"(#[error("{a} {__display_a:?}")] struct S { a: u8, __display_a: u8 })",
+     R"("{___display_a} {___field___display_a:?}")",
+     "___display_a = a.as_display(); ___field___display_a = __display_a", "0 Display, 1 Debug",
+     "write as_display"},
+    {R"(#[error("{a:p}")] struct S { a: *const u8, ____pointers: u8 })", R"("{_____pointer_a:p}")",
+     "_____pointer_a = ::quarvel::__private21::Var(a)", "0 Pointer", "write"},
     // Positional numbers with positional arguments but no positional field.
     {R"(#[error("{0}", x)] struct S { a: u8 })", R"("{0}")", "", "", "write as_display"},
     {R"(#[error("{} {0}", x)] struct S;)", R"("{} {0}")", "", "", "write as_display"},
