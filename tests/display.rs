@@ -294,7 +294,10 @@ fn generic_fields_get_the_bounds_their_placeholders_need() {
         list: &[6, 7],
     };
     assert_eq!(behind.to_string(), "5 (1, 2) [3, 4] [6, 7]");
-    assert_eq!(ThroughMacro(OnlyDisplay).to_string(), "via macro only display");
+    assert_eq!(
+        ThroughMacro(OnlyDisplay).to_string(),
+        "via macro only display"
+    );
 
     // `Vec<u8>` has no `Display`: `extra` is only asked for `Debug`.
     let got = Got {

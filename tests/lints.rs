@@ -77,7 +77,9 @@ fn show(code: &str, f: &mut fmt::Formatter) -> fmt::Result {
 pub enum Formatted {
     Code(String),
     #[error("{_x}")]
-    Other { _x: u8 },
+    Other {
+        _x: u8,
+    },
 }
 
 #[derive(Error, Debug)]
@@ -96,6 +98,9 @@ fn displays() {
     assert_eq!(Tuple(255, "a").to_string(), "255 \"a\" 0xff");
     assert_eq!(Formatted::Code("4".into()).to_string(), "code 4");
     assert_eq!(Formatted::Other { _x: 5 }.to_string(), "5");
-    let g: Generic<'_, u8, Unit> = Generic::Value { value: 6, _tag: "t" };
+    let g: Generic<'_, u8, Unit> = Generic::Value {
+        value: 6,
+        _tag: "t",
+    };
     assert_eq!(g.to_string(), "value 6 t");
 }
