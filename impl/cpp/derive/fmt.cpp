@@ -106,6 +106,50 @@ std::string local_name(size_t underscores, bool bare, Trait trait, const MemberU
     return name;
 }
 
+// Whether a format spec (the text after `:`) ends in a trait name the
+// compiler does not know, such as `Q` in `{:Q}` or `q` in `{x:>8q}`. The
+// trait is the identifier at the end; digits before it are a width or a
+// precision.
+bool names_unknown_trait(std::string_view spec) {
+    if (!spec.empty() && spec.back() == '?') return false;  // `?`, `x?`, or a malformed spec
+    size_t word = spec.size();  // where the trailing identifier starts
+    for (size_t i = 0; i < spec.size();) {
+        CodePoint c = first_code_point(spec.substr(i));
+        if (!is_xid_continue(c.value)) word = spec.size();
+        else if (word == spec.size() && is_xid_start(c.value)) word = i;
+        i += c.length;
+    }
+    std::string_view ty = spec.substr(word);
+    if (ty.empty()) return false;
+    for (std::string_view known : {"e", "E", "o", "p", "b", "x", "X"})
+        if (ty == known) return false;
+    return true;
+}
+
+// Whether a placeholder of the format string asks for an unknown trait.
+bool has_unknown_trait(std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '{') continue;
+        if (i + 1 < s.size() && s[i + 1] == '{') {
+            ++i;
+            continue;
+        }
+        size_t close = s.find('}', i + 1);
+        if (close == std::string_view::npos) return false;
+        std::string_view inner = s.substr(i + 1, close - i - 1);
+        size_t colon = inner.find(':');
+        if (colon != std::string_view::npos && names_unknown_trait(inner.substr(colon + 1))) return true;
+        i = close;
+    }
+    return false;
+}
+
+// `&0u8` at `span`: a value every formatting trait accepts.
+void push_placeholder_value(Span span, TokenStream& out) {
+    out.push_punct('&', false, span);
+    out.push_literal("0u8", span);
+}
+
 bool contains(const Vec<IdentUnraw>& names, const std::string& text, Span span) {
     return qv::contains(names, IdentUnraw(Ident{text, false, span}));
 }
@@ -265,6 +309,16 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
     Vec<std::pair<uint32_t, Trait>> bounds;  // sorted
     Vec<std::pair<Ident, TokenStream>> bindings;
     Vec<std::string> bound_names;
+    // The compiler reports an unknown trait at an offset into the literal,
+    // which a rewrite would move: such a string goes to the compiler as
+    // written, each field it names given as an argument that formats with
+    // any trait, so that error is the only one.
+    const bool verbatim = fmt_detail::has_unknown_trait(read);
+    Vec<bool> field_named;
+    if (verbatim)
+        for (size_t i = 0; i < fields.size(); ++i) field_named.push_back(false);
+    Vec<Ident> named_fields;
+    Opt<uint32_t> max_positional;
 
     if (read.find('}') != std::string_view::npos) needs_write_macro = true;
 
@@ -336,6 +390,15 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
             out += member->to_string();
             continue;
         }
+        if (verbatim) {
+            if (!member->is_named()) {
+                if (!max_positional || *max_positional < member->index()) max_positional = member->index();
+            } else if (!field_named[position]) {
+                field_named[position] = true;
+                named_fields.push_back(member->ident().to_local());
+            }
+            continue;
+        }
         insert_sorted(bounds, std::pair<uint32_t, Trait>(static_cast<uint32_t>(position), trait));
 
         std::string local = fmt_detail::local_name(underscores, bare, trait, *member);
@@ -358,6 +421,26 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
             value_tokens.push_ident(value_ident);
         }
         bindings.emplace_back(IdentUnraw(Ident{local, false, lit}).to_local(), std::move(value_tokens));
+    }
+
+    if (verbatim) {
+        TokenStream args;
+        for (uint32_t i = 0; max_positional && i <= *max_positional; ++i) {
+            args.push_punct(',', false, lit);
+            fmt_detail::push_placeholder_value(lit, args);
+        }
+        args.append(arg_tokens);
+        for (const Ident& name : named_fields) {
+            if (args.empty() || !args[args.size() - 1].is_punct(',')) args.push_punct(',', false, lit);
+            Ident at_lit = name;
+            at_lit.span = lit;
+            args.push_ident(at_lit);
+            args.push_punct('=', false, lit);
+            fmt_detail::push_placeholder_value(lit, args);
+        }
+        arg_tokens = std::move(args);
+        recursive_self_display = self_displayed;
+        return {};
     }
 
     out.append(read);
