@@ -9,6 +9,7 @@
 #include "derive/display.hpp"
 #include "derive/expand.hpp"
 #include "derive/scan_expr.hpp"
+#include "derive/text_index.hpp"
 #include "derive/xid.hpp"
 #include "quote/quote.hpp"
 #include "tt/lit.hpp"
@@ -150,8 +151,43 @@ void push_placeholder_value(Span span, TokenStream& out) {
     out.push_literal("0u8", span);
 }
 
+// Sorts names with a stable merge sort and keeps the first of equal ones:
+// an argument list can be long, so no insertion one at a time.
+void sort_unique(Vec<IdentUnraw>& names) {
+    const size_t n = names.size();
+    for (size_t width = 1; width < n; width *= 2) {
+        Vec<IdentUnraw> merged;
+        merged.reserve(n);
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            size_t mid = lo + width < n ? lo + width : n;
+            size_t hi = lo + 2 * width < n ? lo + 2 * width : n;
+            size_t i = lo, j = mid;
+            while (i < mid && j < hi) merged.push_back(std::move(names[j] < names[i] ? names[j++] : names[i++]));
+            while (i < mid) merged.push_back(std::move(names[i++]));
+            while (j < hi) merged.push_back(std::move(names[j++]));
+        }
+        names = std::move(merged);
+    }
+    Vec<IdentUnraw> unique;
+    unique.reserve(n);
+    for (IdentUnraw& name : names)
+        if (unique.empty() || unique.back() < name) unique.push_back(std::move(name));
+    names = std::move(unique);
+}
+
+// Binary search in sorted names.
+bool contains_sorted(const Vec<IdentUnraw>& names, const IdentUnraw& x) {
+    size_t lo = 0, hi = names.size();
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (names[mid] < x) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo < names.size() && names[lo] == x;
+}
+
 bool contains(const Vec<IdentUnraw>& names, const std::string& text, Span span) {
-    return qv::contains(names, IdentUnraw(Ident{text, false, span}));
+    return contains_sorted(names, IdentUnraw(Ident{text, false, span}));
 }
 
 }  // namespace
@@ -184,7 +220,7 @@ Result<FmtArguments> try_explicit_named_args(Cursor& input) {
         if (fmt_detail::peek_named_arg(input)) {
             QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(input));
             input.eat_punct('=');
-            insert_sorted(args.explicit_names, std::move(name));
+            args.explicit_names.push_back(std::move(name));
         } else {
             start = input;
         }
@@ -200,6 +236,7 @@ Result<FmtArguments> try_explicit_named_args(Cursor& input) {
         if (!stepped) QV_TRY(scan_expr(input));
         if (start && !args.first_positional) args.first_positional = between(*start, input);
     }
+    fmt_detail::sort_unique(args.explicit_names);
     return args;
 }
 
@@ -210,12 +247,13 @@ Result<FmtArguments> fallback_explicit_named_args(Cursor& input) {
         if (t.eat_punct(',') && fmt_detail::peek_named_arg(t)) {
             QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(t));
             t.eat_punct('=');
-            insert_sorted(args.explicit_names, std::move(name));
+            args.explicit_names.push_back(std::move(name));
             input = t;
             continue;
         }
         if (input.take_tree() == Cursor::npos) break;
     }
+    fmt_detail::sort_unique(args.explicit_names);
     return args;
 }
 
@@ -306,9 +344,21 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
     std::string out;
     bool bare_seen = false;
     bool self_displayed = false;
-    Vec<std::pair<uint32_t, Trait>> bounds;  // sorted
     Vec<std::pair<Ident, TokenStream>> bindings;
-    Vec<std::string> bound_names;
+    // Per field: the traits its placeholders ask for (bit per Trait) and the
+    // kinds of local already bound for it (display, pointer, other).
+    struct FieldUse {
+        uint16_t traits = 0;
+        uint8_t locals = 0;
+    };
+    Vec<FieldUse> uses;
+    // Named fields by name, once the list is long enough for an index to pay.
+    auto name_of = [&fields](uint32_t i) { return fields[i].member.ident().bare(); };
+    TextIndex by_name;
+    const bool indexed = fields.size() > 8;
+    if (indexed)
+        for (uint32_t i = 0; i < fields.size(); ++i)
+            if (fields[i].member.is_named()) by_name.insert(i, name_of);
     // The compiler reports an unknown trait at an offset into the literal,
     // which a rewrite would move: such a string goes to the compiler as
     // written, each field it names given as an argument that formats with
@@ -358,7 +408,7 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
                 continue;
             }
             IdentUnraw ident(Ident{name, false, lit});
-            if (contains(args.explicit_names, ident)) {  // the user's own argument
+            if (fmt_detail::contains_sorted(args.explicit_names, ident)) {  // the user's own argument
                 out += name;
                 continue;
             }
@@ -382,10 +432,16 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
             continue;
         }
 
-        // The field with this member; field lists are short.
+        // The field with this member: a positional field sits at its index.
         size_t position = fields.size();
-        for (size_t i = 0; i < fields.size() && position == fields.size(); ++i)
-            if (fields[i].member == *member) position = i;
+        if (!member->is_named()) {
+            if (member->index() < fields.size() && fields[member->index()].member == *member) position = member->index();
+        } else if (indexed) {
+            if (Opt<uint32_t> p = by_name.find(member->ident().bare(), name_of)) position = *p;
+        } else {
+            for (size_t i = 0; i < fields.size() && position == fields.size(); ++i)
+                if (fields[i].member == *member) position = i;
+        }
         if (position == fields.size()) {
             out += member->to_string();
             continue;
@@ -399,13 +455,18 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
             }
             continue;
         }
-        insert_sorted(bounds, std::pair<uint32_t, Trait>(static_cast<uint32_t>(position), trait));
+        if (uses.empty()) uses.reserve(fields.size());
+        while (uses.size() < fields.size()) uses.push_back(FieldUse{});
+        FieldUse& use = uses[position];
+        use.traits = static_cast<uint16_t>(use.traits | (1u << static_cast<unsigned>(trait)));
 
         std::string local = fmt_detail::local_name(underscores, bare, trait, *member);
         while (fmt_detail::contains(args.explicit_names, local, lit)) local.insert(0, "_");
         out += local;
-        if (contains(bound_names, local)) continue;  // bound at its first use
-        bound_names.push_back(local);
+        // The local is a function of the field and its kind: bound at its first use.
+        const uint8_t kind = bare ? 1 : trait == Trait::Pointer ? 2 : 4;
+        if (use.locals & kind) continue;
+        use.locals = static_cast<uint8_t>(use.locals | kind);
 
         // Located at the format string, resolving like the field's own name.
         Span value_span = lit.resolved_at(fields[position].member.span());
@@ -447,7 +508,10 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
     format_text = string_literal(out);
     uses_as_display = bare_seen;
     recursive_self_display = self_displayed;
-    field_bounds.assign(bounds.begin(), bounds.end());
+    field_bounds.clear();
+    for (size_t i = 0; i < uses.size(); ++i)
+        for (unsigned t = 0; t <= static_cast<unsigned>(Trait::UpperExp); ++t)
+            if (uses[i].traits & (1u << t)) field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
     match_bindings = std::move(bindings);
     return {};
 }
