@@ -71,7 +71,7 @@ TokenStream arm_expression(const Variant& v, const Ident& formatter, BoundReques
 
 Ident field_local(const Field& field) {
     if (field.member.is_named()) return field.member.ident().to_local();
-    return Ident{"_" + std::to_string(field.member.index()), false, field.member.span()};
+    return Ident{positional_local(field.member.index()), false, field.member.span()};
 }
 
 TokenStream fields_pat(const Vec<Field>& fields) {

@@ -212,7 +212,7 @@ FmtArguments explicit_named_args(Cursor& input) {
 
 Result<FmtArguments> try_explicit_named_args(Cursor& input) {
     FmtArguments args;
-    Opt<bool> full;
+    int full = -1;  // whether the parser is full, asked once: -1 until then
     while (!input.eof()) {
         if (!input.eat_punct(',')) return input.error("expected `,`");
         if (input.eof()) break;  // a trailing comma
@@ -224,9 +224,9 @@ Result<FmtArguments> try_explicit_named_args(Cursor& input) {
         } else {
             start = input;
         }
-        if (!full) full = is_parser_full();
+        if (full < 0) full = is_parser_full() ? 1 : 0;
         bool stepped = false;
-        if (*full) {
+        if (full) {
             Cursor trial = input;
             if (fmt_detail::parse_expr(trial)) {
                 input = trial;
@@ -368,7 +368,7 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
     if (verbatim)
         for (size_t i = 0; i < fields.size(); ++i) field_named.push_back(false);
     Vec<Ident> named_fields;
-    Opt<uint32_t> max_positional;
+    uint32_t positional_count = 0;  // one past the highest positional field named
 
     if (read.find('}') != std::string_view::npos) needs_write_macro = true;
 
@@ -448,7 +448,7 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
         }
         if (verbatim) {
             if (!member->is_named()) {
-                if (!max_positional || *max_positional < member->index()) max_positional = member->index();
+                if (positional_count <= member->index()) positional_count = member->index() + 1;
             } else if (!field_named[position]) {
                 field_named[position] = true;
                 named_fields.push_back(member->ident().to_local());
@@ -461,7 +461,11 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
         use.traits = static_cast<uint16_t>(use.traits | (1u << static_cast<unsigned>(trait)));
 
         std::string local = fmt_detail::local_name(underscores, bare, trait, *member);
-        while (fmt_detail::contains(args.explicit_names, local, lit)) local.insert(0, "_");
+        while (fmt_detail::contains(args.explicit_names, local, lit)) {
+            std::string bumped = "_";
+            bumped += local;
+            local = std::move(bumped);
+        }
         out += local;
         // The local is a function of the field and its kind: bound at its first use.
         const uint8_t kind = bare ? 1 : trait == Trait::Pointer ? 2 : 4;
@@ -471,7 +475,7 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
         // Located at the format string, resolving like the field's own name.
         Span value_span = lit.resolved_at(fields[position].member.span());
         Ident value_ident = member->is_named() ? member->ident().to_local()
-                                               : Ident{"_" + std::to_string(member->index()), false, lit};
+                                               : Ident{positional_local(member->index()), false, lit};
         value_ident.span = value_span;
         TokenStream value_tokens;
         if (bare) {
@@ -486,7 +490,7 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
 
     if (verbatim) {
         TokenStream args;
-        for (uint32_t i = 0; max_positional && i <= *max_positional; ++i) {
+        for (uint32_t i = 0; i < positional_count; ++i) {
             args.push_punct(',', false, lit);
             fmt_detail::push_placeholder_value(lit, args);
         }

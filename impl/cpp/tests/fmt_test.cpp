@@ -39,7 +39,10 @@ const ArgsCase kArgs[] = {
 
 std::string names_of(const FmtArguments& a) {
     std::string out;
-    for (const IdentUnraw& n : a.explicit_names) out += (out.empty() ? "" : " ") + n.to_string();
+    for (const IdentUnraw& n : a.explicit_names) {
+        if (!out.empty()) out += ' ';
+        out += n.to_string();
+    }
     return out;
 }
 
