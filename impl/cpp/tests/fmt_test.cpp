@@ -180,6 +180,13 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{___display_code}")",
      "___display_code = code.as_display()", "0 Display", "write as_display"},
     {R"(#[error("{type}", r#type = 1)] struct S { r#type: u8 })", R"("{type}")", "", "", "write"},
+    // Long field lists are searched through an index.
+    {R"(#[error("{j} {a:?} {e} {j:x} {zz}")] struct S { a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8, h: u8, i: u8, j: u8 })",
+     R"("{__display_j} {__field_a:?} {__display_e} {__field_j:x} {zz}")",
+     "__display_j = j.as_display(); __field_a = a; __display_e = e.as_display(); __field_j = j",
+     "0 Debug, 4 Display, 9 Display, 9 LowerHex", "write as_display"},
+    {R"(#[error("{9:?} {0}")] struct S(u8, u8, u8, u8, u8, u8, u8, u8, u8, u8);)", R"("{__field9:?} {__display0}")",
+     "__field9 = _9; __display0 = _0.as_display()", "0 Display, 9 Debug", "write as_display"},
     // Placeholders are read as Rust reads identifiers, Unicode included.
     {R"(#[error("{größe} {gr}")] struct S { gr: u8, größe: u8 })", R"("{__display_größe} {__display_gr}")",
      "__display_größe = größe.as_display(); __display_gr = gr.as_display()", "0 Display, 1 Display",
