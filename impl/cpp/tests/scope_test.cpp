@@ -106,10 +106,17 @@ TEST(ParamsInScope, TypeFromAMacroVariable) {
     EXPECT_TRUE(scope.intersects(cx, item.value().fields.list.at(0).ty));
 }
 
+// A reference to a slice of one-element tuples of boxes, nested as deep as
+// the parser accepts.
+std::string deep_type(const char* inner) {
+    std::string ty = inner;
+    for (int i = 0; i < (syntax::kMaxDepth - 8) / 4; ++i) ty = "&'a [(Box<" + ty + ">,)]";
+    return ty;
+}
+
 TEST(ParamsInScope, DeepNestingIsWalkedWithoutRecursion) {
-    std::string ty = "T";
-    for (int i = 0; i < 150; ++i) ty = "Box<" + ty + ">";
-    EXPECT_TRUE(mentions("<T>", ty));
+    EXPECT_TRUE(mentions("<'a, T>", deep_type("T")));
+    EXPECT_FALSE(mentions("<'a, T>", deep_type("u8")));
 }
 
 }  // namespace
