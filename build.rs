@@ -36,12 +36,12 @@ pub fn forward<'a>(error: &'a (dyn Error + 'static), request: &mut Request<'a>) 
 "#;
 
 fn main() {
-    println!("cargo:rerun-if-changed=build.rs");
-    println!("cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP");
+    println!("cargo::rerun-if-changed=build.rs");
+    println!("cargo::rerun-if-env-changed=RUSTC_BOOTSTRAP");
     println!("cargo::rustc-check-cfg=cfg(quarvel_request)");
 
     if probe_compiles() {
-        println!("cargo:rustc-cfg=quarvel_request");
+        println!("cargo::rustc-cfg=quarvel_request");
     }
 }
 

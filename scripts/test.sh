@@ -5,11 +5,13 @@
 #      Release build, whose optimizer finds warnings the other builds miss;
 #   2. the same suite built with clang under AddressSanitizer and UBSan, and a
 #      short fixed-seed run of the libFuzzer target over its seed corpus;
-#   3. the Rust tests, doc tests and compile-fail cases on the stable compiler;
-#   4. the Rust tests again with the unstable request API enabled (backtrace
+#   3. the engine's build by impl/build.rs under C++ compilers and flags that
+#      users' environments hold (scripts/build-env.sh);
+#   4. the Rust tests, doc tests and compile-fail cases on the stable compiler;
+#   5. the Rust tests again with the unstable request API enabled (backtrace
 #      provision), on the stable compiler with RUSTC_BOOTSTRAP=1 for that run
 #      only and in a target directory of its own;
-#   5. rustfmt's check and clippy with warnings denied.
+#   6. rustfmt's check and clippy with warnings denied.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,19 +19,27 @@ root=$(pwd)
 build=${QUARVEL_BUILD_DIR:-$root/target/cpp}
 jobs=$(nproc 2>/dev/null || echo 2)
 
+apt_install() {
+    echo "==> installing $*"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -q >/dev/null
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "$@" >/dev/null
+}
+
 install_packages() {
     local missing=()
     command -v cmake >/dev/null || missing+=(cmake)
     command -v ninja >/dev/null || missing+=(ninja-build)
     command -v clang++ >/dev/null || missing+=(clang)
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-    dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || missing+=(libclang-rt-14-dev)
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "==> installing ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -q >/dev/null
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}" >/dev/null
+    [ ${#missing[@]} -eq 0 ] || apt_install "${missing[@]}"
+    # The sanitizer and libFuzzer runtimes come in the package of the clang
+    # version that is installed.
+    local major runtime
+    major=$(clang++ -dumpversion | cut -d. -f1)
+    runtime=libclang-rt-$major-dev
+    dpkg -s "$runtime" >/dev/null 2>&1 || apt_install "$runtime"
 }
 
 step() { echo; echo "==> $*"; }
@@ -56,6 +66,9 @@ fuzz_corpus=$(mktemp -d)
 cp impl/cpp/fuzz/corpus/* "$fuzz_corpus"/
 "$build/asan/fuzz_derive" -seed=1 -runs=50000 -max_len=512 "$fuzz_corpus" 2>&1 | tail -n 1
 rm -rf "$fuzz_corpus"
+
+step "engine build under users' C++ environments (CXXFLAGS, a cross CXX, HOST_CXX, no compiler)"
+bash scripts/build-env.sh
 
 step "Rust tests (stable)"
 cargo test --workspace

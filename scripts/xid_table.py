@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes impl/cpp/derive/xid_table.inc from the Unicode Character Database.
+"""Writes impl/cpp/derive/xid_table.def from the Unicode Character Database.
 
-Usage: python3 scripts/xid_table.py DerivedCoreProperties.txt > impl/cpp/derive/xid_table.inc
+Usage: python3 scripts/xid_table.py DerivedCoreProperties.txt > impl/cpp/derive/xid_table.def
 
 The table holds the non-ASCII code point ranges of XID_Start, and of
 XID_Continue without XID_Start, as sorted inclusive pairs.

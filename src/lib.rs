@@ -1,5 +1,8 @@
 //! `#[derive(Error)]` for the standard [`Error`](core::error::Error) trait.
 //!
+//! You write the error type; the derive writes its `Error`, `Display` and
+//! `From` implementations from a few attributes:
+//!
 //! ```
 //! use quarvel::Error;
 //!
@@ -21,29 +24,374 @@
 //! assert_eq!(std::error::Error::source(&error).unwrap().to_string(), "gone");
 //! ```
 //!
-//! # Attributes
+//! The generated code is what you would write by hand: no trait objects, no
+//! allocation, nothing the derive adds to your public API. The type still
+//! needs `Debug`, which the error trait requires: derive it beside `Error`.
 //!
-//! - `#[error("format", args...)]` on a struct or variant (or on the enum, for
-//!   every variant without one) writes the `Display` implementation. The
-//!   format may name fields: `{code}`, `{0}`, `{path:?}`; a `Path` or
-//!   `PathBuf` field shows as its `display()`. Arguments may refer to fields
-//!   as `.field` or `.0`.
-//! - `#[error(transparent)]` forwards `Display` and `source()` to the single
-//!   field.
-//! - `#[error(fmt = path)]` on an enum or variant formats through the function
-//!   `path(fields..., formatter)`.
-//! - `#[source]` marks the field `source()` returns; a field named `source`
-//!   is the source without it.
-//! - `#[from]` marks the source field and adds a `From` conversion from its
-//!   type; a backtrace field beside it is filled with a fresh capture.
-//! - `#[backtrace]` marks the field offered through the standard request
-//!   mechanism; a field of a type named `Backtrace` is found without it. This
-//!   needs the unstable `error_generic_member_access` feature.
+//! # `#[error("...")]`: the message
 //!
-//! Misplaced or conflicting attributes are compile errors at the attribute.
+//! On a struct, or on each variant of an enum, `#[error("format", args...)]`
+//! writes `Display` with [`write!`](core::write) syntax, where placeholders
+//! may name the fields directly:
 //!
-//! The crate is `no_std`; the default feature `std` adds the items that need
-//! the standard library (backtraces, path display).
+//! | placeholder | shows |
+//! |---|---|
+//! | `{code}` | the named field `code` with `Display` |
+//! | `{0}`, `{1}` | the fields of a tuple struct or variant |
+//! | `{code:?}`, `{code:#x}`, `{name:>8}`, `{ptr:p}` | the field with any format spec and trait |
+//! | `{r#type}` or `{type}` | a raw field name, with or without `r#` |
+//! | `{{` and `}}` | literal braces |
+//! | `{self:?}` | the whole value (a `Display` of `self` would recurse) |
+//!
+//! A `Path` or `PathBuf` field shown with `{}` shows as its `display()`.
+//!
+//! ```
+//! # use quarvel::Error;
+//! # use std::path::PathBuf;
+//! #[derive(Debug, Error)]
+//! #[error("{path}: line {line}, column {col:>3}, found {found:?}")]
+//! pub struct SyntaxError {
+//!     path: PathBuf,
+//!     line: u32,
+//!     col: u32,
+//!     found: char,
+//! }
+//!
+//! #[derive(Debug, Error)]
+//! #[error("status {0} from {1:?}")]
+//! pub struct Status(u16, &'static str);
+//!
+//! let e = SyntaxError { path: "a.toml".into(), line: 3, col: 7, found: '}' };
+//! assert_eq!(e.to_string(), "a.toml: line 3, column   7, found '}'");
+//! assert_eq!(Status(404, "/x").to_string(), "status 404 from \"/x\"");
+//! ```
+//!
+//! ## Extra arguments and `.field`
+//!
+//! After the format string come the arguments of `write!`, positional or
+//! named. In them, `.field` (or `.0`) stands for a field of the value, and any
+//! expression may use it:
+//!
+//! ```
+//! # use quarvel::Error;
+//! #[derive(Debug, Error)]
+//! #[error("{} of {} slots used ({percent}%)", .used, .slots.len(), percent = .used * 100 / .slots.len())]
+//! pub struct Full {
+//!     used: usize,
+//!     slots: Vec<u8>,
+//! }
+//!
+//! let e = Full { used: 3, slots: vec![0; 4] };
+//! assert_eq!(e.to_string(), "3 of 4 slots used (75%)");
+//! ```
+//!
+//! A named argument takes precedence over a field of the same name.
+//!
+//! ## Enum-level formats
+//!
+//! `#[error(...)]` on the enum itself is the format of every variant that has
+//! none of its own; each variant reads the placeholders against its own
+//! fields.
+//!
+//! ```
+//! # use quarvel::Error;
+//! #[derive(Debug, Error)]
+//! #[error("stage {0} failed")]
+//! pub enum Stage {
+//!     Parse(u8),
+//!     Check(u16),
+//!     #[error("stopped at {at}")]
+//!     Stopped { at: u32 },
+//! }
+//!
+//! assert_eq!(Stage::Check(2).to_string(), "stage 2 failed");
+//! assert_eq!(Stage::Stopped { at: 9 }.to_string(), "stopped at 9");
+//! ```
+//!
+//! Once one variant of an enum has a format, every variant needs one (its
+//! own, the enum's, or `transparent`). An enum or struct without any
+//! `#[error(...)]` gets no `Display`, so that you can write your own.
+//!
+//! # `#[error(transparent)]`: forward to the inner error
+//!
+//! A struct or variant with exactly one field can forward both `Display` and
+//! `source()` to that field, which must be an error. The outer error then
+//! reads exactly as the inner one; it is the usual form for an "other" case
+//! and for opaque wrappers that hide their representation.
+//!
+//! ```
+//! # use quarvel::Error;
+//! #[derive(Debug, Error)]
+//! #[error(transparent)]
+//! pub struct Opaque(#[from] Inner);
+//!
+//! #[derive(Debug, Error)]
+//! enum Inner {
+//!     #[error("disk full")]
+//!     Full,
+//! }
+//!
+//! assert_eq!(Opaque::from(Inner::Full).to_string(), "disk full");
+//! ```
+//!
+//! # `#[error(fmt = path)]`: a formatter function
+//!
+//! On an enum or a variant, `fmt = path` formats through a function that takes
+//! a reference to each field, in order, and the formatter last:
+//!
+//! ```
+//! # use quarvel::Error;
+//! use std::fmt;
+//!
+//! #[derive(Debug, Error)]
+//! pub enum Limit {
+//!     #[error(fmt = show_range)]
+//!     Range { low: i32, high: i32 },
+//!     #[error("no limit")]
+//!     None,
+//! }
+//!
+//! fn show_range(low: &i32, high: &i32, f: &mut fmt::Formatter) -> fmt::Result {
+//!     if low == high {
+//!         write!(f, "exactly {low}")
+//!     } else {
+//!         write!(f, "between {low} and {high}")
+//!     }
+//! }
+//!
+//! assert_eq!(Limit::Range { low: 2, high: 2 }.to_string(), "exactly 2");
+//! ```
+//!
+//! A struct has no `fmt = path`: write its `Display` by hand instead.
+//!
+//! # `#[source]`: the cause
+//!
+//! `source()` returns the field marked `#[source]`, or else a field named
+//! `source`. The field's type must be an error: a type that implements
+//! `Error`, a `dyn Error` behind a pointer such as `Box<dyn Error + Send +
+//! Sync>`, or anything that dereferences to one. A type without a source
+//! field returns `None`.
+//!
+//! ```
+//! # use quarvel::Error;
+//! # use std::error::Error as _;
+//! #[derive(Debug, Error)]
+//! #[error("setting `{key}` is not a number")]
+//! pub struct BadSetting {
+//!     key: String,
+//!     #[source]
+//!     cause: std::num::ParseIntError,
+//! }
+//!
+//! let cause = "x".parse::<u8>().unwrap_err();
+//! let e = BadSetting { key: "port".into(), cause };
+//! assert_eq!(e.source().unwrap().to_string(), "invalid digit found in string");
+//! ```
+//!
+//! ## `Option` sources
+//!
+//! A source of type `Option<E>` is a source while it holds a value:
+//! `source()` returns `None` for `None`.
+//!
+//! ```
+//! # use quarvel::Error;
+//! # use std::error::Error as _;
+//! #[derive(Debug, Error)]
+//! #[error("request failed")]
+//! pub struct RequestFailed {
+//!     source: Option<std::io::Error>,
+//! }
+//!
+//! assert!(RequestFailed { source: None }.source().is_none());
+//! let io = std::io::Error::other("reset");
+//! assert!(RequestFailed { source: Some(io) }.source().is_some());
+//! ```
+//!
+//! # `#[from]`: conversions for `?`
+//!
+//! `#[from]` on a field makes it the source and adds `impl From<FieldType>`,
+//! so that `?` converts the field's error into yours. The struct or variant
+//! may hold nothing else but a backtrace, which the conversion captures. For
+//! an `Option<E>` field the conversion is `From<E>`.
+//!
+//! ```
+//! # use quarvel::Error;
+//! #[derive(Debug, Error)]
+//! pub enum ConfigError {
+//!     #[error("cannot read the config")]
+//!     Io(#[from] std::io::Error),
+//!     #[error("bad number")]
+//!     Number(#[from] std::num::ParseIntError),
+//! }
+//!
+//! fn port(text: &str) -> Result<u16, ConfigError> {
+//!     Ok(text.trim().parse()?)
+//! }
+//!
+//! assert_eq!(port(" 80 ").unwrap(), 80);
+//! assert!(matches!(port("x"), Err(ConfigError::Number(_))));
+//! ```
+//!
+//! Two variants cannot both be `#[from]` the same type: the two `From`
+//! implementations would conflict.
+//!
+//! # `#[backtrace]`: a captured backtrace
+//!
+//! A field of a type named `Backtrace` (such as `std::backtrace::Backtrace`,
+//! or an `Option` of it) is the error's backtrace; `#[backtrace]` marks
+//! another field instead. A `From` conversion fills it with
+//! `Backtrace::capture()`, on every compiler:
+//!
+//! ```
+//! # #![cfg_attr(quarvel_request, feature(error_generic_member_access))]
+//! # use quarvel::Error;
+//! use std::backtrace::Backtrace;
+//!
+//! #[derive(Debug, Error)]
+//! #[error("read failed")]
+//! pub struct ReadError {
+//!     #[from]
+//!     source: std::io::Error,
+//!     backtrace: Backtrace,
+//! }
+//!
+//! let e = ReadError::from(std::io::Error::other("disk"));
+//! println!("{}", e.backtrace);
+//! ```
+//!
+//! Offering the backtrace to callers through
+//! [`Error::provide`](core::error::Error) needs the unstable
+//! `error_generic_member_access` feature. Where the compiler has it (a nightly
+//! compiler), the derived `provide` method offers the backtrace, after
+//! forwarding the request to the source, and the crate that derives must
+//! enable the feature itself:
+//!
+//! ```ignore
+//! #![feature(error_generic_member_access)]
+//!
+//! let backtrace = std::error::request_ref::<Backtrace>(&error);
+//! ```
+//!
+//! On a stable compiler no `provide` method is generated and the field is
+//! kept like any other.
+//!
+//! # Generics and inferred bounds
+//!
+//! Generic error types get `where` clauses inferred from their use: a
+//! type parameter shown with `{}` must be `Display`, with `{:?}` `Debug`, a
+//! generic source must be `Error + 'static`, and a transparent field an error.
+//! The implementations then hold exactly for the type arguments that allow
+//! them, and you write no bounds on the type itself.
+//!
+//! ```
+//! # use quarvel::Error;
+//! #[derive(Debug, Error)]
+//! #[error("invalid value {value}")]
+//! pub struct Invalid<T> {
+//!     value: T,
+//! }
+//!
+//! #[derive(Debug, Error)]
+//! #[error("while {action}")]
+//! pub struct Context<E> {
+//!     action: &'static str,
+//!     source: E,
+//! }
+//!
+//! assert_eq!(Invalid { value: 4 }.to_string(), "invalid value 4");
+//! let e = Context { action: "saving", source: Invalid { value: "x" } };
+//! assert_eq!(std::error::Error::source(&e).unwrap().to_string(), "invalid value x");
+//! ```
+//!
+//! # Common mistakes and what they print
+//!
+//! Misplaced or conflicting attributes are compile errors that underline the
+//! attribute or the field at fault, for example:
+//!
+//! ```compile_fail
+//! # use quarvel::Error;
+//! #[derive(Debug, Error)]
+//! #[error("read failed")]
+//! pub struct ReadFailed {
+//!     #[source]
+//!     cause: String, // error: `String` is not an error type
+//! }
+//! ```
+//!
+//! ```compile_fail
+//! # use quarvel::Error;
+//! #[derive(Debug, Error)]
+//! pub enum LoadError {
+//!     #[error("cannot read {path}")]
+//!     Read {
+//!         #[from] // error: deriving From requires no fields other than source and backtrace
+//!         source: std::io::Error,
+//!         path: String, // error: #[from] cannot fill this field; remove it, or drop #[from]
+//!                       // and write the From conversion by hand
+//!     },
+//! }
+//! ```
+//!
+//! ```compile_fail
+//! # use quarvel::Error;
+//! #[derive(Debug, Error)]
+//! pub enum Partial {
+//!     #[error("io")]
+//!     Io(#[source] std::io::Error),
+//!     Missing, // error: missing #[error("...")] display attribute
+//! }
+//! ```
+//!
+//! ```compile_fail
+//! # use quarvel::Error;
+//! #[derive(Debug, Error)]
+//! #[error(transparent)]
+//! pub struct Both(std::io::Error, u8); // error: #[error(transparent)] requires exactly one field
+//! ```
+//!
+//! ```compile_fail
+//! # use quarvel::Error;
+//! #[derive(Debug, Error)]
+//! #[error("cannot open {nmae}")] // error[E0425]: cannot find value `nmae` in this scope
+//! pub struct Misspelt {
+//!     name: String,
+//! }
+//! ```
+//!
+//! A missing `#[derive(Debug)]` shows as "`E` doesn't implement `Debug`", a
+//! type without any `#[error(...)]` as "doesn't implement
+//! `std::fmt::Display`", and a `Display` written by hand beside
+//! `#[error("...")]` as conflicting implementations.
+//!
+//! # `no_std`
+//!
+//! The crate is `no_std`. Generated code names only `::core` and this crate,
+//! so it builds in `no_std` crates when the default feature `std` is off:
+//!
+//! ```toml
+//! quarvel = { version = "0.1", default-features = false }
+//! ```
+//!
+//! Without `std` there are no `Backtrace` fields (the type lives in `std`) and
+//! a `Path` field is not shown through `display()`.
+//!
+//! # Building: a C++ compiler
+//!
+//! The derive's engine is written in C++ and compiled by the build script of
+//! `quarvel-impl`, so building needs a C++20 compiler besides Rust (found as
+//! the `cc` crate finds one: `CXX`, else `c++`, `g++` or `clang++`, or MSVC on
+//! Windows). It is compiled once per clean build, as one translation unit.
+//!
+//! # Seeing the expansion
+//!
+//! `quarvel-expand`, built from the repository by CMake, prints the code the
+//! derive generates for every item of a file, or each compile error with its
+//! position:
+//!
+//! ```sh
+//! cmake -S impl -B build && cmake --build build --target quarvel-expand
+//! build/quarvel-expand src/error.rs
+//! ```
 
 #![no_std]
 #![cfg_attr(quarvel_request, feature(error_generic_member_access))]
@@ -53,6 +401,11 @@
 extern crate std;
 
 pub use quarvel_impl::Error;
+
+/// The README's example, compiled as a doc test.
+#[cfg(doctest)]
+#[doc = include_str!("../README.md")]
+struct ReadmeExample;
 
 /// Items used by the code that `#[derive(Error)]` generates. Not public API.
 #[doc(hidden)]
@@ -89,43 +442,64 @@ pub mod __private21 {
     }
 
     /// Views a value as `&dyn Error`, whether it is a sized error type or
-    /// already a trait object.
-    pub trait AsDynError<'a>: sealed::SealedDynError {
+    /// already a trait object. Generated `source` methods call it as a method,
+    /// so a source that only dereferences to an error (a `Box<dyn Error>`)
+    /// is found through auto-deref.
+    pub trait AsDynError<'a> {
         /// Returns `self` as an error trait object.
         fn as_dyn_error(&self) -> &(dyn Error + 'a);
     }
 
-    impl<'a, T: Error + 'a> AsDynError<'a> for T {
+    impl<'a, T: ErrorSource<'a> + ?Sized> AsDynError<'a> for T {
         #[inline]
         fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+            self.to_dyn_error()
+        }
+    }
+
+    /// The types a source field may have. The one bound of [`AsDynError`],
+    /// so that a source of another type is reported with this message.
+    #[diagnostic::on_unimplemented(
+        message = "`{Self}` is not an error type",
+        label = "this field's type does not implement `std::error::Error`",
+        note = "the field of `#[error(transparent)]`, a `#[source]` or `#[from]` field and a field named `source` must have an error type (or be an `Option` of one): implement `std::error::Error` for it or wrap it in a type that does"
+    )]
+    pub trait ErrorSource<'a>: sealed::SealedDynError {
+        /// Returns `self` as an error trait object.
+        fn to_dyn_error(&self) -> &(dyn Error + 'a);
+    }
+
+    impl<'a, T: Error + 'a> ErrorSource<'a> for T {
+        #[inline]
+        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
             self
         }
     }
 
-    impl<'a> AsDynError<'a> for dyn Error + 'a {
+    impl<'a> ErrorSource<'a> for dyn Error + 'a {
         #[inline]
-        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
             self
         }
     }
 
-    impl<'a> AsDynError<'a> for dyn Error + Send + 'a {
+    impl<'a> ErrorSource<'a> for dyn Error + Send + 'a {
         #[inline]
-        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
             self
         }
     }
 
-    impl<'a> AsDynError<'a> for dyn Error + Send + Sync + 'a {
+    impl<'a> ErrorSource<'a> for dyn Error + Send + Sync + 'a {
         #[inline]
-        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
             self
         }
     }
 
-    impl<'a> AsDynError<'a> for dyn Error + Send + Sync + core::panic::UnwindSafe + 'a {
+    impl<'a> ErrorSource<'a> for dyn Error + Send + Sync + core::panic::UnwindSafe + 'a {
         #[inline]
-        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
             self
         }
     }
@@ -145,6 +519,8 @@ pub mod __private21 {
             self.provide(request);
         }
     }
+
+    pub use crate::__quarvel_provide as provide;
 
     /// Turns a field reference into something `Display`: the field itself, or
     /// the `display()` adapter for paths.
@@ -195,4 +571,24 @@ pub mod __private21 {
             Pointer::fmt(self.0, formatter)
         }
     }
+}
+
+/// Keeps the generated `provide` method where the compiler offers the request
+/// API (`core::error::Request`); see [`__private21`].
+#[cfg(quarvel_request)]
+#[doc(hidden)]
+#[macro_export]
+macro_rules! __quarvel_provide {
+    ($($method:tt)*) => {
+        $($method)*
+    };
+}
+
+/// Drops the generated `provide` method: without the request API a backtrace
+/// field is only captured by `From` and kept.
+#[cfg(not(quarvel_request))]
+#[doc(hidden)]
+#[macro_export]
+macro_rules! __quarvel_provide {
+    ($($method:tt)*) => {};
 }

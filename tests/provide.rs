@@ -76,7 +76,7 @@ fn inner() -> Inner {
     }
 }
 
-fn found<'a>(error: &'a dyn StdError) -> Option<&'a Backtrace> {
+fn found(error: &dyn StdError) -> Option<&Backtrace> {
     request_ref::<Backtrace>(error)
 }
 

@@ -17,6 +17,12 @@ mod wire;
 
 /// Derives `core::error::Error` (and `Display`, `From` where asked for by
 /// attributes) for a struct or an enum.
+///
+/// The attributes are `#[error("format", args...)]`, `#[error(transparent)]`,
+/// `#[error(fmt = path)]`, `#[source]`, `#[from]` and `#[backtrace]`. The
+/// guide to each of them, with examples, generic bounds, the mistakes the
+/// compiler reports and `no_std` use, is the crate documentation of
+/// [quarvel](https://docs.rs/quarvel), the crate to depend on.
 #[proc_macro_derive(Error, attributes(backtrace, error, from, source))]
 pub fn derive_error(input: TokenStream) -> TokenStream {
     match panic::catch_unwind(AssertUnwindSafe(|| expand(input))) {

@@ -1,5 +1,7 @@
 #include "derive/attr.hpp"
 
+#include "tt/keywords.hpp"
+
 #include <string>
 
 #include "derive/unraw.hpp"
@@ -75,9 +77,7 @@ Opt<std::pair<uint32_t, uint32_t>> index_pair(std::string_view text) {
 
 bool starts_expression_keyword(const Token& t, std::string_view text) {
     if (t.kind != Kind::Ident || t.raw()) return false;
-    for (std::string_view w : {"break", "continue", "if", "in", "match", "mut", "return", "while"})
-        if (text == w) return true;
-    return false;
+    return is_keyword(text, BeginsExpr);
 }
 
 bool starts_expression_punct(const Token& t) {

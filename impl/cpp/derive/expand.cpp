@@ -147,6 +147,12 @@ void push_option_unwrap(const Context& cx, const Field& field, TokenStream& acce
     if (type_is_option(cx, field.ty)) quote_into(access, field.member.span(), ".as_ref()?");
 }
 
+// `(*<reference>)`: a source reached through a reference (a match binding,
+// `.as_ref()?`) is the receiver of `.as_dyn_error()` as a value, so a type
+// that is not an error gets the runtime's message naming that type, which
+// the compiler gives for a value receiver only.
+TokenStream deref_access(const TokenStream& access) { return quote("(*#access)", {{"access", access}}); }
+
 TokenStream struct_source_method(const Context& cx, const Struct& input, InferredBounds& bounds) {
     TokenStream body;
     if (input.attrs.transparent) {
@@ -158,7 +164,10 @@ TokenStream struct_source_method(const Context& cx, const Struct& input, Inferre
         insert_source_bound(cx, bounds, *source);
         Span span = source->source_span();
         TokenStream access = quote_spanned(span, "self.#member", {{"member", source->member}});
-        push_option_unwrap(cx, *source, access);
+        if (type_is_option(cx, source->ty)) {
+            push_option_unwrap(cx, *source, access);
+            access = deref_access(access);
+        }
         quote_into(access, span, ".as_dyn_error()");
         body = quote("::core::option::Option::Some(#access)", {{"access", access}});
     } else {
@@ -174,13 +183,14 @@ TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident
             const Field& only = transparent_field(v.fields);
             insert_transparent_bound(cx, bounds, only);
             Span span = v.attrs.transparent->span;
-            TokenStream forward = transparent_forward(span, quote_spanned(span, "transparent"));
+            TokenStream forward = transparent_forward(span, deref_access(quote_spanned(span, "transparent")));
             quote_into(arms, Span::call_site(), "#ty::#variant {#member: transparent} => #forward,",
                        {{"ty", ty}, {"variant", v.name}, {"member", only.member}, {"forward", forward}});
         } else if (const Field* source = v.source_field()) {
             insert_source_bound(cx, bounds, *source);
             TokenStream access = quote("source");
             push_option_unwrap(cx, *source, access);
+            access = deref_access(access);
             quote_into(access, source->source_span(), ".as_dyn_error()");
             quote_into(arms, Span::call_site(),
                        "#ty::#variant {#member: source, ..} => ::core::option::Option::Some(#access),",
@@ -226,10 +236,15 @@ void push_provide_import(TokenStream& out) {
     quote_into(out, Span::call_site(), "use ::quarvel::#private::QuarvelProvide as _;", {{"private", Private{}}});
 }
 
+// The request API is unstable, so the method goes through the runtime's
+// `provide!`, which keeps it where the compiler offers that API and drops it
+// elsewhere: a backtrace field then still builds on a stable compiler.
 TokenStream provide_method(const Ident& request, const TokenStream& body) {
     return quote(
-        "fn provide<'_request>(&'_request self, #request: &mut ::core::error::Request<'_request>) { #body }",
-        {{"request", request}, {"body", body}});
+        "::quarvel::#private::provide! {"
+        "    fn provide<'_request>(&'_request self, #request: &mut ::core::error::Request<'_request>) { #body }"
+        "}",
+        {{"request", request}, {"body", body}, {"private", Private{}}});
 }
 
 TokenStream struct_provide_method(const Context& cx, const Struct& input, const Field& backtrace) {

@@ -1,20 +1,10 @@
 #include "derive/unraw.hpp"
 
+#include "tt/keywords.hpp"
+
 namespace qv {
 
-bool is_reserved_word(std::string_view w) {
-    static const char* const words[] = {
-        "_",      "abstract", "as",      "async", "await",   "become", "box",   "break",   "const", "continue",
-        "crate",  "do",       "dyn",     "else",  "enum",    "extern", "false", "final",   "fn",    "for",
-        "if",     "impl",     "in",      "let",   "loop",    "macro",  "match", "mod",     "move",  "mut",
-        "override", "priv",   "pub",     "ref",   "return",  "Self",   "self",  "static",  "struct", "super",
-        "trait",  "true",     "try",     "type",  "typeof",  "unsafe", "unsized", "use",   "virtual", "where",
-        "while",  "yield",
-    };
-    for (const char* k : words)
-        if (w == k) return true;
-    return false;
-}
+bool is_reserved_word(std::string_view w) { return is_keyword(w, Reserved); }
 
 Ident IdentUnraw::to_local() const {
     std::string_view t = bare();

@@ -13,6 +13,28 @@ Status check_transparent_source(const Context& cx, const Vec<Field>& fields, con
     return {};
 }
 
+// The second message of a `From` conversion that cannot fill every field: at
+// the first field that is neither the from field nor the backtrace it fills.
+Error extra_from_field_error(const Context& cx, const Vec<Field>& fields, const Field& from,
+                             const Field* marked_backtrace) {
+    const Field* backtrace = marked_backtrace != &from ? marked_backtrace : nullptr;
+    if (!marked_backtrace)
+        for (const Field& f : fields)
+            if (f.is_backtrace(cx)) {
+                backtrace = &f;
+                break;
+            }
+    const Field* extra = &fields[0];
+    for (const Field& f : fields)
+        if (&f != &from && &f != backtrace) {
+            extra = &f;
+            break;
+        }
+    return cx.error_over(extra->node->range,
+                         "#[from] cannot fill this field; remove it, or drop #[from] and write the From "
+                         "conversion by hand");
+}
+
 }  // namespace
 }  // namespace valid_impl
 
@@ -64,6 +86,7 @@ Status check_non_field_attrs(const Context& cx, const Attrs& attrs) {
 }
 
 Status check_field_attrs(const Context& cx, const Vec<Field>& fields) {
+    using namespace valid_impl;
     const Field* from_field = nullptr;
     const Field* source_field = nullptr;
     const Field* backtrace_field = nullptr;
@@ -94,9 +117,12 @@ Status check_field_attrs(const Context& cx, const Vec<Field>& fields) {
         size_t allowed = 1;
         if (backtrace_field) allowed += backtrace_field->member != from_field->member ? 1 : 0;
         else allowed += has_backtrace ? 1 : 0;
-        if (fields.size() > allowed)
-            return attr_error(cx, *from_field->attrs.from->attribute,
-                              "deriving From requires no fields other than source and backtrace");
+        if (fields.size() > allowed) {
+            Error error = attr_error(cx, *from_field->attrs.from->attribute,
+                                     "deriving From requires no fields other than source and backtrace");
+            error.combine(extra_from_field_error(cx, fields, *from_field, backtrace_field));
+            return error;
+        }
     }
     const Field* source = source_field ? source_field : from_field;
     if (source && contains_non_static_lifetime(cx, source->ty))

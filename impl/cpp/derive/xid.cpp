@@ -11,7 +11,7 @@ struct XidRange {
     uint32_t lo, hi;
 };
 
-#include "derive/xid_table.inc"
+#include "derive/xid_table.def"
 
 template <size_t N>
 bool in(const XidRange (&table)[N], char32_t c) {

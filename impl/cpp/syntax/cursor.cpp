@@ -181,6 +181,8 @@ Error Cursor::error(std::string text) const {
     return Error(span(), std::move(text));
 }
 
+Error Cursor::error(const char* text) const { return error(std::string(text)); }
+
 bool Lookahead::peek_literal_str() {
     if (c_.peek_literal() && is_str_literal(c_.stream().text(c_.peek_index()))) return true;
     expected_.emplace_back("string literal");

@@ -61,6 +61,9 @@ public:
     size_t take_tree();
 
     Error error(std::string text) const;  // at span(), or "unexpected end of input" wording at eof
+    // The same for fixed text: callers on deep recursive paths keep no string
+    // temporary in their frames.
+    Error error(const char* text) const;
 
     static constexpr size_t npos = static_cast<size_t>(-1);
 

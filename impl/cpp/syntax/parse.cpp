@@ -1,5 +1,7 @@
 #include "syntax/parse.hpp"
 
+#include "tt/keywords.hpp"
+
 namespace qv::syntax {
 
 namespace {
@@ -15,20 +17,26 @@ bool is_keyword_like_path_start(std::string_view s) {
 }
 
 // Words that cannot start a path segment in a type.
-bool is_reserved_in_type(std::string_view s) {
-    static const char* const words[] = {
-        "as", "break", "const", "continue", "else", "enum", "extern", "false", "fn", "for", "if", "impl", "in",
-        "let", "loop", "match", "mod", "move", "mut", "pub", "ref", "return", "static", "struct", "trait", "true",
-        "type", "unsafe", "use", "where", "while", "dyn", "async", "await", "_",
-    };
-    for (const char* w : words)
-        if (s == w) return true;
-    return false;
-}
+bool is_reserved_in_type(std::string_view s) { return is_keyword(s, NotType); }
 
-Result<u32> parse_type_impl(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth);
+// Types, paths and bounds. One function per grammar form; `parse_type_at`
+// picks the form from the next token. Nested types recurse, so the frames on
+// that path stay small: a form keeps only what is live across the nested
+// parse, and the checks after it live in helpers of their own.
+Result<u32> parse_type_at(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth);
 Status parse_bounds(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth);
 Status parse_angle_args(Cursor& c, SyntaxArena& arena, PathSegment& seg, int depth);
+
+u32 push_type(SyntaxArena& arena, const Type& t) {
+    arena.types.push_back(t);
+    return idx(arena.types.size() - 1);
+}
+
+// `t` over the tokens from `b` to the cursor.
+u32 push_type(const Cursor& c, SyntaxArena& arena, Type& t, size_t b) {
+    t.range = Range{idx(b), idx(c.raw_pos())};
+    return push_type(arena, t);
+}
 
 // Tokens up to (not including) a top-level `,` or the end of the scope.
 Range verbatim_until_comma(Cursor& c) {
@@ -41,26 +49,27 @@ Range verbatim_until_comma(Cursor& c) {
     return Range{idx(b), idx(e)};
 }
 
-// A const generic argument or const default: literal, `-` literal, block or path.
-Status parse_const_value(Cursor& c, SyntaxArena& arena, int depth) {
+// A literal, `-` literal, `true` or `false`, consumed when present.
+bool eat_literal_value(Cursor& c) {
     if (c.peek_literal()) {
         c.take_literal();
-        return {};
+        return true;
     }
-    if (c.peek_punct('-')) {
-        Cursor t = c;
-        t.eat_punct('-');
-        if (t.peek_literal()) {
-            t.take_literal();
-            c = t;
-            return {};
-        }
-    }
+    if (c.eat_keyword("true") || c.eat_keyword("false")) return true;
+    if (!c.peek_punct('-') || !c.peek_nth(1) || c.peek_nth(1)->kind != Kind::Literal) return false;
+    c.eat_punct('-');
+    c.take_literal();
+    return true;
+}
+
+// A const generic argument or const default: literal, `-` literal, block or path.
+Status parse_const_value(Cursor& c, SyntaxArena& arena, int depth) {
+    if (eat_literal_value(c)) return {};
     if (c.peek_group(Delim::Brace)) {
         c.take_tree();
         return {};
     }
-    QV_TRY(parse_type_impl(c, arena, false, depth + 1));
+    QV_TRY(parse_type_at(c, arena, false, depth + 1));
     return {};
 }
 
@@ -83,37 +92,41 @@ Result<u32> segment_ident(Cursor& c) {
     return idx(c.take_ident());
 }
 
+// `(A, B) -> R` arguments of a segment such as `Fn(A, B) -> R`; the
+// parameters are kept verbatim.
+Status parse_paren_args(Cursor& c, SyntaxArena& arena, PathSegment& seg, int depth) {
+    seg.args = ArgsKind::Paren;
+    seg.args_range.b = idx(c.pos());
+    c.take_tree();
+    if (c.eat_op("->")) QV_TRY(parse_type_at(c, arena, false, depth + 1));
+    seg.args_range.e = idx(c.raw_pos());
+    return {};
+}
+
+// `<...>`, `::<...>` or `(...) -> R` after a segment identifier, if present.
+Status parse_segment_args(Cursor& c, SyntaxArena& arena, PathSegment& seg, int depth) {
+    if (c.peek_punct('<') && !c.peek_op("<=") && !c.peek_op("<-")) return parse_angle_args(c, arena, seg, depth);
+    if (c.peek_op("::") && c.peek_nth(2) && c.peek_nth(2)->is_punct('<')) {
+        // `Vec::<T>` in type position
+        c.eat_op("::");
+        return parse_angle_args(c, arena, seg, depth);
+    }
+    if (c.peek_group(Delim::Paren)) return parse_paren_args(c, arena, seg, depth);
+    return {};
+}
+
 // Path in type position (also used for trait bounds): generic arguments with
 // optional `::` before `<`, and parenthesised `Fn(A) -> B` arguments.
 Status parse_type_path(Cursor& c, SyntaxArena& arena, Path& path, int depth) {
-    if (depth > kMaxDepth) return too_deep(c);
     path.range.b = idx(c.pos());
     path.leading_colon = c.eat_op("::");
+    // Nested paths push their segments first; this path's go in one run after.
     Vec<PathSegment> segs;
-    while (true) {
-        PathSegment seg;
-        QV_TRY_ASSIGN(seg.ident, segment_ident(c));
-        if (c.peek_punct('<') && !c.peek_op("<=") && !c.peek_op("<-")) {
-            QV_TRY(parse_angle_args(c, arena, seg, depth));
-        } else if (c.peek_op("::") && c.peek_nth(2) && c.peek_nth(2)->is_punct('<')) {
-            // `Vec::<T>` in type position
-            Cursor t = c;
-            t.eat_op("::");
-            if (t.peek_punct('<')) {
-                c = t;
-                QV_TRY(parse_angle_args(c, arena, seg, depth));
-            }
-        } else if (c.peek_group(Delim::Paren)) {
-            seg.args = ArgsKind::Paren;
-            size_t b = c.pos();
-            c.take_tree();
-            if (c.eat_op("->")) QV_TRY(parse_type_impl(c, arena, false, depth + 1));
-            seg.args_range = Range{idx(b), idx(c.raw_pos())};
-        }
-        segs.push_back(seg);
-        if (eat_sep_before_ident(c)) continue;
-        break;
-    }
+    do {
+        segs.push_back(PathSegment{});
+        QV_TRY_ASSIGN(segs.back().ident, segment_ident(c));
+        QV_TRY(parse_segment_args(c, arena, segs.back(), depth));
+    } while (eat_sep_before_ident(c));
     path.seg_begin = idx(arena.segments.size());
     path.seg_count = idx(segs.size());
     for (const PathSegment& s : segs) arena.segments.push_back(s);
@@ -121,56 +134,77 @@ Status parse_type_path(Cursor& c, SyntaxArena& arena, Path& path, int depth) {
     return {};
 }
 
+// A const argument: literal, `-` literal, `true`, `false` or block.
+bool peek_const_arg(const Cursor& c) {
+    return c.peek_literal() || c.peek_group(Delim::Brace) || c.peek_keyword("true") || c.peek_keyword("false") ||
+           (c.peek_punct('-') && c.peek_nth(1) && c.peek_nth(1)->kind == Kind::Literal);
+}
+
+// Whether a type just parsed as a generic argument can be the name of an
+// associated item binding (`Item = T`, `Item<'a> = T`, `Item: Bound`).
+bool is_binding_name(const SyntaxArena& arena, u32 ty) {
+    const Type& t = arena.types[ty];
+    return t.kind == TypeKind::Path && t.qself == kNone && !t.path.leading_colon && t.path.seg_count == 1 &&
+           arena.segments[t.path.seg_begin].args != ArgsKind::Paren;
+}
+
+// The rest of a binding after its name: `= T`, `= 3` or `: Bounds`; a plain
+// type argument otherwise.
+Status parse_binding_rest(Cursor& c, SyntaxArena& arena, GenericArg& a, int depth) {
+    if (!is_binding_name(arena, a.type)) return {};
+    if (c.peek_eq()) {
+        c.eat_punct('=');
+        if (peek_const_arg(c) || c.peek_punct('-')) {
+            a.kind = GenericArgKind::AssocConst;
+            a.type = kNone;
+            return parse_const_value(c, arena, depth);
+        }
+        a.kind = GenericArgKind::AssocType;
+        QV_TRY_ASSIGN(a.type, parse_type_at(c, arena, true, depth + 1));
+        return {};
+    }
+    if (c.peek_punct(':') && !c.peek_op("::")) {
+        c.eat_punct(':');
+        a.kind = GenericArgKind::Constraint;
+        a.type = kNone;
+        return parse_bounds(c, arena, true, depth);
+    }
+    return {};
+}
+
+// One generic argument: lifetime, const value, type or binding.
+Status parse_generic_arg(Cursor& c, SyntaxArena& arena, GenericArg& a, int depth) {
+    a.range.b = idx(c.pos());
+    if (c.peek_lifetime()) {
+        a.kind = GenericArgKind::Lifetime;
+        a.lifetime = idx(c.take_lifetime() + 1);
+    } else if (peek_const_arg(c)) {
+        a.kind = GenericArgKind::Const;
+        QV_TRY(parse_const_value(c, arena, depth));
+    } else {
+        // A type, or a binding, which starts like a one-segment path type.
+        a.kind = GenericArgKind::Type;
+        QV_TRY_ASSIGN(a.type, parse_type_at(c, arena, true, depth + 1));
+        QV_TRY(parse_binding_rest(c, arena, a, depth));
+    }
+    a.range.e = idx(c.raw_pos());
+    return {};
+}
+
 Status parse_angle_args(Cursor& c, SyntaxArena& arena, PathSegment& seg, int depth) {
-    if (depth > kMaxDepth) return too_deep(c);
-    size_t b = c.pos();
+    seg.args_range.b = idx(c.pos());
     c.eat_punct('<');
     Vec<GenericArg> args;
-    while (true) {
-        if (c.eat_punct('>')) break;
+    while (!c.eat_punct('>')) {
         if (c.eof()) return c.error("expected `>`");
-        GenericArg a;
-        a.range.b = idx(c.pos());
-        if (c.peek_lifetime()) {
-            a.kind = GenericArgKind::Lifetime;
-            a.lifetime = idx(c.take_lifetime() + 1);
-        } else if (c.peek_literal() || c.peek_group(Delim::Brace) ||
-                   (c.peek_punct('-') && c.peek_nth(1) && c.peek_nth(1)->kind == Kind::Literal)) {
-            a.kind = GenericArgKind::Const;
-            QV_TRY(parse_const_value(c, arena, depth));
-        } else {
-            // A type, or a binding `Item = T`, `Item<'a> = T`, `Item: Bound`,
-            // which starts like a one-segment path type.
-            QV_TRY_ASSIGN(uint32_t ty, parse_type_impl(c, arena, true, depth + 1));
-            const Type& t = arena.types[ty];
-            bool one_segment = t.kind == TypeKind::Path && t.qself == kNone && !t.path.leading_colon && t.path.seg_count == 1 &&
-                               arena.segments[t.path.seg_begin].args != ArgsKind::Paren;
-            if (one_segment && c.peek_eq()) {
-                c.eat_punct('=');
-                if (c.peek_literal() || c.peek_group(Delim::Brace) || c.peek_punct('-')) {
-                    a.kind = GenericArgKind::AssocConst;
-                    QV_TRY(parse_const_value(c, arena, depth));
-                } else {
-                    a.kind = GenericArgKind::AssocType;
-                    QV_TRY_ASSIGN(a.type, parse_type_impl(c, arena, true, depth + 1));
-                }
-            } else if (one_segment && c.peek_punct(':') && !c.peek_op("::")) {
-                c.eat_punct(':');
-                a.kind = GenericArgKind::Constraint;
-                QV_TRY(parse_bounds(c, arena, true, depth + 1));
-            } else {
-                a.kind = GenericArgKind::Type;
-                a.type = ty;
-            }
-        }
-        a.range.e = idx(c.raw_pos());
-        args.push_back(a);
+        args.push_back(GenericArg{});
+        QV_TRY(parse_generic_arg(c, arena, args.back(), depth));
         if (c.eat_punct(',')) continue;
         if (c.eat_punct('>')) break;
         return c.error("expected `,` or `>`");
     }
     seg.args = ArgsKind::Angle;
-    seg.args_range = Range{idx(b), idx(c.raw_pos())};
+    seg.args_range.e = idx(c.raw_pos());
     seg.arg_begin = idx(arena.args.size());
     seg.arg_count = idx(args.size());
     for (const GenericArg& a : args) arena.args.push_back(a);
@@ -204,6 +238,20 @@ bool can_start_bound(const Cursor& c) {
     return !is_reserved_in_type(s) || s == "for" || s == "const" || s == "async" || s == "use" || s == "dyn";
 }
 
+// The modifiers before a trait bound's path: `for<..>`, `~const`, `const`,
+// `async`, `?`.
+Status parse_bound_modifiers(Cursor& c) {
+    QV_TRY(parse_bound_lifetimes(c));
+    if (c.eat_punct('~')) {
+        if (!c.eat_keyword("const")) return c.error("expected `const`");
+    } else {
+        c.eat_keyword("const");
+    }
+    c.eat_keyword("async");
+    c.eat_punct('?');
+    return parse_bound_lifetimes(c);
+}
+
 Status parse_bound(Cursor& c, SyntaxArena& arena, int depth) {
     if (c.peek_lifetime()) {
         c.take_lifetime();
@@ -214,27 +262,17 @@ Status parse_bound(Cursor& c, SyntaxArena& arena, int depth) {
         return {};
     }
     if (c.eat_keyword("use")) {  // precise capturing `use<'a, T>`
-        PathSegment tmp;
         if (!c.peek_punct('<')) return c.error("expected `<`");
-        return parse_angle_args(c, arena, tmp, depth + 1);
+        PathSegment args;
+        return parse_angle_args(c, arena, args, depth);
     }
-    QV_TRY(parse_bound_lifetimes(c));
-    if (c.eat_punct('~')) {
-        if (!c.eat_keyword("const")) return c.error("expected `const`");
-    } else {
-        c.eat_keyword("const");
-    }
-    c.eat_keyword("async");
-    c.eat_punct('?');
-    QV_TRY(parse_bound_lifetimes(c));
+    QV_TRY(parse_bound_modifiers(c));
     Path p;
-    return parse_type_path(c, arena, p, depth + 1);
+    return parse_type_path(c, arena, p, depth);
 }
 
 Status parse_bounds(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
-    if (depth > kMaxDepth) return too_deep(c);
-    while (true) {
-        if (!can_start_bound(c)) break;
+    while (can_start_bound(c)) {
         QV_TRY(parse_bound(c, arena, depth));
         if (!allow_plus || !c.peek_punct('+') || c.peek_op("+=")) break;
         c.eat_punct('+');
@@ -242,183 +280,253 @@ Status parse_bounds(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
     return {};
 }
 
-u32 push_type(SyntaxArena& arena, const Type& t) {
-    arena.types.push_back(t);
-    return idx(arena.types.size() - 1);
+// `+` that continues a type with more bounds (not `+=`).
+bool eat_plus(Cursor& c, bool allow_plus) {
+    if (!allow_plus || !c.peek_punct('+') || c.peek_op("+=")) return false;
+    c.eat_punct('+');
+    return true;
 }
 
-Result<u32> parse_type_impl(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
-    if (depth > kMaxDepth) return too_deep(c);
+// A type without inner types: `!`, `_`.
+u32 type_leaf(Cursor& c, SyntaxArena& arena, TypeKind kind) {
+    size_t b = c.pos();
+    c.take_tree();
     Type t;
-    if (c.peek_none_group()) {
-        // A type from a macro variable: an invisible group around a type.
-        size_t b = c.raw_pos();
-        Cursor inner = c;
-        Cursor probe = c;
-        size_t open = 0;
-        probe.take_none_group(inner, &open);
-        QV_TRY_ASSIGN(uint32_t elem, parse_type_impl(inner, arena, true, depth + 1));
-        if (!inner.eof()) return inner.error("unexpected token");
-        c = probe;
-        t.kind = TypeKind::Group;
-        t.elem = elem;
-        t.range = Range{idx(open), idx(c.raw_pos())};
-        (void)b;
-        return push_type(arena, t);
+    t.kind = kind;
+    return push_type(c, arena, t, b);
+}
+
+// A type from a macro variable: an invisible group around a type.
+Result<u32> type_group(Cursor& c, SyntaxArena& arena, int depth) {
+    Cursor inner = c;
+    size_t open = 0;
+    c.take_none_group(inner, &open);
+    Type t;
+    t.kind = TypeKind::Group;
+    QV_TRY_ASSIGN(t.elem, parse_type_at(inner, arena, true, depth + 1));
+    if (!inner.eof()) return inner.error("unexpected token");
+    return push_type(c, arena, t, open);
+}
+
+// The types after the first one of a tuple: `, B, C,`, added to `elems`.
+Status tuple_rest(Cursor& inner, SyntaxArena& arena, int depth, Vec<u32>& elems) {
+    while (!inner.eof()) {
+        if (!inner.eat_punct(',')) return inner.error("expected `,`");
+        if (inner.eof()) break;
+        QV_TRY_ASSIGN(u32 elem, parse_type_at(inner, arena, true, depth + 1));
+        elems.push_back(elem);
     }
-    t.range.b = idx(c.pos());
-    const Token* tok = c.peek();
-    if (!tok) return c.error("expected type");
-    auto finish = [&](Type& ty) -> u32 {
-        ty.range.e = idx(c.raw_pos());
-        return push_type(arena, ty);
-    };
-    if (tok->is_open(Delim::Paren)) {
-        Cursor inner(c.stream(), 0, 0, Span());
-        c.take_group(Delim::Paren, inner);
-        if (inner.eof()) {
-            t.kind = TypeKind::Tuple;
-            return finish(t);
-        }
-        QV_TRY_ASSIGN(u32 first, parse_type_impl(inner, arena, true, depth + 1));
-        if (inner.eof()) {
-            t.kind = TypeKind::Paren;
-            t.elem = first;
-            u32 r = finish(t);
-            if (allow_plus && c.peek_punct('+') && !c.peek_op("+=")) {
-                // `(Trait) + Send`
-                c.eat_punct('+');
-                QV_TRY(parse_bounds(c, arena, true, depth + 1));
-                Type obj;
-                obj.kind = TypeKind::TraitObject;
-                obj.range.b = t.range.b;
-                return finish(obj);
-            }
-            return r;
-        }
-        Vec<u32> elems{first};
-        while (!inner.eof()) {
-            if (!inner.eat_punct(',')) return inner.error("expected `,`");
-            if (inner.eof()) break;
-            QV_TRY_ASSIGN(u32 elem, parse_type_impl(inner, arena, true, depth + 1));
-            elems.push_back(elem);
-        }
-        t.kind = TypeKind::Tuple;
+    return {};
+}
+
+// After `(T)`: `(Trait) + Send` is a trait object.
+Result<u32> paren_rest(Cursor& c, SyntaxArena& arena, u32 paren, bool allow_plus, int depth) {
+    if (!eat_plus(c, allow_plus)) return paren;
+    QV_TRY(parse_bounds(c, arena, true, depth));
+    Type obj;
+    obj.kind = TypeKind::TraitObject;
+    return push_type(c, arena, obj, arena.types[paren].range.b);
+}
+
+// `()`, `(T)`, `(T,)`, `(A, B)`, `(Trait) + Send`.
+Result<u32> type_paren(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
+    size_t b = c.pos();
+    Cursor inner = c;
+    c.take_group(Delim::Paren, inner);
+    Type t;
+    t.kind = TypeKind::Tuple;
+    if (inner.eof()) return push_type(c, arena, t, b);
+    QV_TRY_ASSIGN(t.elem, parse_type_at(inner, arena, true, depth + 1));
+    if (!inner.eof()) {
+        Vec<u32> elems{t.elem};
+        QV_TRY(tuple_rest(inner, arena, depth, elems));
+        t.elem = kNone;
         t.elem_begin = idx(arena.elems.size());
         t.elem_count = idx(elems.size());
         for (u32 e : elems) arena.elems.push_back(e);
-        return finish(t);
+        return push_type(c, arena, t, b);
     }
-    if (tok->is_open(Delim::Bracket)) {
-        Cursor inner(c.stream(), 0, 0, Span());
-        c.take_group(Delim::Bracket, inner);
-        QV_TRY_ASSIGN(t.elem, parse_type_impl(inner, arena, true, depth + 1));
-        if (inner.eat_punct(';')) {
-            if (inner.eof()) return inner.error("expected array length");
-            while (!inner.eof()) inner.take_tree();  // the length, verbatim
-            t.kind = TypeKind::Array;
-        } else if (!inner.eof()) {
-            return inner.error("expected `;` or `]`");
-        } else {
-            t.kind = TypeKind::Slice;
+    t.kind = TypeKind::Paren;
+    return paren_rest(c, arena, push_type(c, arena, t, b), allow_plus, depth);
+}
+
+// After the element of `[T ...]`: `; N` makes an array, nothing a slice.
+Status bracket_rest(Cursor& inner, Type& t) {
+    if (inner.eat_punct(';')) {
+        if (inner.eof()) return inner.error("expected array length");
+        while (!inner.eof()) inner.take_tree();  // the length, verbatim
+        t.kind = TypeKind::Array;
+        return {};
+    }
+    if (!inner.eof()) return inner.error("expected `;` or `]`");
+    t.kind = TypeKind::Slice;
+    return {};
+}
+
+// `[T]`, `[T; N]`.
+Result<u32> type_bracket(Cursor& c, SyntaxArena& arena, int depth) {
+    size_t b = c.pos();
+    Cursor inner = c;
+    c.take_group(Delim::Bracket, inner);
+    Type t;
+    QV_TRY_ASSIGN(t.elem, parse_type_at(inner, arena, true, depth + 1));
+    QV_TRY(bracket_rest(inner, t));
+    return push_type(c, arena, t, b);
+}
+
+// `*const T`, `*mut T`.
+Result<u32> type_ptr(Cursor& c, SyntaxArena& arena, int depth) {
+    size_t b = c.pos();
+    c.eat_punct('*');
+    if (!c.eat_keyword("const") && !c.eat_keyword("mut")) return c.error("expected `mut` or `const` keyword in raw pointer type");
+    Type t;
+    t.kind = TypeKind::Ptr;
+    QV_TRY_ASSIGN(t.elem, parse_type_at(c, arena, false, depth + 1));
+    return push_type(c, arena, t, b);
+}
+
+// `&T`, `&'a mut T`.
+Result<u32> type_reference(Cursor& c, SyntaxArena& arena, int depth) {
+    size_t b = c.pos();
+    c.eat_punct('&');
+    Type t;
+    t.kind = TypeKind::Reference;
+    if (c.peek_lifetime()) t.lifetime = idx(c.take_lifetime() + 1);
+    c.eat_keyword("mut");
+    QV_TRY_ASSIGN(t.elem, parse_type_at(c, arena, false, depth + 1));
+    return push_type(c, arena, t, b);
+}
+
+// Bounds as a type: `dyn A + B`, `impl A`, bare `?Sized + Send`, `'a + Trait`,
+// `for<'a> Trait<'a>`.
+Result<u32> type_bounds(Cursor& c, SyntaxArena& arena, TypeKind kind, bool allow_plus, int depth) {
+    size_t b = c.pos();
+    if (c.peek_keyword("dyn") || c.peek_keyword("impl")) c.take_ident();
+    QV_TRY(parse_bounds(c, arena, allow_plus, depth));
+    Type t;
+    t.kind = kind;
+    return push_type(c, arena, t, b);
+}
+
+// `fn(A) -> R` with optional `for<..>`, `unsafe`, `extern "abi"`; the
+// parameters are kept verbatim.
+Result<u32> type_bare_fn(Cursor& c, SyntaxArena& arena, int depth) {
+    size_t b = c.pos();
+    QV_TRY(parse_bound_lifetimes(c));
+    c.eat_keyword("unsafe");
+    if (c.eat_keyword("extern") && c.peek_literal()) c.take_literal();
+    if (!c.eat_keyword("fn")) return c.error("expected `fn`");
+    if (!c.peek_group(Delim::Paren)) return c.error("expected `(`");
+    c.take_tree();
+    if (c.eat_op("->")) QV_TRY(parse_type_at(c, arena, false, depth + 1));
+    Type t;
+    t.kind = TypeKind::BareFn;
+    return push_type(c, arena, t, b);
+}
+
+// Whether `for<..>` at the cursor begins a function pointer type rather
+// than a bound.
+Result<bool> for_begins_fn(const Cursor& c) {
+    Cursor probe = c;
+    QV_TRY(parse_bound_lifetimes(probe));
+    return probe.peek_keyword("fn") || probe.peek_keyword("unsafe") || probe.peek_keyword("extern");
+}
+
+// `<T as Trait>::` or `<T>::` before a path; returns the self type.
+Result<u32> parse_qself(Cursor& c, SyntaxArena& arena, int depth) {
+    c.eat_punct('<');
+    QV_TRY_ASSIGN(u32 self_ty, parse_type_at(c, arena, true, depth + 1));
+    if (c.eat_keyword("as")) {
+        Path trait_path;
+        QV_TRY(parse_type_path(c, arena, trait_path, depth));
+    }
+    if (!c.eat_punct('>')) return c.error("expected `>`");
+    if (!c.eat_op("::")) return c.error("expected `::`");
+    return self_ty;
+}
+
+// After a type's path: `path!(...)` makes a macro type, `Path + Bounds` a
+// trait object.
+Status path_type_rest(Cursor& c, SyntaxArena& arena, Type& t, bool allow_plus, int depth) {
+    if (t.qself != kNone) return {};
+    if (c.peek_punct('!') && !c.peek_op("!=")) {
+        Cursor probe = c;
+        probe.eat_punct('!');
+        if (probe.peek_group(Delim::Paren) || probe.peek_group(Delim::Bracket) || probe.peek_group(Delim::Brace)) {
+            probe.take_tree();
+            c = probe;
+            t.kind = TypeKind::Macro;
+            return {};
         }
-        return finish(t);
     }
-    if (tok->is_punct('*')) {
-        c.eat_punct('*');
-        if (!c.eat_keyword("const") && !c.eat_keyword("mut")) return c.error("expected `mut` or `const` keyword in raw pointer type");
-        QV_TRY_ASSIGN(t.elem, parse_type_impl(c, arena, false, depth + 1));
-        t.kind = TypeKind::Ptr;
-        return finish(t);
-    }
-    if (tok->is_punct('&')) {
-        c.eat_punct('&');
-        if (c.peek_lifetime()) t.lifetime = idx(c.take_lifetime() + 1);
-        c.eat_keyword("mut");
-        QV_TRY_ASSIGN(t.elem, parse_type_impl(c, arena, false, depth + 1));
-        t.kind = TypeKind::Reference;
-        return finish(t);
-    }
-    if (tok->is_punct('!')) {
-        c.eat_punct('!');
-        t.kind = TypeKind::Never;
-        return finish(t);
-    }
-    if (tok->is_punct('?') || tok->is_punct('~') || c.peek_lifetime()) {
-        // Bare bounds such as `?Sized + Send` or `'a + Trait`.
-        QV_TRY(parse_bounds(c, arena, allow_plus, depth + 1));
+    if (eat_plus(c, allow_plus)) {
+        QV_TRY(parse_bounds(c, arena, true, depth));
         t.kind = TypeKind::TraitObject;
-        return finish(t);
     }
+    return {};
+}
+
+// `a::B<T>`, `<T as Tr>::X`, `m!(...)`, `Trait + Send`.
+Result<u32> type_path(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
+    size_t b = c.pos();
+    Type t;
+    if (c.peek_punct('<')) {
+        QV_TRY_ASSIGN(t.qself, parse_qself(c, arena, depth));
+    }
+    QV_TRY(parse_type_path(c, arena, t.path, depth));
+    QV_TRY(path_type_rest(c, arena, t, allow_plus, depth));
+    return push_type(c, arena, t, b);
+}
+
+// The grammar forms of a type, told apart by the next token.
+enum class TypeForm : uint8_t { Group, Paren, Bracket, Ptr, Reference, Never, Infer, Bounds, Dyn, Impl, BareFn, For, Path, None };
+
+TypeForm type_form(const Cursor& c) {
+    if (c.peek_none_group()) return TypeForm::Group;
+    const Token* tok = c.peek();
+    if (!tok) return TypeForm::None;
+    if (tok->is_open(Delim::Paren)) return TypeForm::Paren;
+    if (tok->is_open(Delim::Bracket)) return TypeForm::Bracket;
+    if (tok->is_punct('*')) return TypeForm::Ptr;
+    if (tok->is_punct('&')) return TypeForm::Reference;
+    if (tok->is_punct('!')) return TypeForm::Never;
+    if (tok->is_punct('?') || tok->is_punct('~') || c.peek_lifetime()) return TypeForm::Bounds;
     if (tok->kind == Kind::Ident && !tok->raw()) {
         std::string_view s = c.stream().text(c.peek_index());
-        if (s == "_") {
-            c.take_ident();
-            t.kind = TypeKind::Infer;
-            return finish(t);
-        }
-        if (s == "dyn" || s == "impl") {
-            c.take_ident();
-            QV_TRY(parse_bounds(c, arena, allow_plus, depth + 1));
-            t.kind = s == "dyn" ? TypeKind::TraitObject : TypeKind::ImplTrait;
-            return finish(t);
-        }
-        bool fn_like = s == "fn" || s == "unsafe" || s == "extern";
-        if (s == "for") {
-            Cursor probe = c;
-            QV_TRY(parse_bound_lifetimes(probe));
-            if (probe.peek_keyword("fn") || probe.peek_keyword("unsafe") || probe.peek_keyword("extern")) {
-                fn_like = true;
-            } else {
-                QV_TRY(parse_bounds(c, arena, allow_plus, depth + 1));
-                t.kind = TypeKind::TraitObject;
-                return finish(t);
-            }
-        }
-        if (fn_like) {
-            QV_TRY(parse_bound_lifetimes(c));
-            c.eat_keyword("unsafe");
-            if (c.eat_keyword("extern")) {
-                if (c.peek_literal()) c.take_literal();
-            }
-            if (!c.eat_keyword("fn")) return c.error("expected `fn`");
-            if (!c.peek_group(Delim::Paren)) return c.error("expected `(`");
-            c.take_tree();
-            if (c.eat_op("->")) QV_TRY(parse_type_impl(c, arena, false, depth + 1));
-            t.kind = TypeKind::BareFn;
-            return finish(t);
-        }
+        if (s == "_") return TypeForm::Infer;
+        if (s == "dyn") return TypeForm::Dyn;
+        if (s == "impl") return TypeForm::Impl;
+        if (s == "fn" || s == "unsafe" || s == "extern") return TypeForm::BareFn;
+        if (s == "for") return TypeForm::For;
     }
-    if (tok->is_punct('<') || tok->kind == Kind::Ident || c.peek_op("::")) {
-        if (tok->is_punct('<')) {
-            // `<T as Trait>::Name`
-            c.eat_punct('<');
-            QV_TRY_ASSIGN(t.qself, parse_type_impl(c, arena, true, depth + 1));
-            if (c.eat_keyword("as")) {
-                Path trait_path;
-                QV_TRY(parse_type_path(c, arena, trait_path, depth + 1));
-            }
-            if (!c.eat_punct('>')) return c.error("expected `>`");
-            if (!c.eat_op("::")) return c.error("expected `::`");
-        }
-        QV_TRY(parse_type_path(c, arena, t.path, depth));
-        t.kind = TypeKind::Path;
-        if (t.qself == kNone && c.peek_punct('!') && !c.peek_op("!=")) {
-            Cursor probe = c;
-            probe.eat_punct('!');
-            if (probe.peek_group(Delim::Paren) || probe.peek_group(Delim::Bracket) || probe.peek_group(Delim::Brace)) {
-                probe.take_tree();
-                c = probe;
-                t.kind = TypeKind::Macro;
-                return finish(t);
-            }
-        }
-        if (allow_plus && t.qself == kNone && c.peek_punct('+') && !c.peek_op("+=")) {
-            c.eat_punct('+');
-            QV_TRY(parse_bounds(c, arena, true, depth + 1));
-            t.kind = TypeKind::TraitObject;
-        }
-        return finish(t);
+    if (tok->is_punct('<') || tok->kind == Kind::Ident || c.peek_op("::")) return TypeForm::Path;
+    return TypeForm::None;
+}
+
+// `for<'a> fn(&'a u8)` or `for<'a> Trait<'a>`.
+Result<u32> type_for(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
+    QV_TRY_ASSIGN(bool fn, for_begins_fn(c));
+    if (fn) return type_bare_fn(c, arena, depth);
+    return type_bounds(c, arena, TypeKind::TraitObject, allow_plus, depth);
+}
+
+Result<u32> parse_type_at(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
+    if (depth > kMaxDepth) return too_deep(c);
+    switch (type_form(c)) {
+        case TypeForm::Group: return type_group(c, arena, depth);
+        case TypeForm::Paren: return type_paren(c, arena, allow_plus, depth);
+        case TypeForm::Bracket: return type_bracket(c, arena, depth);
+        case TypeForm::Ptr: return type_ptr(c, arena, depth);
+        case TypeForm::Reference: return type_reference(c, arena, depth);
+        case TypeForm::Never: return type_leaf(c, arena, TypeKind::Never);
+        case TypeForm::Infer: return type_leaf(c, arena, TypeKind::Infer);
+        case TypeForm::Bounds:
+        case TypeForm::Dyn: return type_bounds(c, arena, TypeKind::TraitObject, allow_plus, depth);
+        case TypeForm::Impl: return type_bounds(c, arena, TypeKind::ImplTrait, allow_plus, depth);
+        case TypeForm::BareFn: return type_bare_fn(c, arena, depth);
+        case TypeForm::For: return type_for(c, arena, allow_plus, depth);
+        case TypeForm::Path: return type_path(c, arena, allow_plus, depth);
+        case TypeForm::None: break;
     }
     return c.error("expected type");
 }
@@ -512,7 +620,7 @@ Status parse_variants(Cursor& c, SyntaxArena& arena, Vec<Variant>& out) {
 }  // namespace
 
 Result<uint32_t> parse_type(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
-    return parse_type_impl(c, arena, allow_plus, depth);
+    return parse_type_at(c, arena, allow_plus, depth);
 }
 
 Status parse_turbofish(Cursor& c, SyntaxArena& arena) {

@@ -13,11 +13,9 @@ namespace qv::syntax {
 // `tokens`, which must outlive it.
 Result<DeriveInput> parse_derive_input(const TokenStream& tokens);
 
-// Nesting deeper than this gives a compile error instead of deep recursion.
-constexpr int kMaxDepth = 200;
-
 // A type; `allow_plus` is false where `+` ends the type (after `&`, `as`).
-// Returns the index of the type in `arena`.
+// Returns the index of the type in `arena`. `depth` is the nesting of the
+// type at the cursor; a type nested more than `kMaxDepth` deep is an error.
 Result<uint32_t> parse_type(Cursor& c, SyntaxArena& arena, bool allow_plus = true, int depth = 0);
 
 // A path in expression position: optional `<T as Tr>::` prefix, optional

@@ -19,6 +19,14 @@ struct Range {
 
 constexpr uint32_t kNone = UINT32_MAX;
 
+// The deepest type nesting the parser accepts: a type inside a type ... inside
+// a field's type, counted from the field's type at 0. Deeper input gives a
+// "nesting too deep" error. The compiler itself accepts a few thousand levels
+// (its own stack ends a little above 4,000), and the engine runs on the
+// compiler's thread, so the parser and every walk over a type tree must stay
+// within a bounded stack up to this depth.
+constexpr int kMaxDepth = 2500;
+
 enum class TypeKind : uint8_t {
     Path, Reference, Ptr, Slice, Array, Tuple, BareFn, TraitObject, ImplTrait, Never, Infer, Macro, Paren, Group,
 };

@@ -20,7 +20,7 @@ struct Model : test::Parsed {
     // "start-end" of the first message's underline.
     std::string underline() {
         const Message& m = message();
-        const SourcePos& e = src.positions.at(m.end.loc - 2).end;
+        const SourcePos& e = src.positions.at(Span::input_index(m.end.loc)).end;
         return src.at(m.start) + "-" + std::to_string(e.line) + ":" + std::to_string(e.column);
     }
 };

@@ -189,8 +189,8 @@ struct Parsed {
 // "start-end" of a message's underline, each as "line:col".
 std::string underline(const test::Source& s, const Message& m) {
     auto end = [&](Span span) {
-        if (span.loc < 2) return s.at(span);
-        const SourcePos& e = s.positions[span.loc - 2].end;
+        if (!Span::is_input(span.loc)) return s.at(span);
+        const SourcePos& e = s.positions[Span::input_index(span.loc)].end;
         return std::to_string(e.line) + ":" + std::to_string(e.column);
     };
     return s.at(m.start) + "-" + end(m.end);

@@ -134,7 +134,7 @@ TEST(ErrorImpl, StructSourceMethod) {
         {"struct E { source: Inner }", kSourceSig + some("self.source.as_dyn_error()") + " }"},
         {"struct E(u8, #[source] Inner);", kSourceSig + some("self.1.as_dyn_error()") + " }"},
         {"struct E(#[from] Inner);", kSourceSig + some("self.0.as_dyn_error()") + " }"},
-        {"struct E { #[source] cause: Option<Inner> }", kSourceSig + some("self.cause.as_ref()?.as_dyn_error()") + " }"},
+        {"struct E { #[source] cause: Option<Inner> }", kSourceSig + some("(*self.cause.as_ref()?).as_dyn_error()") + " }"},
         {"struct E { #[source] r#type: Inner }", kSourceSig + some("self.r#type.as_dyn_error()") + " }"},
         {"#[error(transparent)] struct E(Inner);",
          kSourceSig + "::quarvel::__private21::Error::source(self.0.as_dyn_error()) }"},
@@ -158,10 +158,10 @@ TEST(ErrorImpl, EnumSourceMatchesEveryVariant) {
         "    Unit,\n"
         "}");
     std::string arms =
-        "E::Other {0: transparent} => ::quarvel::__private21::Error::source(transparent.as_dyn_error()),"
-        "E::Io {0: source, ..} => " + some("source.as_dyn_error()") + ","
-        "E::Named {cause: source, ..} => " + some("source.as_ref()?.as_dyn_error()") + ","
-        "E::ByName {source: source, ..} => " + some("source.as_dyn_error()") + ","
+        "E::Other {0: transparent} => ::quarvel::__private21::Error::source((*transparent).as_dyn_error()),"
+        "E::Io {0: source, ..} => " + some("(*source).as_dyn_error()") + ","
+        "E::Named {cause: source, ..} => " + some("(*source.as_ref()?).as_dyn_error()") + ","
+        "E::ByName {source: source, ..} => " + some("(*source).as_dyn_error()") + ","
         "E::Plain {..} => ::core::option::Option::None,"
         "E::Unit {..} => ::core::option::Option::None,";
     EXPECT_EQ(e.error_impl(), error_impl("E", kSourceSig + "#[allow(deprecated)] match self { " + arms + " } }"));
@@ -218,8 +218,9 @@ TEST(ErrorImpl, SourceSpans) {
     size_t some_at = s.find("Some", s.find("use"));
     EXPECT_EQ(s.at(some_at), "call");
     EXPECT_EQ(s.at(some_at + 1), "call");         // `(`
-    EXPECT_EQ(s.at(some_at + 2), "2:7");          // self
-    EXPECT_EQ(s.at(some_at + 4), "3:5");          // cause
+    EXPECT_EQ(s.at(some_at + 3), "call");         // `*` of `(*self.cause.as_ref()?)`
+    EXPECT_EQ(s.at(some_at + 4), "2:7");          // self
+    EXPECT_EQ(s.at(some_at + 6), "3:5");          // cause
     EXPECT_EQ(s.at(s.find("as_ref")), "3:5");
     EXPECT_EQ(s.at(s.find("?")), "3:5");
     EXPECT_EQ(s.at(s.find("as_dyn_error")), "2:7");
@@ -268,6 +269,7 @@ TEST(Provide, StructBodies) {
         Expansion e(c.item);
         std::string impl = e.error_impl();
         EXPECT_EQ(impl.rfind("fn "), impl.find("fn provide"));  // the last method
+        EXPECT_NE(impl.find(test::norm("::quarvel::__private21::provide!") + " { fn provide"), std::string::npos);
         EXPECT_EQ(e.method("provide"), test::norm(kProvideSig + c.body + " }"));
     }
 }

@@ -38,6 +38,8 @@ const RoundTrip kRoundTrips[] = {
     {"/// doc\n#[derive(Debug)] #[error(\"x {0}\", .0)] pub struct S(pub u8, pub(crate) String);", {"u8", "String"}},
     {"pub(in crate::a) struct S { pub(self) a: u8, pub(super) b: (u8, u16), c: () }", {"u8", "(u8, u16)", "()"}},
     {"struct S(pub (u8, u8));", {"(u8, u8)"}},
+    // A parenthesised path after `pub` is a type unless it is a whole visibility.
+    {"struct S(pub (crate::T), pub (crate) u8, pub (self::U), pub(in self) u16);", {"(crate::T)", "u8", "(self::U)", "u16"}},
     {"enum E { A, B = 3, C(u8) = 1 + 2, D { x: i32 } = -1, }", {"u8", "i32"}},
     {"union U { a: u8, b: f32 }", {"u8", "f32"}},
     {"struct S<'a, 'b: 'a, T: Clone + 'a = u8, const N: usize = 3, U: ?Sized>(&'a T, [U; N], &'b U);",
@@ -64,6 +66,9 @@ const RoundTrip kRoundTrips[] = {
     {"#[doc = \"x\"] pub enum E<T: Display> where T: 'static { #[error(\"a\")] A(#[from] T), B { #[source] s: Box<T> } }",
      {"T", "Box<T>"}},
     {"struct S<const N: usize = { 1 + 2 }, T = Vec<u8>> { a: [T; N] }", {"[T; N]"}},
+    // `true` and `false` are identifiers to the lexer but literals as const values.
+    {"struct S<const B: bool = false, const C: bool = true>(Flag<true>, Pair<false, { !B }>, Tr<Assoc = true>);",
+     {"Flag<true>", "Pair<false, { !B }>", "Tr<Assoc = true>"}},
 };
 
 TEST(Parse, RoundTripsTrickyInputs) {
@@ -187,20 +192,102 @@ TEST(Parse, ReportsErrorsAtTheOffendingToken) {
     }
 }
 
-TEST(Parse, DeepNestingIsAnErrorNotACrash) {
-    std::string ty;
-    for (int i = 0; i < 5000; ++i) ty += "Box<";
-    ty += "u8";
-    for (int i = 0; i < 5000; ++i) ty += ">";
-    TokenStream ts = lex_fixed("struct S(" + ty + ");");
-    auto r = syntax::parse_derive_input(ts);
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error().messages()[0].text, "nesting too deep");
+// `open` n times, `inner`, `close` n times.
+std::string nested(const std::string& open, const char* inner, const std::string& close, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < n; ++i) s += close;
+    return s;
+}
 
-    std::string tuple(5000, '(');
-    tuple += std::string(5000, ')');
-    TokenStream ts2 = lex_fixed("struct S(" + tuple + ");");
-    EXPECT_FALSE(syntax::parse_derive_input(ts2).ok());
+// `struct S(u8);` with `u8` inside n invisible groups, as nested macro
+// variables deliver it.
+TokenStream in_groups(int n) {
+    TokenStream ts;
+    Span s = Span::call_site();
+    ts.push_ident("struct", s);
+    ts.push_ident("S", s);
+    ts.open(Delim::Paren, s);
+    for (int i = 0; i < n; ++i) ts.open(Delim::None, s);
+    ts.push_ident("u8", s);
+    for (int i = 0; i < n; ++i) ts.close();
+    ts.close();
+    ts.push_punct(';', false, s);
+    return ts;
+}
+
+TEST(Parse, NestingUpToTheLimitParsesInABoundedStack) {
+    // The compiler's thread has 8 MiB and needs much of it itself; the
+    // deepest accepted type must parse in half of it (sanitizers make every
+    // frame several times larger).
+    const size_t stack = (size_t{4} << 20) * test::kSanitizerStackFactor;
+    struct Case {
+        const char* form;
+        const char* open;
+        const char* close;
+        int types_per_level;  // types one written level nests
+    };
+    const Case forms[] = {
+        {"generic argument", "Box<", ">", 1},
+        {"path generic argument", "a::B<'a, ", ">", 1},
+        {"reference", "&'a ", "", 1},
+        {"pointer", "*const ", "", 1},
+        {"paren", "(", ")", 1},
+        {"tuple", "(u8, ", ")", 1},
+        {"slice", "[", "]", 1},
+        {"array", "[", "; 4]", 1},
+        {"trait object argument", "Box<dyn Tr<", ">>", 2},
+        {"invisible group", nullptr, nullptr, 1},
+    };
+    for (const Case& f : forms) {
+        int limit = syntax::kMaxDepth / f.types_per_level;
+        for (int levels : {limit, limit + 1}) {
+            SCOPED_TRACE(std::string(f.form) + " at " + std::to_string(levels));
+            TokenStream ts = f.open ? lex_fixed("struct S(" + nested(f.open, "u8", f.close, levels) + ");") : in_groups(levels);
+            std::string outcome = "crashed";
+            ASSERT_TRUE(test::run_on_stack(stack, [&] {
+                auto r = syntax::parse_derive_input(ts);
+                outcome = r.ok() ? "ok" : r.error().messages()[0].text;
+            }));
+            EXPECT_EQ(outcome, levels == limit ? "ok" : "nesting too deep");
+        }
+    }
+    // Far deeper input stops at the limit too.
+    TokenStream far = lex_fixed("struct S(" + nested("&", "u8", "", 100000) + ");");
+    std::string outcome = "crashed";
+    ASSERT_TRUE(test::run_on_stack(stack, [&] {
+        auto r = syntax::parse_derive_input(far);
+        outcome = r.ok() ? "ok" : r.error().messages()[0].text;
+    }));
+    EXPECT_EQ(outcome, "nesting too deep");
+}
+
+TEST(Parse, TypeEndsBeforeAComparisonOrArrow) {
+    // `<` right after a type path opens its arguments, but `<=` and `<-`
+    // are operators that end the type.
+    struct Case {
+        const char* src;
+        const char* type;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"u8 <= 3", "u8", "<= 3"},
+        {"a::B <- x", "a::B", "<- x"},
+        {"Vec<u8> <= v", "Vec<u8>", "<= v"},
+        {"T::X<u8><= v", "T::X<u8>", "<= v"},
+        {"Vec<u8> = v", "Vec<u8>", "= v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.src);
+        TokenStream ts = lex_fixed(c.src);
+        Cursor cur(ts);
+        syntax::SyntaxArena arena;
+        auto r = syntax::parse_type(cur, arena);
+        ASSERT_TRUE(r.ok()) << r.error().messages()[0].text;
+        EXPECT_EQ(render(ts, arena.types[r.value()].range), test::norm(c.type));
+        EXPECT_EQ(render(ts, syntax::Range{static_cast<uint32_t>(cur.pos()), static_cast<uint32_t>(ts.size())}), test::norm(c.rest));
+    }
 }
 
 TEST(Parse, ExprPathsAndTurbofish) {

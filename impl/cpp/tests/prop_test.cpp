@@ -121,7 +121,7 @@ TEST(Roles, SourceSpan) {
     ASSERT_TRUE(in.ok());
     Span s = in.value().strukt->fields[0].source_span();
     EXPECT_EQ(src.at(s), "1:12");  // the whole attribute
-    EXPECT_EQ(src.positions.at(s.loc - 2).end.column, 19u);
+    EXPECT_EQ(src.positions.at(Span::input_index(s.loc)).end.column, 19u);
 
     Model t("struct T(#[backtrace] A);");
     EXPECT_EQ(t.input->strukt->fields[0].source_span(), Span::call_site());  // an unnamed member

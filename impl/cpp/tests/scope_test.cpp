@@ -114,9 +114,15 @@ std::string deep_type(const char* inner) {
     return ty;
 }
 
+// On a thread with the stack the parser is held to.
 TEST(ParamsInScope, DeepNestingIsWalkedWithoutRecursion) {
-    EXPECT_TRUE(mentions("<'a, T>", deep_type("T")));
-    EXPECT_FALSE(mentions("<'a, T>", deep_type("u8")));
+    bool with_param = false, without = true;
+    ASSERT_TRUE(test::run_on_stack((size_t{4} << 20) * test::kSanitizerStackFactor, [&] {
+        with_param = mentions("<'a, T>", deep_type("T"));
+        without = mentions("<'a, T>", deep_type("u8"));
+    }));
+    EXPECT_TRUE(with_param);
+    EXPECT_FALSE(without);
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ Input model_of(const Parsed& p) {
 }
 
 Opt<Span> JoinHost::join(Span a, Span b) const {
-    if (a.loc < 2 || b.loc < 2) return nullopt;
-    positions_.push_back({positions_[a.loc - 2].start, positions_[b.loc - 2].end});
+    if (!Span::is_input(a.loc) || !Span::is_input(b.loc)) return nullopt;
+    positions_.push_back({positions_[Span::input_index(a.loc)].start, positions_[Span::input_index(b.loc)].end});
     return Span::input(static_cast<uint32_t>(positions_.size() - 1));
 }
 

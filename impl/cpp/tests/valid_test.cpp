@@ -26,8 +26,8 @@ struct Checked : test::Parsed {
     // The source text a message underlines, and which occurrence of that
     // text in the item it is (0 for the first).
     std::pair<std::string, int> underlined(const Message& m) const {
-        size_t b = offset(src.positions.at(m.start.loc - 2).start);
-        size_t e = offset(src.positions.at(m.end.loc - 2).end);
+        size_t b = offset(src.positions.at(Span::input_index(m.start.loc)).start);
+        size_t e = offset(src.positions.at(Span::input_index(m.end.loc)).end);
         std::string part = text.substr(b, e - b);
         int occurrence = 0;
         for (size_t at = text.find(part); at < b; at = text.find(part, at + 1)) occurrence++;
@@ -40,17 +40,26 @@ struct Refusal {
     const char* message;
     const char* underlined;
     int occurrence = 0;  // of the underlined text in the item
+    const char* extra_field = nullptr;  // underlined by the second message of kFromFields
 };
+
+const char* const kFromFields = "deriving From requires no fields other than source and backtrace";
+const char* const kFromExtraField =
+    "#[from] cannot fill this field; remove it, or drop #[from] and write the From conversion by hand";
 
 void expect_refusals(const Vec<Refusal>& cases) {
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.item);
         Checked v(c.item);
         ASSERT_FALSE(v.status->ok());
-        ASSERT_EQ(v.status->error().messages().size(), 1u);
-        const Message& m = v.status->error().messages()[0];
-        EXPECT_EQ(m.text, c.message);
-        EXPECT_EQ(v.underlined(m), std::make_pair(std::string(c.underlined), c.occurrence));
+        const auto& messages = v.status->error().messages();
+        ASSERT_EQ(messages.size(), c.extra_field ? 2u : 1u);
+        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(v.underlined(messages[0]), std::make_pair(std::string(c.underlined), c.occurrence));
+        if (c.extra_field) {
+            EXPECT_EQ(messages[1].text, kFromExtraField);
+            EXPECT_EQ(v.underlined(messages[1]).first, c.extra_field);
+        }
     }
 }
 
@@ -67,7 +76,6 @@ const char* const kMissing = "missing #[error(\"...\")] display attribute";
 const char* const kFieldTransparent =
     "#[error(transparent)] needs to go outside the enum or struct, not on an individual field";
 const char* const kFromNotSource = "#[from] is only supported on the source field, not any other field";
-const char* const kFromFields = "deriving From requires no fields other than source and backtrace";
 const char* const kLifetime =
     "non-static lifetimes are not allowed in the source of an error, because std::error::Error requires the source "
     "is dyn Error + 'static";
@@ -138,15 +146,16 @@ TEST(Validation, FieldLists) {
         {"struct S(#[error(transparent)] A);", kFieldTransparent, "#[error(transparent)]"},
         {"struct S { #[from] a: A, #[source] b: B }", kFromNotSource, "#[from]"},
         {"struct S { #[source] a: A, #[from] b: B }", kFromNotSource, "#[from]"},
-        {"struct S { #[from] a: A, b: B }", kFromFields, "#[from]"},
-        {"struct S { #[from] a: A, #[backtrace] b: Backtrace, d: D }", kFromFields, "#[from]"},
-        {"struct S { #[from] #[backtrace] a: A, b: B }", kFromFields, "#[from]"},
-        {"struct S { #[from] #[backtrace] a: A, b: Backtrace }", kFromFields, "#[from]"},
-        {"struct S { #[from] a: A, b: Backtrace, c: Backtrace }", kFromFields, "#[from]"},
+        {"struct S { #[from] a: A, b: B }", kFromFields, "#[from]", 0, "b: B"},
+        {"struct S { #[from] a: A, #[backtrace] b: Backtrace, d: D }", kFromFields, "#[from]", 0, "d: D"},
+        {"struct S { #[from] #[backtrace] a: A, b: B }", kFromFields, "#[from]", 0, "b: B"},
+        {"struct S { #[from] #[backtrace] a: A, b: Backtrace }", kFromFields, "#[from]", 0, "b: Backtrace"},
+        {"struct S { #[from] a: A, b: Backtrace, c: Backtrace }", kFromFields, "#[from]", 0, "c: Backtrace"},
+        {"enum E { A(#[from] X, #[backtrace] Bt, u8) }", kFromFields, "#[from]", 0, "u8"},
         {"struct S { #[source] a: Box<Inner<'a>> }", kLifetime, "Box<Inner<'a>>"},
         {"struct S { #[from] a: &'a Inner }", kLifetime, "&'a Inner"},
         {"struct S { #[from] b: Cow<'_, str> }", kLifetime, "Cow<'_, str>"},
-        {"struct S { source: A, #[from] b: B }", kFromFields, "#[from]"},  // a source by name does not conflict with `#[from]`
+        {"struct S { source: A, #[from] b: B }", kFromFields, "#[from]", 0, "source: A"},  // a source by name does not conflict with `#[from]`
         {"struct S(#[source] #[from] Vec<Option<&'a u8>>);", kLifetime, "Vec<Option<&'a u8>>"},
         {"struct S(#[error(\"x\")] A);", kFieldDisplay, "#[error(\"x\")]"},
         {"struct S(#[error(fmt = f)] A);", kFieldDisplay, "#[error(fmt = f)]"},
@@ -168,9 +177,9 @@ TEST(Validation, FieldRulesInOrder) {
         // Conflicting from/source, then the field count, then lifetimes; the list
         // rules before the per-field format rule.
         {"struct S { #[from] a: &'a A, #[source] b: &'b B, c: C }", kFromNotSource, "#[from]"},
-        {"struct S { #[from] a: &'a A, c: C }", kFromFields, "#[from]"},
+        {"struct S { #[from] a: &'a A, c: C }", kFromFields, "#[from]", 0, "c: C"},
         {"struct S { #[from] #[error(\"x\")] a: &'a A }", kLifetime, "&'a A"},
-        {"struct S { #[from] a: A, #[error(\"x\")] b: B }", kFromFields, "#[from]"},
+        {"struct S { #[from] a: A, #[error(\"x\")] b: B }", kFromFields, "#[from]", 0, "#[error(\"x\")] b: B"},
         // The source is checked for lifetimes before the from field.
         {"struct S { #[source] #[from] a: &'a A }", kLifetime, "&'a A"},
     });

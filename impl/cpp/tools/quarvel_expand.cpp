@@ -29,8 +29,8 @@ class FileHost final : public Host {
 public:
     explicit FileHost(Vec<SourceRange>& positions, bool can_join) : positions_(positions), can_join_(can_join) {}
     Opt<Span> join(Span a, Span b) const override {
-        if (!can_join_ || a.loc < 2 || b.loc < 2) return nullopt;
-        positions_.push_back({positions_[a.loc - 2].start, positions_[b.loc - 2].end});
+        if (!can_join_ || !Span::is_input(a.loc) || !Span::is_input(b.loc)) return nullopt;
+        positions_.push_back({positions_[Span::input_index(a.loc)].start, positions_[Span::input_index(b.loc)].end});
         return Span::input(static_cast<uint32_t>(positions_.size() - 1));
     }
 

@@ -358,10 +358,10 @@ LexResult lex(std::string_view src, Vec<SourceRange>* positions, Span fixed) {
 }
 
 std::string position_text(const Vec<SourceRange>& positions, uint32_t handle) {
-    if (handle == 0) return "call";
-    if (handle == 1) return "mixed";
-    if (handle - 2 >= positions.size()) return "?";
-    const SourceRange& r = positions[handle - 2];
+    if (handle == Span::call_site().loc) return "call";
+    if (handle == Span::mixed_site().loc) return "mixed";
+    if (!Span::is_input(handle) || Span::input_index(handle) >= positions.size()) return "?";
+    const SourceRange& r = positions[Span::input_index(handle)];
     return std::to_string(r.start.line) + ":" + std::to_string(r.start.column);
 }
 

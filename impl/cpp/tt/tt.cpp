@@ -1,5 +1,7 @@
 #include "tt/tt.hpp"
 
+#include "tt/keywords.hpp"
+
 #include <stdexcept>
 
 namespace qv {
@@ -150,15 +152,6 @@ void TokenStream::set_last_span(Span span) {
 
 namespace {
 
-// Keywords that a path or macro name never is, kept apart from a following `::`.
-bool is_keyword(std::string_view w) {
-    static const char* const words[] = {"as", "dyn", "else", "for", "if", "impl", "in", "let", "match", "move",
-                                        "mut", "ref", "return", "unsafe", "use", "where", "while", "const", "static"};
-    for (const char* k : words)
-        if (w == k) return true;
-    return false;
-}
-
 char open_char(Delim d) {
     switch (d) {
         case Delim::Paren: return '(';
@@ -193,7 +186,7 @@ std::string TokenStream::range_to_string(size_t b, size_t e) const {
             bool starts_path_sep = t.is_punct(':') && t.joint() && i + 1 < e && toks_[i + 1].is_punct(':');
             if (prev->kind == Kind::Open) space = prev->delim() == Delim::Brace && t.kind != Kind::Close;
             else if (t.kind == Kind::Close) space = t.delim() == Delim::Brace && prev->kind != Kind::Open;
-            else if (prev->kind == Kind::Ident && !prev->raw() && !is_keyword(text(i - 1)) &&
+            else if (prev->kind == Kind::Ident && !prev->raw() && !is_keyword(text(i - 1), NeverPath) &&
                      (starts_path_sep || (t.is_punct('!') && !t.joint())))
                 space = false;
             else if (prev->joint()) space = false;
@@ -208,7 +201,7 @@ std::string TokenStream::range_to_string(size_t b, size_t e) const {
             else if (prev->is_punct('.') && !prev->joint() && !prev_in_range_op && (t.kind == Kind::Ident || t.kind == Kind::Literal))
                 space = false;
             else if (t.is_open(Delim::Paren) &&
-                     ((prev->kind == Kind::Ident && (prev->raw() || !is_keyword(text(i - 1)))) || prev->is_punct('!')))
+                     ((prev->kind == Kind::Ident && (prev->raw() || !is_keyword(text(i - 1), NeverPath))) || prev->is_punct('!')))
                 space = false;  // a call or a macro, not `match (..)`
         }
         if (t.kind == Kind::Open && t.delim() == Delim::None) {

@@ -17,7 +17,13 @@ struct Span {
 
     static constexpr Span call_site() { return {0, 0}; }
     static constexpr Span mixed_site() { return {1, 1}; }
-    static constexpr Span input(uint32_t index) { return {index + 2, index + 2}; }
+    // Handles 0 and 1 stand for the call and the mixed site; the handle of the
+    // input span with index i is i + kFirstInput.
+    static constexpr uint32_t kFirstInput = 2;
+    static constexpr Span input(uint32_t index) { return {index + kFirstInput, index + kFirstInput}; }
+    static constexpr bool is_input(uint32_t handle) { return handle >= kFirstInput; }
+    // The input span index of a handle for which is_input holds.
+    static constexpr uint32_t input_index(uint32_t handle) { return handle - kFirstInput; }
 
     // Keeps this span's location, resolves names as `other` does.
     constexpr Span resolved_at(Span other) const { return {loc, other.res}; }

@@ -1,0 +1,244 @@
+"""Measures what quarvel costs its users; see bench/README.md."""
+
+import argparse
+import os
+import re
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+import gen
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WORK = os.path.join(REPO, "target", "bench")
+USERS = os.path.join(WORK, "users")
+
+YARDSTICK_MANIFEST = """\
+[package]
+name = "yardstick"
+version = "0.0.0"
+edition = "2021"
+publish = false
+
+[lib]
+proc-macro = true
+
+[dependencies]
+proc-macro2 = "1"
+quote = "1"
+syn = { version = "2", features = ["full"] }
+
+[workspace]
+"""
+
+YARDSTICK_LIB = """\
+#[proc_macro_derive(Yardstick)]
+pub fn derive(input: proc_macro::TokenStream) -> proc_macro::TokenStream { let item = syn::parse_macro_input!(input as syn::DeriveInput); let name = &item.ident; quote::quote!(impl #name {}).into() }
+"""
+
+
+def nightly_cargo():
+    """`cargo +nightly`, or stable cargo with unstable flags allowed."""
+    probe = subprocess.run(["cargo", "+nightly", "--version"], capture_output=True)
+    if probe.returncode == 0:
+        return ["cargo", "+nightly"], {}
+    return ["cargo"], {"RUSTC_BOOTSTRAP": "1"}
+
+
+def run(cmd, cwd, env=None, capture=False):
+    """Runs `cmd`; returns (wall seconds, cpu seconds of its children, stderr)."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    done = subprocess.run(
+        cmd,
+        cwd=cwd,
+        env={**os.environ, **(env or {})},
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE if capture else None,
+        text=True,
+    )
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    if done.returncode != 0:
+        sys.exit(f"bench: `{' '.join(cmd)}` failed in {cwd}" + (f"\n{done.stderr}" if capture else ""))
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall, cpu, done.stderr if capture else ""
+
+
+def touch(crate):
+    path = os.path.join(USERS, crate, "src", "lib.rs")
+    os.utime(path, None)
+
+
+def macro_expand(stderr):
+    found = re.findall(r"time:\s+([0-9.]+);.*\smacro_expand_crate$", stderr, re.M)
+    if not found:
+        sys.exit("bench: no macro_expand_crate line in -Ztime-passes output:\n" + stderr)
+    return float(found[-1])
+
+
+class Bench:
+    def __init__(self, runs, scale_sizes):
+        self.runs = runs
+        self.scale_sizes = scale_sizes
+        self.nightly, self.nightly_env = nightly_cargo()
+
+    def setup(self):
+        os.makedirs(WORK, exist_ok=True)
+        self.crates = gen.generate(USERS, REPO, self.scale_sizes)
+        print(f"bench: user crates in {os.path.relpath(USERS, REPO)}, {self.runs} runs each")
+        sys.stdout.flush()
+
+    def passes(self, crate, profile="dev"):
+        """`macro_expand_crate` seconds of one rebuild of `crate` (nightly)."""
+        touch(crate)
+        cmd = self.nightly + ["rustc", "-q", "-p", crate, "--profile", profile,
+                              "--target-dir", "target-nightly", "--", "-Ztime-passes"]
+        _, _, err = run(cmd, USERS, self.nightly_env, capture=True)
+        return macro_expand(err)
+
+    def rebuild(self, crate):
+        touch(crate)
+        wall, _, _ = run(["cargo", "build", "-q", "-p", crate], USERS)
+        return wall
+
+    def warm(self, crates, profile="dev"):
+        for crate in crates:
+            run(["cargo", "build", "-q", "-p", crate], USERS)
+            self.passes(crate, profile)
+
+    def side_by_side(self):
+        crates = ["enums500_hand", "enums500_quarvel", "enums500_reference"]
+        self.warm(crates)
+        walls = {c: [] for c in crates}
+        expand = {c: [] for c in crates}
+        for i in range(self.runs):
+            # Rotate the order so that no crate always follows the same one.
+            for crate in crates[i % 3:] + crates[:i % 3]:
+                walls[crate].append(self.rebuild(crate))
+                expand[crate].append(self.passes(crate))
+        wall = {c: statistics.median(v) for c, v in walls.items()}
+        exp = {c: statistics.median(v) for c, v in expand.items()}
+        h, q, r = crates
+        print("\n## 500 enums, 5 variants each (medians; ratios of medians)")
+        print(f"{'':34} {'hand':>9} {'quarvel':>9} {'reference':>9}  q/hand  q/ref  ref/hand")
+        print(f"{'incremental rebuild, wall s':34} {wall[h]:9.3f} {wall[q]:9.3f} {wall[r]:9.3f}"
+              f"  {wall[q] / wall[h]:5.2f}x {wall[q] / wall[r]:5.2f}x {wall[r] / wall[h]:5.2f}x")
+        print(f"{'macro_expand_crate s':34} {exp[h]:9.3f} {exp[q]:9.3f} {exp[r]:9.3f}"
+              f"  {exp[q] / exp[h]:5.2f}x {exp[q] / exp[r]:5.2f}x {exp[r] / exp[h]:5.2f}x")
+        for c in crates:
+            print(f"  {c}: wall {' '.join(f'{x:.3f}' for x in walls[c])};"
+                  f" expand {' '.join(f'{x:.3f}' for x in expand[c])}")
+
+    def memory(self):
+        crates = ["enums500_hand", "enums500_quarvel"]
+        wrapper = os.path.join(WORK, "rustc-peak.sh")
+        report = os.path.join(WORK, "rustc-peak.txt")
+        gen.write(wrapper, "#!/bin/sh\n"
+                  "# Records the peak RSS of the compilations of the measured crate.\n"
+                  'case " $* " in *" --crate-name $BENCH_CRATE "*)\n'
+                  '  exec /usr/bin/time -f %M -a -o "$BENCH_PEAK" "$@" ;;\nesac\nexec "$@"\n')
+        os.chmod(wrapper, 0o755)
+        peaks = {c: [] for c in crates}
+        for i in range(self.runs + 1):
+            for crate in crates:
+                if os.path.exists(report):
+                    os.remove(report)
+                touch(crate)
+                env = {"RUSTC_WRAPPER": wrapper, "BENCH_CRATE": crate, "BENCH_PEAK": report}
+                run(["cargo", "build", "-q", "-p", crate, "--target-dir", "target-mem"], USERS, env)
+                if i == 0:
+                    continue  # the first run builds the dependencies
+                with open(report) as f:
+                    peaks[crate].append(int(f.read().split()[-1]) / 1024)
+        h, q = (statistics.median(peaks[c]) for c in crates)
+        print("\n## rustc peak memory, incremental rebuild of the 500-enum crate (median MB)")
+        print(f"hand {h:.1f}  quarvel {q:.1f}  quarvel/hand {q / h:.3f}x")
+
+    def scale(self):
+        shapes = [("variants", "one enum of N variants"), ("enums", "N enums of 5 variants"),
+                  ("fields", "one struct of N fields, all in the format")]
+        names = [f"{s}{n}_{style}" for s, _ in shapes for n in self.scale_sizes
+                 for style in ("hand", "quarvel")]
+        self.warm(names, "check")
+        times = {c: [] for c in names}
+        for _ in range(self.runs):
+            for crate in names:
+                times[crate].append(self.passes(crate, "check"))
+        med = {c: statistics.median(v) for c, v in times.items()}
+        small, big = self.scale_sizes
+        print(f"\n## scale: macro_expand_crate s (median, check profile), N = {small} and {big}")
+        print(f"{'':44} {'hand':>8} {'quarvel':>8} {'hand':>8} {'quarvel':>8}  quarvel {big // small}x-N ratio")
+        for shape, what in shapes:
+            hs, qs = med[f"{shape}{small}_hand"], med[f"{shape}{small}_quarvel"]
+            hb, qb = med[f"{shape}{big}_hand"], med[f"{shape}{big}_quarvel"]
+            print(f"{what:44} {hs:8.3f} {qs:8.3f} {hb:8.3f} {qb:8.3f}  {qb / qs:6.2f}x")
+
+    def clean_build(self):
+        # The yardstick lives outside the repository, so that nothing of it
+        # can become part of the project.
+        yard = tempfile.mkdtemp(prefix="quarvel-yardstick-")
+        try:
+            gen.write(os.path.join(yard, "Cargo.toml"), YARDSTICK_MANIFEST)
+            gen.write(os.path.join(yard, "src", "lib.rs"), YARDSTICK_LIB)
+            run(["cargo", "fetch", "-q"], yard)
+            run(["cargo", "fetch", "-q"], REPO)
+            impl_target = os.path.join(WORK, "clean-impl")
+            yard_target = os.path.join(yard, "target")
+            results = {"quarvel-impl": [], "yardstick": []}
+            jobs = [
+                ("quarvel-impl", impl_target,
+                 ["cargo", "build", "-q", "--offline", "-p", "quarvel-impl", "--target-dir", impl_target], REPO),
+                ("yardstick", yard_target,
+                 ["cargo", "build", "-q", "--offline", "--target-dir", yard_target], yard),
+            ]
+            for i in range(self.runs):
+                for name, target, cmd, cwd in jobs[i % 2:] + jobs[:i % 2]:
+                    shutil.rmtree(target, ignore_errors=True)
+                    wall, cpu, _ = run(cmd, cwd)
+                    results[name].append((wall, cpu))
+            with open(os.path.join(yard, "Cargo.lock")) as f:
+                syn = re.search(r'name = "syn"\nversion = "([^"]+)"', f.read()).group(1)
+        finally:
+            shutil.rmtree(yard, ignore_errors=True)
+        med = {n: (statistics.median(w for w, _ in v), statistics.median(c for _, c in v))
+               for n, v in results.items()}
+        (qw, qc), (yw, yc) = med["quarvel-impl"], med["yardstick"]
+        print(f"\n## clean build, dev profile, registry fetched (median s; yardstick: syn {syn} full + quote + proc-macro2)")
+        print(f"{'':14} {'quarvel-impl':>12} {'yardstick':>10}  ratio")
+        print(f"{'CPU':14} {qc:12.2f} {yc:10.2f}  {qc / yc:5.2f}x")
+        print(f"{'wall':14} {qw:12.2f} {yw:10.2f}  {qw / yw:5.2f}x")
+        for name, v in results.items():
+            print(f"  {name}: " + " ".join(f"{w:.2f}/{c:.2f}" for w, c in v) + " (wall/CPU)")
+
+
+SECTIONS = ["rebuild", "memory", "scale", "build"]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--quick", action="store_true",
+                        help="3 runs and scale sizes 100 and 1000 instead of 5 runs and 1000 and 10000")
+    parser.add_argument("--runs", type=int, help="runs per measurement")
+    parser.add_argument("sections", nargs="*", help=f"any of {', '.join(SECTIONS)} (default: all)")
+    args = parser.parse_args()
+    for section in args.sections:
+        if section not in SECTIONS:
+            parser.error(f"unknown section {section!r}")
+    runs = args.runs or (3 if args.quick else 5)
+    bench = Bench(runs, (100, 1000) if args.quick else (1000, 10000))
+    bench.setup()
+    todo = args.sections or SECTIONS
+    for section in SECTIONS:
+        if section in todo:
+            {"rebuild": bench.side_by_side, "memory": bench.memory,
+             "scale": bench.scale, "build": bench.clean_build}[section]()
+            sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds quarvel-impl's engine under C++ settings a user's environment may
+# hold, each case in a target directory of its own and all at once:
+#   flags     CXXFLAGS that would break the engine if they won over its own;
+#   cross     a plain CXX, CXXFLAGS and AR for another architecture, which the
+#             host build of the proc-macro must not use;
+#   host      HOST_CXX and HOST_CXXFLAGS, which win over the plain ones;
+#   breaking  a flag the engine cannot override, named in one line;
+#   missing   no compiler, which says what to install.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+target=${1:-target/build-env}
+tools=$(mktemp -d)
+trap 'rm -rf "$tools"' EXIT
+
+cat >"$tools/cross-c++" <<'EOF'
+#!/bin/sh
+[ "$1" = -dumpmachine ] && { echo aarch64-linux-gnu; exit 0; }
+echo "the cross compiler was used for the host build" >&2
+exit 1
+EOF
+cat >"$tools/host-c++" <<EOF
+#!/bin/sh
+echo "\$*" >>"$tools/host.log"
+exec c++ "\$@"
+EOF
+chmod +x "$tools/cross-c++" "$tools/host-c++"
+
+check() {
+    local case=$1
+    shift
+    env "$@" cargo check -p quarvel-impl --target-dir "$target/$case" >"$tools/$case.out" 2>&1
+}
+
+check flags CXXFLAGS="-std=c++17 -fno-exceptions -fno-rtti -x c" & flags=$!
+check cross CXX="$tools/cross-c++" CXXFLAGS=-mcpu=cortex-a72 AR=false & cross=$!
+check host HOST_CXX="$tools/host-c++" HOST_CXXFLAGS=-DQUARVEL_HOST_FLAG CXX=false CXXFLAGS=-bad & host=$!
+check breaking CXXFLAGS="-O1 -nostdinc++" & breaking=$!
+check missing HOST_CXX=quarvel-no-such-compiler & missing=$!
+
+failed=0
+expect() {
+    local case=$1 pid=$2 status=$3 pattern=$4
+    local rc=0
+    wait "$pid" || rc=$?
+    if { [ "$status" = ok ] && [ "$rc" -ne 0 ]; } || { [ "$status" = fails ] && [ "$rc" -eq 0 ]; } ||
+        { [ -n "$pattern" ] && ! grep -q -e "$pattern" "$tools/$case.out"; }; then
+        echo "build-env: case $case: expected the build to be $status with output matching '$pattern'; got:"
+        cat "$tools/$case.out"
+        failed=1
+    fi
+}
+expect flags "$flags" ok ''
+expect cross "$cross" ok 'builds for another architecture than the host'
+expect host "$host" ok ''
+grep -q -e -DQUARVEL_HOST_FLAG "$tools/host.log" 2>/dev/null || {
+    echo "build-env: case host: HOST_CXX was not run with HOST_CXXFLAGS"
+    failed=1
+}
+expect breaking "$breaking" fails 'the flag `-nostdinc++` in CXXFLAGS breaks the engine'
+expect missing "$missing" fails 'no C++ compiler `quarvel-no-such-compiler` found; install a C++20 compiler'
+[ "$failed" -eq 0 ] && echo "build-env: 5 environments behave"
+exit "$failed"
