@@ -32,6 +32,8 @@ struct Display {
     bool needs_write_macro = false;
     bool uses_as_display = false;
     bool recursive_self_display = false;
+    // The recursion guard's function: `_fmt` unless a field is spelled like it.
+    std::string recursion_guard = "_fmt";
     // Ordered by (field position, trait), without duplicates.
     Vec<std::pair<uint32_t, Trait>> field_bounds;
     Vec<std::pair<Ident, TokenStream>> match_bindings;

@@ -87,8 +87,9 @@ TokenStream fields_pat(const Vec<Field>& fields) {
     return out;
 }
 
-size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<std::string_view> words) {
-    size_t need = 2;
+size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<std::string_view> words,
+                             size_t least) {
+    size_t need = least;
     for (const Field& f : fields) {
         if (!f.member.is_named()) continue;
         std::string_view name = f.member.ident().bare();

@@ -488,6 +488,11 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
         bindings.emplace_back(IdentUnraw(Ident{local, false, lit}).to_local(), std::move(value_tokens));
     }
 
+    recursive_self_display = self_displayed;
+    if (self_displayed) {  // the guard function is named like no field
+        recursion_guard.assign(generated_underscores(fields, {"fmt"}, 1), '_');
+        recursion_guard += "fmt";
+    }
     if (verbatim) {
         TokenStream args;
         for (uint32_t i = 0; i < positional_count; ++i) {
@@ -504,14 +509,12 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
             fmt_detail::push_placeholder_value(lit, args);
         }
         arg_tokens = std::move(args);
-        recursive_self_display = self_displayed;
         return {};
     }
 
     out.append(read);
     format_text = string_literal(out);
     uses_as_display = bare_seen;
-    recursive_self_display = self_displayed;
     field_bounds.clear();
     for (size_t i = 0; i < uses.size(); ++i)
         for (unsigned t = 0; t <= static_cast<unsigned>(Trait::UpperExp); ++t)

@@ -33,7 +33,8 @@ void Display::render_into(TokenStream& out, const Ident& formatter) const {
     // A nested function that calls itself: the compiler's recursion warning
     // then lands on the format string that displays `self`.
     if (recursive_self_display)
-        quote_into(out, format_span, "#[warn(unconditional_recursion)] fn _fmt() { _fmt() }");
+        quote_into(out, format_span, "#[warn(unconditional_recursion)] fn #guard() { #guard() }",
+                   {{"guard", Ident{recursion_guard, false, format_span}}});
 
     if (match_bindings.empty()) {
         render_detail::write_expression(*this, formatter, out);

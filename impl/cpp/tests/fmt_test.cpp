@@ -245,6 +245,22 @@ TEST(ExpandShorthand, RewritesPlaceholdersIntoBindings) {
     }
 }
 
+// The recursion guard of `{self}` is a function named like no field, so a
+// field never hides it from its own body.
+TEST(ExpandShorthand, RecursionGuardNamedLikeNoField) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(#[error("{self} {a}")] struct S { a: u8, fmt: u8 })", "_fmt"},
+        {R"(#[error("{self} {_fmt}")] struct S { _fmt: u8 })", "__fmt"},
+        {R"(enum E { #[error("{self}")] V { ___fmt_x: u8 } })", "____fmt"},
+    };
+    for (const auto& [item, guard] : cases) {
+        Fixture f(item);
+        ASSERT_TRUE(f.expand().ok()) << item;
+        EXPECT_TRUE(f.display.recursive_self_display) << item;
+        EXPECT_EQ(f.display.recursion_guard, guard) << item;
+    }
+}
+
 // Locals and the adapter call sit at the format string; the value resolves
 // like the field's own name; the `Var` path is the macro's.
 TEST(ExpandShorthand, BindingSpans) {
