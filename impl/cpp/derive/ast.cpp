@@ -39,7 +39,7 @@ ContainerKind container_from_variant(const syntax::Variant& node) {
 
 Result<Field> Field::from_parser(const Context& cx, uint32_t position, const syntax::Field& node, const ParamsInScope& scope) {
     QV_TRY_ASSIGN(Attrs attrs, get(cx, node.attrs));
-    MemberUnraw member = node.ident != syntax::kNone ? MemberUnraw::named(IdentUnraw(cx.ts().ident(node.ident)))
+    MemberUnraw member = node.ident.valid() ? MemberUnraw::named(IdentUnraw(cx.ts().ident(node.ident)))
                                                      : MemberUnraw::unnamed(position, Span::call_site());
     Field f{&node, std::move(attrs), std::move(member), node.ty, scope.intersects(cx, node.ty)};
     return f;

@@ -24,7 +24,7 @@ struct Field {
     const syntax::Field* node = nullptr;
     Attrs attrs;
     MemberUnraw member;
-    uint32_t ty = syntax::kNone;  // into the item's type arena
+    syntax::TypeId ty;  // in the item's type arena
     bool mentions_type_param = false;
 
     static Result<Field> from_parser(const Context& cx, uint32_t position, const syntax::Field& node, const ParamsInScope& scope);
@@ -90,7 +90,7 @@ const Field* backtrace_field(const Context& cx, const Vec<Field>& fields);
 // The backtrace field unless it is the from field itself.
 const Field* distinct_backtrace_field(const Field& backtrace_field, const Field* from_field);
 // A path type whose last segment is `Backtrace` without arguments.
-bool type_is_backtrace(const Context& cx, uint32_t ty);
+bool type_is_backtrace(const Context& cx, syntax::TypeId ty);
 
 // A struct or an enum; unions are refused while it is built.
 struct Input {

@@ -202,9 +202,7 @@ namespace attr_impl {
 namespace {
 
 // The closing bracket of an attribute.
-uint32_t bracket_close(const Context& cx, const syntax::Attribute& attr) {
-    return attr.bracket + cx.ts()[attr.bracket].jump;
-}
+TokenId bracket_close(const Context&, const syntax::Attribute& attr) { return attr.close; }
 
 // `#[name]` with nothing after the path.
 bool is_bare(const Context& cx, const syntax::Attribute& attr) {
@@ -212,7 +210,7 @@ bool is_bare(const Context& cx, const syntax::Attribute& attr) {
 }
 
 bool named(const Context& cx, const syntax::Attribute& attr, std::string_view name) {
-    if (attr.single_ident == syntax::kNone) return false;
+    if (!attr.single_ident.valid()) return false;
     return !cx.ts()[attr.single_ident].raw() && cx.ts().text(attr.single_ident) == name;
 }
 
@@ -291,13 +289,13 @@ Status parse_fmt(const Context& cx, Attrs& attrs, const syntax::Attribute& attr,
 Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attribute& attr) {
     using namespace attr_impl;
     const TokenStream& ts = cx.ts();
-    const uint32_t close = bracket_close(cx, attr);
+    const TokenId close = bracket_close(cx, attr);
     if (attr.meta != syntax::Attribute::Meta::List || !ts[attr.after_path].is_open(Delim::Paren)) {
         const char* text = "expected attribute arguments in parentheses: #[error(...)]";
-        if (attr.after_path == close) return Error::over(ts, attr.path.b, attr.path.e, text);
+        if (attr.after_path == close) return Error::over(ts, attr.path, text);
         return Error(ts[attr.after_path].span, text);
     }
-    Cursor outer(ts, attr.after_path, close, ts[close].span);
+    Cursor outer(ts, attr.after_path.index(), close.index(), ts[close].span);
     Cursor c = outer;
     outer.take_group(Delim::Paren, c);
     Lookahead look(c);

@@ -12,9 +12,9 @@ struct Context {
     const Host& host;
 
     const TokenStream& ts() const { return item.ts(); }
-    const syntax::Type& type(uint32_t i) const { return item.type(i); }
+    const syntax::Type& type(syntax::TypeId t) const { return item.type(t); }
     // An error over the token range of a node.
-    Error error_over(syntax::Range r, std::string text) const { return Error::over(ts(), r.b, r.e, std::move(text)); }
+    Error error_over(syntax::Range r, std::string text) const { return Error::over(ts(), r, std::move(text)); }
 };
 
 }  // namespace qv

@@ -40,27 +40,27 @@ Result<TokenStream> try_expand(const Context& cx) {
     return impl_enum(cx, std::move(*input.enm));
 }
 
-TokenStream type_tokens(const Context& cx, uint32_t ty) {
+TokenStream type_tokens(const Context& cx, syntax::TypeId ty) {
     TokenStream out;
     syntax::range_to(cx.ts(), cx.type(ty).range, out);
     return out;
 }
 
-Opt<uint32_t> type_parameter_of_option(const Context& cx, uint32_t ty) {
+Opt<syntax::TypeId> type_parameter_of_option(const Context& cx, syntax::TypeId ty) {
     const syntax::Type& t = cx.type(ty);
-    if (t.kind != syntax::TypeKind::Path || t.path.seg_count == 0) return nullopt;
-    const syntax::PathSegment& last = cx.item.arena.segments[t.path.seg_begin + t.path.seg_count - 1];
+    if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) return nullopt;
+    const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
     const Token& id = cx.ts()[last.ident];
     if (id.raw() || cx.ts().text(last.ident) != "Option") return nullopt;
-    if (last.args != syntax::ArgsKind::Angle || last.arg_count != 1) return nullopt;
-    const syntax::GenericArg& a = cx.item.arena.args[last.arg_begin];
+    if (last.args != syntax::ArgsKind::Angle || last.angle_args.size() != 1) return nullopt;
+    const syntax::GenericArg& a = cx.item.arena.args(last)[0];
     if (a.kind != syntax::GenericArgKind::Type) return nullopt;
     return a.type;
 }
 
-bool type_is_option(const Context& cx, uint32_t ty) { return type_parameter_of_option(cx, ty).has_value(); }
+bool type_is_option(const Context& cx, syntax::TypeId ty) { return type_parameter_of_option(cx, ty).has_value(); }
 
-TokenStream unoptional_type(const Context& cx, uint32_t ty) {
+TokenStream unoptional_type(const Context& cx, syntax::TypeId ty) {
     auto inner = type_parameter_of_option(cx, ty);
     return type_tokens(cx, inner ? *inner : ty);
 }

@@ -32,12 +32,12 @@ TokenStream impl_struct(const Context& cx, Struct input);
 TokenStream impl_enum(const Context& cx, Enum input);
 
 // `T` of a type written as a path ending in `Option<T>`.
-Opt<uint32_t> type_parameter_of_option(const Context& cx, uint32_t ty);
-bool type_is_option(const Context& cx, uint32_t ty);
-TokenStream unoptional_type(const Context& cx, uint32_t ty);
+Opt<syntax::TypeId> type_parameter_of_option(const Context& cx, syntax::TypeId ty);
+bool type_is_option(const Context& cx, syntax::TypeId ty);
+TokenStream unoptional_type(const Context& cx, syntax::TypeId ty);
 
 // The tokens of a type of the item.
-TokenStream type_tokens(const Context& cx, uint32_t ty);
+TokenStream type_tokens(const Context& cx, syntax::TypeId ty);
 
 // The braced initializer of a `From` conversion: the from field set to
 // `source_var` (wrapped in `Some` for an `Option` field) and, when given, the

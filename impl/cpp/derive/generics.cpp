@@ -17,15 +17,15 @@ bool ParamsInScope::contains(std::string_view name) const {
     return false;
 }
 
-bool ParamsInScope::intersects(const Context& cx, uint32_t ty) const {
+bool ParamsInScope::intersects(const Context& cx, syntax::TypeId ty) const {
     bool found = false;
     crawl(cx, *this, ty, found);
     return found;
 }
 
-void crawl(const Context& cx, const ParamsInScope& scope, uint32_t ty, bool& found) {
+void crawl(const Context& cx, const ParamsInScope& scope, syntax::TypeId ty, bool& found) {
     // An explicit work list instead of recursion: types can nest deeply.
-    Vec<uint32_t> work{ty};
+    Vec<syntax::TypeId> work{ty};
     while (!work.empty()) {
         const syntax::Type& t = cx.type(work.back());
         work.pop_back();
@@ -38,27 +38,27 @@ void crawl(const Context& cx, const ParamsInScope& scope, uint32_t ty, bool& fou
             case syntax::TypeKind::Group:
                 work.push_back(t.elem);
                 continue;
-            case syntax::TypeKind::Tuple:
-                for (uint32_t k = t.elem_count; k > 0; --k) work.push_back(cx.item.arena.elems[t.elem_begin + k - 1]);
+            case syntax::TypeKind::Tuple: {
+                const auto elems = cx.item.arena.elems(t);
+                for (size_t k = elems.size(); k > 0; --k) work.push_back(elems[k - 1]);
                 continue;
+            }
             case syntax::TypeKind::Path:
                 break;
             default:
                 continue;
         }
-        const auto& segs = cx.item.arena.segments;
-        Vec<uint32_t> children;
-        if (t.qself != syntax::kNone) {
+        const auto segs = cx.item.arena.segments(t.path);
+        Vec<syntax::TypeId> children;
+        if (t.qself.valid()) {
             children.push_back(t.qself);
-        } else if (t.path.seg_count > 0) {
-            const syntax::PathSegment& first = segs[t.path.seg_begin];
+        } else if (!segs.empty()) {
+            const syntax::PathSegment& first = segs[0];
             if (first.args == syntax::ArgsKind::None && scope.contains(cx.ts().text(first.ident))) found = true;
         }
-        for (uint32_t s = 0; s < t.path.seg_count; ++s) {
-            const syntax::PathSegment& seg = segs[t.path.seg_begin + s];
+        for (const syntax::PathSegment& seg : segs) {
             if (seg.args != syntax::ArgsKind::Angle) continue;
-            for (uint32_t a = 0; a < seg.arg_count; ++a) {
-                const syntax::GenericArg& arg = cx.item.arena.args[seg.arg_begin + a];
+            for (const syntax::GenericArg& arg : cx.item.arena.args(seg)) {
                 if (arg.kind == syntax::GenericArgKind::Type) children.push_back(arg.type);
             }
         }
@@ -69,13 +69,11 @@ void crawl(const Context& cx, const ParamsInScope& scope, uint32_t ty, bool& fou
 
 void InferredBounds::insert(const TokenStream& ty, const TokenStream& bound) {
     std::string key = ty.to_string();
-    auto text_of = [this](uint32_t i) { return std::string_view(bounds_by_type_[i].type_text); };
     Entry* e = nullptr;
-    if (Opt<uint32_t> found = index_.find(key, text_of)) {
-        e = &bounds_by_type_[*found];
-    } else {
+    for (Entry& candidate : bounds_by_type_)
+        if (candidate.type_text == key) e = &candidate;
+    if (!e) {
         bounds_by_type_.push_back(Entry{std::move(key), ty, {}, {}});
-        index_.insert(static_cast<uint32_t>(bounds_by_type_.size() - 1), text_of);
         e = &bounds_by_type_.back();
     }
     std::string text = bound.to_string();
@@ -105,7 +103,7 @@ TokenStream InferredBounds::augment_where_clause(const Context& cx, const syntax
     }
     TokenStream out;
     if (!has_pred) return out;
-    if (w.present) out.append_range(cx.ts(), w.where_tok, w.where_tok + 1);
+    if (w.present) out.append_range(cx.ts(), TokenRange::of(w.where_tok));
     else out.push_ident("where", Span::call_site());
     out.append(preds);
     return out;

@@ -15,14 +15,14 @@ class ParamsInScope {
 public:
     ParamsInScope(const Context& cx, const syntax::Generics& generics);
     // Whether the type mentions one of the item's type parameters.
-    bool intersects(const Context& cx, uint32_t ty) const;
+    bool intersects(const Context& cx, syntax::TypeId ty) const;
     bool contains(std::string_view name) const;
 
 private:
     Vec<std::string> type_param_names_;  // few: looked up linearly
 };
 
-void crawl(const Context& cx, const ParamsInScope& scope, uint32_t ty, bool& found);
+void crawl(const Context& cx, const ParamsInScope& scope, syntax::TypeId ty, bool& found);
 
 class InferredBounds {
 public:

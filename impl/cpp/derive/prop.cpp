@@ -29,12 +29,12 @@ const Field* distinct_backtrace_field(const Field& backtrace_field, const Field*
     return &backtrace_field;
 }
 
-bool type_is_backtrace(const Context& cx, uint32_t ty) {
+bool type_is_backtrace(const Context& cx, syntax::TypeId ty) {
     const syntax::Type& t = cx.type(ty);
-    if (t.kind != syntax::TypeKind::Path || t.path.seg_count == 0) return false;
-    const syntax::PathSegment& last = cx.item.arena.segments[t.path.seg_begin + t.path.seg_count - 1];
+    if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) return false;
+    const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
     if (cx.ts()[last.ident].raw() || cx.ts().text(last.ident) != "Backtrace") return false;
-    return last.args == syntax::ArgsKind::None || (last.args == syntax::ArgsKind::Angle && last.arg_count == 0);
+    return last.args == syntax::ArgsKind::None || (last.args == syntax::ArgsKind::Angle && last.angle_args.empty());
 }
 
 bool Field::is_backtrace(const Context& cx) const { return type_is_backtrace(cx, ty); }

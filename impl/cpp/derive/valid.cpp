@@ -5,7 +5,7 @@ namespace qv {
 namespace valid_impl {
 namespace {
 
-bool is_static(const Context& cx, uint32_t lifetime_name) { return cx.ts().text(lifetime_name) == "static"; }
+bool is_static(const Context& cx, TokenId lifetime_name) { return cx.ts().text(lifetime_name) == "static"; }
 
 Status check_transparent_source(const Context& cx, const Vec<Field>& fields, const char* text) {
     for (const Field& f : fields)
@@ -38,22 +38,21 @@ Error extra_from_field_error(const Context& cx, const Vec<Field>& fields, const 
 }  // namespace
 }  // namespace valid_impl
 
-bool contains_non_static_lifetime(const Context& cx, uint32_t ty) {
+bool contains_non_static_lifetime(const Context& cx, syntax::TypeId ty) {
     using namespace valid_impl;
     // A work list instead of recursion: any type argument found is looked at.
-    Vec<uint32_t> work{ty};
+    Vec<syntax::TypeId> work{ty};
     while (!work.empty()) {
         const syntax::Type& t = cx.type(work.back());
         work.pop_back();
         if (t.kind == syntax::TypeKind::Reference) {
-            if (t.lifetime != syntax::kNone && !is_static(cx, t.lifetime)) return true;
+            if (t.lifetime.valid() && !is_static(cx, t.lifetime)) return true;
             continue;
         }
-        if (t.kind != syntax::TypeKind::Path || t.path.seg_count == 0) continue;
-        const syntax::PathSegment& last = cx.item.arena.segments[t.path.seg_begin + t.path.seg_count - 1];
+        if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) continue;
+        const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
         if (last.args != syntax::ArgsKind::Angle) continue;
-        for (uint32_t a = 0; a < last.arg_count; ++a) {
-            const syntax::GenericArg& arg = cx.item.arena.args[last.arg_begin + a];
+        for (const syntax::GenericArg& arg : cx.item.arena.args(last)) {
             if (arg.kind == syntax::GenericArgKind::Lifetime && !is_static(cx, arg.lifetime)) return true;
             if (arg.kind == syntax::GenericArgKind::Type) work.push_back(arg.type);
         }

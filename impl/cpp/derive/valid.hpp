@@ -16,6 +16,6 @@ Status check_field_attrs(const Context& cx, const Vec<Field>& fields);
 // Whether a source type names a lifetime other than `'static`: in the last
 // path segment's arguments, recursively through type arguments, or as the
 // explicit lifetime of a reference.
-bool contains_non_static_lifetime(const Context& cx, uint32_t ty);
+bool contains_non_static_lifetime(const Context& cx, syntax::TypeId ty);
 
 }  // namespace qv

@@ -140,6 +140,11 @@ size_t Cursor::take_lifetime() {
     return p;
 }
 
+TokenId Cursor::take_lifetime_name() {
+    size_t quote = take_lifetime();
+    return quote == npos ? TokenId() : TokenId(static_cast<uint32_t>(quote + 1));
+}
+
 bool Cursor::take_group(Delim d, Cursor& inner, size_t* open_index) {
     if (d == Delim::None) return take_none_group(inner, open_index);
     if (!peek_group(d)) return false;

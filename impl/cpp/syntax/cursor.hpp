@@ -54,6 +54,7 @@ public:
     size_t take_ident();
     size_t take_literal();
     size_t take_lifetime();  // index of the `'`; the name follows it
+    TokenId take_lifetime_name();  // the name after the `'`, or an invalid id
     // Enters a group: returns a cursor over its contents and moves past it.
     bool take_group(Delim d, Cursor& inner, size_t* open_index = nullptr);
     bool take_none_group(Cursor& inner, size_t* open_index = nullptr);

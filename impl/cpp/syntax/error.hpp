@@ -23,6 +23,9 @@ public:
     Error(Span start, Span end, std::string text) { msgs_.push_back({start, end, std::move(text)}); }
     // A message over the token trees [b, e) of `ts`, from the first to the last.
     static Error over(const TokenStream& ts, size_t b, size_t e, std::string text);
+    static Error over(const TokenStream& ts, TokenRange r, std::string text) {
+        return over(ts, r.b.index(), r.e.index(), std::move(text));
+    }
 
     void combine(Error other);
     const Vec<Message>& messages() const { return msgs_; }

@@ -6,9 +6,10 @@ namespace qv::syntax {
 
 namespace {
 
-using u32 = uint32_t;
-
-u32 idx(size_t i) { return static_cast<u32>(i); }
+TokenId tok(size_t i) { return TokenId(static_cast<uint32_t>(i)); }
+// The next token, and the end of the tokens consumed so far.
+TokenId next_tok(const Cursor& c) { return tok(c.pos()); }
+TokenId end_tok(const Cursor& c) { return tok(c.raw_pos()); }
 
 Error too_deep(const Cursor& c) { return c.error("nesting too deep"); }
 
@@ -23,30 +24,25 @@ bool is_reserved_in_type(std::string_view s) { return is_keyword(s, NotType); }
 // picks the form from the next token. Nested types recurse, so the frames on
 // that path stay small: a form keeps only what is live across the nested
 // parse, and the checks after it live in helpers of their own.
-Result<u32> parse_type_at(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth);
+Result<TypeId> parse_type_at(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth);
 Status parse_bounds(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth);
 Status parse_angle_args(Cursor& c, SyntaxArena& arena, PathSegment& seg, int depth);
 
-u32 push_type(SyntaxArena& arena, const Type& t) {
-    arena.types.push_back(t);
-    return idx(arena.types.size() - 1);
-}
-
 // `t` over the tokens from `b` to the cursor.
-u32 push_type(const Cursor& c, SyntaxArena& arena, Type& t, size_t b) {
-    t.range = Range{idx(b), idx(c.raw_pos())};
-    return push_type(arena, t);
+TypeId push_type(const Cursor& c, SyntaxArena& arena, Type& t, TokenId b) {
+    t.range = Range{b, end_tok(c)};
+    return arena.push(t);
 }
 
 // Tokens up to (not including) a top-level `,` or the end of the scope.
 Range verbatim_until_comma(Cursor& c) {
-    size_t b = c.pos();
-    size_t e = b;
+    TokenId b = next_tok(c);
+    TokenId e = b;
     while (!c.eof() && !c.peek_punct(',')) {
         c.take_tree();
-        e = c.raw_pos();
+        e = end_tok(c);
     }
-    return Range{idx(b), idx(e)};
+    return Range{b, e};
 }
 
 // A literal, `-` literal, `true` or `false`, consumed when present.
@@ -84,22 +80,22 @@ bool eat_sep_before_ident(Cursor& c) {
 }
 
 // One path segment identifier (keywords `self`, `Self`, `super`, `crate` allowed).
-Result<u32> segment_ident(Cursor& c) {
+Result<TokenId> segment_ident(Cursor& c) {
     const Token* t = c.peek();
     if (!t || t->kind != Kind::Ident) return c.error("expected identifier");
     std::string_view s = c.stream().text(c.peek_index());
     if (!t->raw() && is_reserved_in_type(s) && !is_keyword_like_path_start(s)) return c.error("expected identifier, found keyword `" + std::string(s) + "`");
-    return idx(c.take_ident());
+    return tok(c.take_ident());
 }
 
 // `(A, B) -> R` arguments of a segment such as `Fn(A, B) -> R`; the
 // parameters are kept verbatim.
 Status parse_paren_args(Cursor& c, SyntaxArena& arena, PathSegment& seg, int depth) {
     seg.args = ArgsKind::Paren;
-    seg.args_range.b = idx(c.pos());
+    seg.args_range.b = next_tok(c);
     c.take_tree();
     if (c.eat_op("->")) QV_TRY(parse_type_at(c, arena, false, depth + 1));
-    seg.args_range.e = idx(c.raw_pos());
+    seg.args_range.e = end_tok(c);
     return {};
 }
 
@@ -118,7 +114,7 @@ Status parse_segment_args(Cursor& c, SyntaxArena& arena, PathSegment& seg, int d
 // Path in type position (also used for trait bounds): generic arguments with
 // optional `::` before `<`, and parenthesised `Fn(A) -> B` arguments.
 Status parse_type_path(Cursor& c, SyntaxArena& arena, Path& path, int depth) {
-    path.range.b = idx(c.pos());
+    path.range.b = next_tok(c);
     path.leading_colon = c.eat_op("::");
     // Nested paths push their segments first; this path's go in one run after.
     Vec<PathSegment> segs;
@@ -127,10 +123,8 @@ Status parse_type_path(Cursor& c, SyntaxArena& arena, Path& path, int depth) {
         QV_TRY_ASSIGN(segs.back().ident, segment_ident(c));
         QV_TRY(parse_segment_args(c, arena, segs.back(), depth));
     } while (eat_sep_before_ident(c));
-    path.seg_begin = idx(arena.segments.size());
-    path.seg_count = idx(segs.size());
-    for (const PathSegment& s : segs) arena.segments.push_back(s);
-    path.range.e = idx(c.raw_pos());
+    path.segments = arena.push(segs);
+    path.range.e = end_tok(c);
     return {};
 }
 
@@ -142,10 +136,10 @@ bool peek_const_arg(const Cursor& c) {
 
 // Whether a type just parsed as a generic argument can be the name of an
 // associated item binding (`Item = T`, `Item<'a> = T`, `Item: Bound`).
-bool is_binding_name(const SyntaxArena& arena, u32 ty) {
-    const Type& t = arena.types[ty];
-    return t.kind == TypeKind::Path && t.qself == kNone && !t.path.leading_colon && t.path.seg_count == 1 &&
-           arena.segments[t.path.seg_begin].args != ArgsKind::Paren;
+bool is_binding_name(const SyntaxArena& arena, TypeId ty) {
+    const Type& t = arena.type(ty);
+    return t.kind == TypeKind::Path && !t.qself.valid() && !t.path.leading_colon && t.path.segments.size() == 1 &&
+           arena.segments(t.path)[0].args != ArgsKind::Paren;
 }
 
 // The rest of a binding after its name: `= T`, `= 3` or `: Bounds`; a plain
@@ -156,7 +150,7 @@ Status parse_binding_rest(Cursor& c, SyntaxArena& arena, GenericArg& a, int dept
         c.eat_punct('=');
         if (peek_const_arg(c) || c.peek_punct('-')) {
             a.kind = GenericArgKind::AssocConst;
-            a.type = kNone;
+            a.type = TypeId();
             return parse_const_value(c, arena, depth);
         }
         a.kind = GenericArgKind::AssocType;
@@ -166,7 +160,7 @@ Status parse_binding_rest(Cursor& c, SyntaxArena& arena, GenericArg& a, int dept
     if (c.peek_punct(':') && !c.peek_op("::")) {
         c.eat_punct(':');
         a.kind = GenericArgKind::Constraint;
-        a.type = kNone;
+        a.type = TypeId();
         return parse_bounds(c, arena, true, depth);
     }
     return {};
@@ -174,10 +168,10 @@ Status parse_binding_rest(Cursor& c, SyntaxArena& arena, GenericArg& a, int dept
 
 // One generic argument: lifetime, const value, type or binding.
 Status parse_generic_arg(Cursor& c, SyntaxArena& arena, GenericArg& a, int depth) {
-    a.range.b = idx(c.pos());
+    a.range.b = next_tok(c);
     if (c.peek_lifetime()) {
         a.kind = GenericArgKind::Lifetime;
-        a.lifetime = idx(c.take_lifetime() + 1);
+        a.lifetime = c.take_lifetime_name();
     } else if (peek_const_arg(c)) {
         a.kind = GenericArgKind::Const;
         QV_TRY(parse_const_value(c, arena, depth));
@@ -187,12 +181,12 @@ Status parse_generic_arg(Cursor& c, SyntaxArena& arena, GenericArg& a, int depth
         QV_TRY_ASSIGN(a.type, parse_type_at(c, arena, true, depth + 1));
         QV_TRY(parse_binding_rest(c, arena, a, depth));
     }
-    a.range.e = idx(c.raw_pos());
+    a.range.e = end_tok(c);
     return {};
 }
 
 Status parse_angle_args(Cursor& c, SyntaxArena& arena, PathSegment& seg, int depth) {
-    seg.args_range.b = idx(c.pos());
+    seg.args_range.b = next_tok(c);
     c.eat_punct('<');
     Vec<GenericArg> args;
     while (!c.eat_punct('>')) {
@@ -204,10 +198,8 @@ Status parse_angle_args(Cursor& c, SyntaxArena& arena, PathSegment& seg, int dep
         return c.error("expected `,` or `>`");
     }
     seg.args = ArgsKind::Angle;
-    seg.args_range.e = idx(c.raw_pos());
-    seg.arg_begin = idx(arena.args.size());
-    seg.arg_count = idx(args.size());
-    for (const GenericArg& a : args) arena.args.push_back(a);
+    seg.args_range.e = end_tok(c);
+    seg.angle_args = arena.push(args);
     return {};
 }
 
@@ -288,8 +280,8 @@ bool eat_plus(Cursor& c, bool allow_plus) {
 }
 
 // A type without inner types: `!`, `_`.
-u32 type_leaf(Cursor& c, SyntaxArena& arena, TypeKind kind) {
-    size_t b = c.pos();
+TypeId type_leaf(Cursor& c, SyntaxArena& arena, TypeKind kind) {
+    TokenId b = next_tok(c);
     c.take_tree();
     Type t;
     t.kind = kind;
@@ -297,7 +289,7 @@ u32 type_leaf(Cursor& c, SyntaxArena& arena, TypeKind kind) {
 }
 
 // A type from a macro variable: an invisible group around a type.
-Result<u32> type_group(Cursor& c, SyntaxArena& arena, int depth) {
+Result<TypeId> type_group(Cursor& c, SyntaxArena& arena, int depth) {
     Cursor inner = c;
     size_t open = 0;
     c.take_none_group(inner, &open);
@@ -305,32 +297,32 @@ Result<u32> type_group(Cursor& c, SyntaxArena& arena, int depth) {
     t.kind = TypeKind::Group;
     QV_TRY_ASSIGN(t.elem, parse_type_at(inner, arena, true, depth + 1));
     if (!inner.eof()) return inner.error("unexpected token");
-    return push_type(c, arena, t, open);
+    return push_type(c, arena, t, tok(open));
 }
 
-// The types after the first one of a tuple: `, B, C,`, added to `elems`.
-Status tuple_rest(Cursor& inner, SyntaxArena& arena, int depth, Vec<u32>& elems) {
+// The types after the first one of a tuple: `, B, C,`.
+Status tuple_rest(Cursor& inner, SyntaxArena& arena, int depth, Vec<TypeId>& elems) {
     while (!inner.eof()) {
         if (!inner.eat_punct(',')) return inner.error("expected `,`");
         if (inner.eof()) break;
-        QV_TRY_ASSIGN(u32 elem, parse_type_at(inner, arena, true, depth + 1));
+        QV_TRY_ASSIGN(TypeId elem, parse_type_at(inner, arena, true, depth + 1));
         elems.push_back(elem);
     }
     return {};
 }
 
 // After `(T)`: `(Trait) + Send` is a trait object.
-Result<u32> paren_rest(Cursor& c, SyntaxArena& arena, u32 paren, bool allow_plus, int depth) {
+Result<TypeId> paren_rest(Cursor& c, SyntaxArena& arena, TypeId paren, bool allow_plus, int depth) {
     if (!eat_plus(c, allow_plus)) return paren;
     QV_TRY(parse_bounds(c, arena, true, depth));
     Type obj;
     obj.kind = TypeKind::TraitObject;
-    return push_type(c, arena, obj, arena.types[paren].range.b);
+    return push_type(c, arena, obj, arena.type(paren).range.b);
 }
 
 // `()`, `(T)`, `(T,)`, `(A, B)`, `(Trait) + Send`.
-Result<u32> type_paren(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
-    size_t b = c.pos();
+Result<TypeId> type_paren(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
+    TokenId b = next_tok(c);
     Cursor inner = c;
     c.take_group(Delim::Paren, inner);
     Type t;
@@ -338,12 +330,10 @@ Result<u32> type_paren(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth
     if (inner.eof()) return push_type(c, arena, t, b);
     QV_TRY_ASSIGN(t.elem, parse_type_at(inner, arena, true, depth + 1));
     if (!inner.eof()) {
-        Vec<u32> elems{t.elem};
+        Vec<TypeId> elems{t.elem};
         QV_TRY(tuple_rest(inner, arena, depth, elems));
-        t.elem = kNone;
-        t.elem_begin = idx(arena.elems.size());
-        t.elem_count = idx(elems.size());
-        for (u32 e : elems) arena.elems.push_back(e);
+        t.elem = TypeId();
+        t.elems = arena.push(elems);
         return push_type(c, arena, t, b);
     }
     t.kind = TypeKind::Paren;
@@ -364,8 +354,8 @@ Status bracket_rest(Cursor& inner, Type& t) {
 }
 
 // `[T]`, `[T; N]`.
-Result<u32> type_bracket(Cursor& c, SyntaxArena& arena, int depth) {
-    size_t b = c.pos();
+Result<TypeId> type_bracket(Cursor& c, SyntaxArena& arena, int depth) {
+    TokenId b = next_tok(c);
     Cursor inner = c;
     c.take_group(Delim::Bracket, inner);
     Type t;
@@ -375,8 +365,8 @@ Result<u32> type_bracket(Cursor& c, SyntaxArena& arena, int depth) {
 }
 
 // `*const T`, `*mut T`.
-Result<u32> type_ptr(Cursor& c, SyntaxArena& arena, int depth) {
-    size_t b = c.pos();
+Result<TypeId> type_ptr(Cursor& c, SyntaxArena& arena, int depth) {
+    TokenId b = next_tok(c);
     c.eat_punct('*');
     if (!c.eat_keyword("const") && !c.eat_keyword("mut")) return c.error("expected `mut` or `const` keyword in raw pointer type");
     Type t;
@@ -386,12 +376,12 @@ Result<u32> type_ptr(Cursor& c, SyntaxArena& arena, int depth) {
 }
 
 // `&T`, `&'a mut T`.
-Result<u32> type_reference(Cursor& c, SyntaxArena& arena, int depth) {
-    size_t b = c.pos();
+Result<TypeId> type_reference(Cursor& c, SyntaxArena& arena, int depth) {
+    TokenId b = next_tok(c);
     c.eat_punct('&');
     Type t;
     t.kind = TypeKind::Reference;
-    if (c.peek_lifetime()) t.lifetime = idx(c.take_lifetime() + 1);
+    if (c.peek_lifetime()) t.lifetime = c.take_lifetime_name();
     c.eat_keyword("mut");
     QV_TRY_ASSIGN(t.elem, parse_type_at(c, arena, false, depth + 1));
     return push_type(c, arena, t, b);
@@ -399,8 +389,8 @@ Result<u32> type_reference(Cursor& c, SyntaxArena& arena, int depth) {
 
 // Bounds as a type: `dyn A + B`, `impl A`, bare `?Sized + Send`, `'a + Trait`,
 // `for<'a> Trait<'a>`.
-Result<u32> type_bounds(Cursor& c, SyntaxArena& arena, TypeKind kind, bool allow_plus, int depth) {
-    size_t b = c.pos();
+Result<TypeId> type_bounds(Cursor& c, SyntaxArena& arena, TypeKind kind, bool allow_plus, int depth) {
+    TokenId b = next_tok(c);
     if (c.peek_keyword("dyn") || c.peek_keyword("impl")) c.take_ident();
     QV_TRY(parse_bounds(c, arena, allow_plus, depth));
     Type t;
@@ -410,8 +400,8 @@ Result<u32> type_bounds(Cursor& c, SyntaxArena& arena, TypeKind kind, bool allow
 
 // `fn(A) -> R` with optional `for<..>`, `unsafe`, `extern "abi"`; the
 // parameters are kept verbatim.
-Result<u32> type_bare_fn(Cursor& c, SyntaxArena& arena, int depth) {
-    size_t b = c.pos();
+Result<TypeId> type_bare_fn(Cursor& c, SyntaxArena& arena, int depth) {
+    TokenId b = next_tok(c);
     QV_TRY(parse_bound_lifetimes(c));
     c.eat_keyword("unsafe");
     if (c.eat_keyword("extern") && c.peek_literal()) c.take_literal();
@@ -433,9 +423,9 @@ Result<bool> for_begins_fn(const Cursor& c) {
 }
 
 // `<T as Trait>::` or `<T>::` before a path; returns the self type.
-Result<u32> parse_qself(Cursor& c, SyntaxArena& arena, int depth) {
+Result<TypeId> parse_qself(Cursor& c, SyntaxArena& arena, int depth) {
     c.eat_punct('<');
-    QV_TRY_ASSIGN(u32 self_ty, parse_type_at(c, arena, true, depth + 1));
+    QV_TRY_ASSIGN(TypeId self_ty, parse_type_at(c, arena, true, depth + 1));
     if (c.eat_keyword("as")) {
         Path trait_path;
         QV_TRY(parse_type_path(c, arena, trait_path, depth));
@@ -448,7 +438,7 @@ Result<u32> parse_qself(Cursor& c, SyntaxArena& arena, int depth) {
 // After a type's path: `path!(...)` makes a macro type, `Path + Bounds` a
 // trait object.
 Status path_type_rest(Cursor& c, SyntaxArena& arena, Type& t, bool allow_plus, int depth) {
-    if (t.qself != kNone) return {};
+    if (t.qself.valid()) return {};
     if (c.peek_punct('!') && !c.peek_op("!=")) {
         Cursor probe = c;
         probe.eat_punct('!');
@@ -467,8 +457,8 @@ Status path_type_rest(Cursor& c, SyntaxArena& arena, Type& t, bool allow_plus, i
 }
 
 // `a::B<T>`, `<T as Tr>::X`, `m!(...)`, `Trait + Send`.
-Result<u32> type_path(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
-    size_t b = c.pos();
+Result<TypeId> type_path(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
+    TokenId b = next_tok(c);
     Type t;
     if (c.peek_punct('<')) {
         QV_TRY_ASSIGN(t.qself, parse_qself(c, arena, depth));
@@ -504,13 +494,13 @@ TypeForm type_form(const Cursor& c) {
 }
 
 // `for<'a> fn(&'a u8)` or `for<'a> Trait<'a>`.
-Result<u32> type_for(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
+Result<TypeId> type_for(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
     QV_TRY_ASSIGN(bool fn, for_begins_fn(c));
     if (fn) return type_bare_fn(c, arena, depth);
     return type_bounds(c, arena, TypeKind::TraitObject, allow_plus, depth);
 }
 
-Result<u32> parse_type_at(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
+Result<TypeId> parse_type_at(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
     if (depth > kMaxDepth) return too_deep(c);
     switch (type_form(c)) {
         case TypeForm::Group: return type_group(c, arena, depth);
@@ -532,8 +522,8 @@ Result<u32> parse_type_at(Cursor& c, SyntaxArena& arena, bool allow_plus, int de
 }
 
 Result<Range> parse_visibility(Cursor& c) {
-    size_t b = c.pos();
-    if (!c.peek_keyword("pub")) return Range{idx(b), idx(b)};
+    TokenId b = next_tok(c);
+    if (!c.peek_keyword("pub")) return Range{b, b};
     c.eat_keyword("pub");
     if (c.peek_group(Delim::Paren)) {
         Cursor probe = c;
@@ -547,20 +537,20 @@ Result<Range> parse_visibility(Cursor& c) {
         }
         if (restricted) c = probe;
     }
-    return Range{idx(b), idx(c.raw_pos())};
+    return Range{b, end_tok(c)};
 }
 
 Status parse_fields(Cursor& c, SyntaxArena& arena, Fields& fields, bool named) {
     while (!c.eof()) {
         Field f;
-        f.range.b = idx(c.pos());
+        f.range.b = next_tok(c);
         QV_TRY_ASSIGN(f.attrs, parse_outer_attrs(c));
         QV_TRY_ASSIGN(f.vis, parse_visibility(c));
         if (named) {
             c.eat_keyword("unsafe");
             const Token* t = c.peek();
             if (!t || t->kind != Kind::Ident) return c.error("expected identifier");
-            f.ident = idx(c.take_ident());
+            f.ident = tok(c.take_ident());
             if (c.peek_op("::") || !c.eat_punct(':')) return c.error("expected `:`");
         }
         QV_TRY_ASSIGN(f.ty, parse_type(c, arena));
@@ -568,7 +558,7 @@ Status parse_fields(Cursor& c, SyntaxArena& arena, Fields& fields, bool named) {
             c.eat_punct('=');
             verbatim_until_comma(c);
         }
-        f.range.e = idx(c.raw_pos());
+        f.range.e = end_tok(c);
         fields.list.push_back(std::move(f));
         if (c.eof()) break;
         if (!c.eat_punct(',')) return c.error("expected `,`");
@@ -582,12 +572,12 @@ Status parse_fields_group(Cursor& c, SyntaxArena& arena, Fields& fields) {
     size_t open = 0;
     if (c.take_group(Delim::Brace, inner, &open)) {
         fields.kind = FieldsKind::Named;
-        fields.range = Range{idx(open), idx(c.raw_pos())};
+        fields.range = Range{tok(open), end_tok(c)};
         return parse_fields(inner, arena, fields, true);
     }
     if (c.take_group(Delim::Paren, inner, &open)) {
         fields.kind = FieldsKind::Unnamed;
-        fields.range = Range{idx(open), idx(c.raw_pos())};
+        fields.range = Range{tok(open), end_tok(c)};
         return parse_fields(inner, arena, fields, false);
     }
     fields.kind = FieldsKind::Unit;
@@ -597,19 +587,19 @@ Status parse_fields_group(Cursor& c, SyntaxArena& arena, Fields& fields) {
 Status parse_variants(Cursor& c, SyntaxArena& arena, Vec<Variant>& out) {
     while (!c.eof()) {
         Variant v;
-        v.range.b = idx(c.pos());
+        v.range.b = next_tok(c);
         QV_TRY_ASSIGN(v.attrs, parse_outer_attrs(c));
         QV_TRY(parse_visibility(c));
         const Token* t = c.peek();
         if (!t || t->kind != Kind::Ident) return c.error("expected identifier");
-        v.ident = idx(c.take_ident());
+        v.ident = tok(c.take_ident());
         QV_TRY(parse_fields_group(c, arena, v.fields));
         if (c.peek_eq()) {
             c.eat_punct('=');
             v.discriminant = verbatim_until_comma(c);
             if (v.discriminant.empty()) return c.error("expected expression");
         }
-        v.range.e = idx(c.raw_pos());
+        v.range.e = end_tok(c);
         out.push_back(std::move(v));
         if (c.eof()) break;
         if (!c.eat_punct(',')) return c.error("expected `,`");
@@ -619,7 +609,7 @@ Status parse_variants(Cursor& c, SyntaxArena& arena, Vec<Variant>& out) {
 
 }  // namespace
 
-Result<uint32_t> parse_type(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
+Result<TypeId> parse_type(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
     return parse_type_at(c, arena, allow_plus, depth);
 }
 
@@ -634,7 +624,7 @@ Status parse_turbofish(Cursor& c, SyntaxArena& arena) {
 }
 
 Result<Range> parse_expr_path(Cursor& c, SyntaxArena& arena) {
-    size_t b = c.pos();
+    TokenId b = next_tok(c);
     if (c.peek_punct('<') && !c.peek_op("<=")) {
         c.eat_punct('<');
         QV_TRY(parse_type(c, arena));
@@ -653,7 +643,7 @@ Result<Range> parse_expr_path(Cursor& c, SyntaxArena& arena) {
         if (eat_sep_before_ident(c)) continue;
         break;
     }
-    return Range{idx(b), idx(c.raw_pos())};
+    return Range{b, end_tok(c)};
 }
 
 Result<Vec<Attribute>> parse_outer_attrs(Cursor& c) {
@@ -661,14 +651,15 @@ Result<Vec<Attribute>> parse_outer_attrs(Cursor& c) {
     while (c.peek_punct('#')) {
         Cursor probe = c;
         Attribute a;
-        a.pound = idx(probe.pos());
+        a.pound = next_tok(probe);
         probe.eat_punct('#');
         Cursor inner = probe;
         size_t open = 0;
         if (!probe.take_group(Delim::Bracket, inner, &open)) return probe.error("expected `[`");
-        a.bracket = idx(open);
-        a.range = Range{a.pound, idx(probe.raw_pos())};
-        a.path.b = idx(inner.pos());
+        a.bracket = tok(open);
+        a.close = tok(inner.end());
+        a.range = Range{a.pound, end_tok(probe)};
+        a.path.b = next_tok(inner);
         bool leading = inner.eat_op("::");
         size_t first = inner.take_ident();
         if (first == Cursor::npos) return inner.error("expected identifier");
@@ -678,20 +669,20 @@ Result<Vec<Attribute>> parse_outer_attrs(Cursor& c) {
             if (inner.take_ident() == Cursor::npos) return inner.error("expected identifier");
             segments++;
         }
-        a.path.e = idx(inner.raw_pos());
-        if (!leading && segments == 1) a.single_ident = idx(first);
+        a.path.e = end_tok(inner);
+        if (!leading && segments == 1) a.single_ident = tok(first);
         if (inner.eof()) {
             a.meta = Attribute::Meta::Path;
             a.after_path = a.path.e;
         } else if (inner.peek_group(Delim::Paren) || inner.peek_group(Delim::Bracket) || inner.peek_group(Delim::Brace)) {
             a.meta = Attribute::Meta::List;
-            a.after_path = idx(inner.pos());
+            a.after_path = next_tok(inner);
         } else if (inner.peek_punct('=')) {
             a.meta = Attribute::Meta::NameValue;
-            a.after_path = idx(inner.pos());
+            a.after_path = next_tok(inner);
         } else {
             a.meta = Attribute::Meta::Path;
-            a.after_path = idx(inner.pos());
+            a.after_path = next_tok(inner);
         }
         attrs.push_back(a);
         c = probe;
@@ -703,19 +694,21 @@ Result<Generics> parse_generics(Cursor& c, SyntaxArena& arena) {
     Generics g;
     if (!c.peek_punct('<')) return g;
     g.has_params = true;
-    g.lt = idx(c.pos());
+    g.lt = next_tok(c);
     c.eat_punct('<');
     while (true) {
         if (c.peek_punct('>')) break;
         if (c.eof()) return c.error("expected `>`");
         GenericParam p;
-        p.range.b = idx(c.pos());
+        p.range.b = next_tok(c);
         p.attrs.b = p.range.b;
         QV_TRY(parse_outer_attrs(c));
-        p.attrs.e = idx(c.raw_pos());
+        p.attrs.e = end_tok(c);
         if (c.peek_lifetime()) {
             p.kind = ParamKind::Lifetime;
-            p.name = idx(c.take_lifetime() + 1);
+            p.name_tokens.b = next_tok(c);
+            p.name = c.take_lifetime_name();
+            p.name_tokens.e = end_tok(c);
             if (c.eat_punct(':')) {
                 while (c.peek_lifetime()) {
                     c.take_lifetime();
@@ -726,20 +719,22 @@ Result<Generics> parse_generics(Cursor& c, SyntaxArena& arena) {
             p.kind = ParamKind::Const;
             size_t n = c.take_ident();
             if (n == Cursor::npos) return c.error("expected identifier");
-            p.name = idx(n);
+            p.name = tok(n);
+            p.name_tokens = Range::of(p.name);
             if (!c.eat_punct(':')) return c.error("expected `:`");
             QV_TRY(parse_type(c, arena));
         } else {
             p.kind = ParamKind::Type;
             size_t n = c.take_ident();
             if (n == Cursor::npos) return c.error("expected one of: lifetime, identifier, `const`");
-            p.name = idx(n);
+            p.name = tok(n);
+            p.name_tokens = Range::of(p.name);
             if (c.eat_punct(':') ) QV_TRY(parse_bounds(c, arena, true, 1));
         }
-        p.head = Range{p.range.b, idx(c.raw_pos())};
+        p.head = Range{p.range.b, end_tok(c)};
         if (c.peek_eq()) {
             c.eat_punct('=');
-            size_t db = c.pos();
+            TokenId db = next_tok(c);
             if (p.kind == ParamKind::Const) {
                 QV_TRY(parse_const_value(c, arena, 1));
             } else if (p.kind == ParamKind::Type) {
@@ -747,15 +742,15 @@ Result<Generics> parse_generics(Cursor& c, SyntaxArena& arena) {
             } else {
                 return c.error("unexpected `=`");
             }
-            p.default_value = Range{idx(db), idx(c.raw_pos())};
+            p.default_value = Range{db, end_tok(c)};
         }
-        p.range.e = idx(c.raw_pos());
+        p.range.e = end_tok(c);
         g.params.push_back(p);
         if (c.eat_punct(',')) continue;
         if (c.peek_punct('>')) break;
         return c.error("expected `,` or `>`");
     }
-    g.gt = idx(c.pos());
+    g.gt = next_tok(c);
     c.eat_punct('>');
     return g;
 }
@@ -763,13 +758,13 @@ Result<Generics> parse_generics(Cursor& c, SyntaxArena& arena) {
 Status parse_where_clause(Cursor& c, SyntaxArena& arena, WhereClause& w) {
     if (!c.peek_keyword("where")) return {};
     w.present = true;
-    w.where_tok = idx(c.pos());
+    w.where_tok = next_tok(c);
     c.eat_keyword("where");
-    w.range.b = idx(c.pos());
+    w.range.b = next_tok(c);
     w.range.e = w.range.b;
     while (!c.eof() && !c.peek_group(Delim::Brace) && !c.peek_punct(';')) {
         Range r;
-        r.b = idx(c.pos());
+        r.b = next_tok(c);
         if (c.peek_lifetime()) {
             c.take_lifetime();
             if (!c.eat_punct(':')) return c.error("expected `:`");
@@ -783,13 +778,13 @@ Status parse_where_clause(Cursor& c, SyntaxArena& arena, WhereClause& w) {
             if (c.peek_op("::") || !c.eat_punct(':')) return c.error("expected `:`");
             QV_TRY(parse_bounds(c, arena, true, 1));
         }
-        r.e = idx(c.raw_pos());
+        r.e = end_tok(c);
         w.predicates.push_back(r);
         w.trailing_comma = false;
         w.range.e = r.e;
         if (c.eat_punct(',')) {
             w.trailing_comma = true;
-            w.range.e = idx(c.raw_pos());
+            w.range.e = end_tok(c);
             continue;
         }
         break;
@@ -801,7 +796,7 @@ Result<DeriveInput> parse_derive_input(const TokenStream& tokens) {
     DeriveInput in;
     in.tokens = &tokens;
     Cursor c(tokens);
-    in.range.b = idx(c.pos());
+    in.range.b = next_tok(c);
     QV_TRY_ASSIGN(in.attrs, parse_outer_attrs(c));
     QV_TRY_ASSIGN(in.vis, parse_visibility(c));
     if (c.peek_keyword("struct")) {
@@ -813,10 +808,10 @@ Result<DeriveInput> parse_derive_input(const TokenStream& tokens) {
     } else {
         return c.error("expected `struct`, `enum` or `union`");
     }
-    in.keyword = idx(c.take_ident());
+    in.keyword = tok(c.take_ident());
     size_t name = c.take_ident();
     if (name == Cursor::npos) return c.error("expected identifier");
-    in.ident = idx(name);
+    in.ident = tok(name);
     QV_TRY_ASSIGN(in.generics, parse_generics(c, in.arena));
     if (in.kind == DataKind::Struct) {
         QV_TRY(parse_where_clause(c, in.arena, in.generics.where_clause));
@@ -838,40 +833,38 @@ Result<DeriveInput> parse_derive_input(const TokenStream& tokens) {
             QV_TRY(parse_variants(inner, in.arena, in.variants));
         } else {
             in.fields.kind = FieldsKind::Named;
-            in.fields.range = Range{idx(open), idx(c.raw_pos())};
+            in.fields.range = Range{tok(open), end_tok(c)};
             QV_TRY(parse_fields(inner, in.arena, in.fields, true));
         }
     }
-    in.range.e = idx(c.raw_pos());
+    in.range.e = end_tok(c);
     if (!c.eof()) return c.error("unexpected token");
     return in;
 }
 
 void impl_generics_to(const TokenStream& ts, const Generics& g, TokenStream& out) {
     if (!g.has_params || g.params.empty()) return;
-    out.append_range(ts, g.lt, g.lt + 1);
+    range_to(ts, Range::of(g.lt), out);
     for (size_t i = 0; i < g.params.size(); ++i) {
         if (i) out.push_punct(',', false, Span::call_site());
         range_to(ts, g.params[i].head, out);
     }
-    out.append_range(ts, g.gt, g.gt + 1);
+    range_to(ts, Range::of(g.gt), out);
 }
 
 void ty_generics_to(const TokenStream& ts, const Generics& g, TokenStream& out) {
     if (!g.has_params || g.params.empty()) return;
-    out.append_range(ts, g.lt, g.lt + 1);
+    range_to(ts, Range::of(g.lt), out);
     for (size_t i = 0; i < g.params.size(); ++i) {
         if (i) out.push_punct(',', false, Span::call_site());
-        const GenericParam& p = g.params[i];
-        if (p.kind == ParamKind::Lifetime) out.append_range(ts, p.name - 1, p.name + 1);
-        else out.append_range(ts, p.name, p.name + 1);
+        range_to(ts, g.params[i].name_tokens, out);
     }
-    out.append_range(ts, g.gt, g.gt + 1);
+    range_to(ts, Range::of(g.gt), out);
 }
 
 void where_clause_to(const TokenStream& ts, const WhereClause& w, TokenStream& out) {
     if (!w.present || w.predicates.empty()) return;
-    out.append_range(ts, w.where_tok, w.where_tok + 1);
+    range_to(ts, Range::of(w.where_tok), out);
     range_to(ts, w.range, out);
 }
 

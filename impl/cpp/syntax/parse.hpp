@@ -14,9 +14,9 @@ namespace qv::syntax {
 Result<DeriveInput> parse_derive_input(const TokenStream& tokens);
 
 // A type; `allow_plus` is false where `+` ends the type (after `&`, `as`).
-// Returns the index of the type in `arena`. `depth` is the nesting of the
+// Returns the type's id in `arena`. `depth` is the nesting of the
 // type at the cursor; a type nested more than `kMaxDepth` deep is an error.
-Result<uint32_t> parse_type(Cursor& c, SyntaxArena& arena, bool allow_plus = true, int depth = 0);
+Result<TypeId> parse_type(Cursor& c, SyntaxArena& arena, bool allow_plus = true, int depth = 0);
 
 // A path in expression position: optional `<T as Tr>::` prefix, optional
 // leading `::`, segments with optional `::<...>` arguments.
@@ -41,6 +41,6 @@ void ty_generics_to(const TokenStream& ts, const Generics& g, TokenStream& out);
 void where_clause_to(const TokenStream& ts, const WhereClause& w, TokenStream& out);
 
 // Tokens of a node range.
-inline void range_to(const TokenStream& ts, Range r, TokenStream& out) { out.append_range(ts, r.b, r.e); }
+inline void range_to(const TokenStream& ts, Range r, TokenStream& out) { out.append_range(ts, r); }
 
 }  // namespace qv::syntax

@@ -1,23 +1,54 @@
 // The syntax tree of a derive input. Every node records the token range it
 // was read from in the input stream, so it renders back to exactly the tokens,
 // spacing and spans the user wrote. Types live in an arena and refer to each
-// other by index, so deep types never make deep destructor chains.
+// other by id, so deep types never make deep destructor chains.
 #pragma once
 
 #include <cstdint>
 #include "tt/base.hpp"
 
+#include "tt/id.hpp"
 #include "tt/tt.hpp"
 
 namespace qv::syntax {
 
-struct Range {
-    uint32_t b = 0;
-    uint32_t e = 0;
-    bool empty() const { return b >= e; }
+// Node positions are ids of entries of the input stream.
+using Range = TokenRange;
+
+// A type in the item's arena.
+using TypeId = Id<struct TypeTag>;
+
+class SyntaxArena;
+
+// A read-only view of consecutive arena entries.
+template <class T>
+class Slice {
+public:
+    Slice(const T* data, size_t size) : data_(data), size_(size) {}
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+private:
+    const T* data_;
+    size_t size_;
 };
 
-constexpr uint32_t kNone = UINT32_MAX;
+// Consecutive entries of one of the arena's lists, read through the arena.
+template <class T>
+class Run {
+public:
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+private:
+    friend class SyntaxArena;
+    uint32_t begin_ = 0;
+    uint32_t count_ = 0;
+};
 
 // The deepest type nesting the parser accepts: a type inside a type ... inside
 // a field's type, counted from the field's type at 0. Deeper input gives a
@@ -38,22 +69,20 @@ enum class GenericArgKind : uint8_t { Lifetime, Type, Const, AssocType, AssocCon
 struct GenericArg {
     GenericArgKind kind = GenericArgKind::Type;
     Range range;
-    uint32_t type = kNone;      // Type: the argument; AssocType: the bound type
-    uint32_t lifetime = kNone;  // Lifetime: index of the name identifier
+    TypeId type;        // Type: the argument; AssocType: the bound type
+    TokenId lifetime;   // Lifetime: the name identifier
 };
 
 struct PathSegment {
-    uint32_t ident = kNone;  // token index
+    TokenId ident;
     ArgsKind args = ArgsKind::None;
-    Range args_range;        // the argument list with its delimiters
-    uint32_t arg_begin = 0;  // Angle: into SyntaxArena::args
-    uint32_t arg_count = 0;
+    Range args_range;              // the argument list with its delimiters
+    Run<GenericArg> angle_args;    // Angle: the arguments
 };
 
 struct Path {
     bool leading_colon = false;
-    uint32_t seg_begin = 0;  // into SyntaxArena::segments
-    uint32_t seg_count = 0;
+    Run<PathSegment> segments;
     Range range;
 };
 
@@ -61,32 +90,64 @@ struct Type {
     TypeKind kind = TypeKind::Path;
     Range range;
     // Path: optional qualified self `<qself as ...>::`
-    uint32_t qself = kNone;
+    TypeId qself;
     Path path;
-    // Reference: index of the lifetime name identifier, or kNone.
-    uint32_t lifetime = kNone;
+    // Reference: the lifetime name identifier, if written.
+    TokenId lifetime;
     // Reference, Ptr, Slice, Array, Paren, Group: the element type.
-    uint32_t elem = kNone;
-    // Tuple: its element types, into SyntaxArena::elems.
-    uint32_t elem_begin = 0;
-    uint32_t elem_count = 0;
+    TypeId elem;
+    // Tuple: its element types.
+    Run<TypeId> elems;
 };
 
-struct SyntaxArena {
-    Vec<Type> types;
-    Vec<PathSegment> segments;
-    Vec<GenericArg> args;
-    Vec<uint32_t> elems;
+// The types of an item and the path segments and generic arguments inside
+// them. Nodes are added bottom-up: a node's children are in the arena first.
+class SyntaxArena {
+public:
+    const Type& type(TypeId t) const { return types_.at(t.index()); }
+    Slice<PathSegment> segments(const Path& p) const { return run(segments_, p.segments); }
+    Slice<GenericArg> args(const PathSegment& s) const { return run(args_, s.angle_args); }
+    Slice<TypeId> elems(const Type& tuple) const { return run(elems_, tuple.elems); }
+    size_t type_count() const { return types_.size(); }
+
+    TypeId push(const Type& t) {
+        types_.push_back(t);
+        return TypeId(static_cast<uint32_t>(types_.size() - 1));
+    }
+    Run<PathSegment> push(const Vec<PathSegment>& list) { return append(segments_, list); }
+    Run<GenericArg> push(const Vec<GenericArg>& list) { return append(args_, list); }
+    Run<TypeId> push(const Vec<TypeId>& list) { return append(elems_, list); }
+
+private:
+    template <class T>
+    static Slice<T> run(const Vec<T>& all, Run<T> r) {
+        if (r.begin_ + r.count_ > all.size()) out_of_range();
+        return Slice<T>(all.data() + r.begin_, r.count_);
+    }
+    template <class T>
+    static Run<T> append(Vec<T>& all, const Vec<T>& list) {
+        Run<T> r;
+        r.begin_ = static_cast<uint32_t>(all.size());
+        r.count_ = static_cast<uint32_t>(list.size());
+        for (const T& v : list) all.push_back(v);
+        return r;
+    }
+
+    Vec<Type> types_;
+    Vec<PathSegment> segments_;
+    Vec<GenericArg> args_;
+    Vec<TypeId> elems_;
 };
 
 struct Attribute {
-    Range range;           // from `#` to `]`
-    uint32_t pound = 0;    // index of `#`
-    uint32_t bracket = 0;  // index of the bracket group's Open
-    Range path;            // the attribute's path
-    uint32_t single_ident = kNone;  // the path when it is one plain identifier
+    Range range;             // from `#` to `]`
+    TokenId pound;           // `#`
+    TokenId bracket;         // the bracket group's Open
+    TokenId close;           // the bracket group's Close
+    Range path;              // the attribute's path
+    TokenId single_ident;    // the path when it is one plain identifier
     enum class Meta : uint8_t { Path, List, NameValue } meta = Meta::Path;
-    uint32_t after_path = 0;  // List: the group's Open; NameValue: the `=`
+    TokenId after_path;      // List: the group's Open; NameValue: the `=`; Path: what follows the path
 };
 
 enum class ParamKind : uint8_t { Lifetime, Type, Const };
@@ -95,14 +156,15 @@ struct GenericParam {
     ParamKind kind = ParamKind::Type;
     Range range;           // the whole parameter, attributes included
     Range attrs;
-    uint32_t name = 0;     // identifier index (for a lifetime, the name after `'`)
+    TokenId name;          // the identifier (for a lifetime, the name after `'`)
+    Range name_tokens;     // the name as written: `T`, `N`, `'a`
     Range head;            // the parameter without its default: attrs, `const`, name, bounds
     Range default_value;   // `= ...` without the `=`, or empty
 };
 
 struct WhereClause {
     bool present = false;
-    uint32_t where_tok = 0;
+    TokenId where_tok;
     Vec<Range> predicates;
     Range range;  // predicates with their commas (without `where`)
     bool trailing_comma = false;
@@ -110,7 +172,7 @@ struct WhereClause {
 
 struct Generics {
     bool has_params = false;  // written `<...>`
-    uint32_t lt = 0, gt = 0;
+    TokenId lt, gt;
     Vec<GenericParam> params;
     WhereClause where_clause;
 };
@@ -120,8 +182,8 @@ enum class FieldsKind : uint8_t { Named, Unnamed, Unit };
 struct Field {
     Vec<Attribute> attrs;
     Range vis;
-    uint32_t ident = kNone;
-    uint32_t ty = kNone;  // into SyntaxArena::types
+    TokenId ident;  // named fields only
+    TypeId ty;
     Range range;
 };
 
@@ -133,7 +195,7 @@ struct Fields {
 
 struct Variant {
     Vec<Attribute> attrs;
-    uint32_t ident = 0;
+    TokenId ident;
     Fields fields;
     Range discriminant;  // the expression after `=`, verbatim
     Range range;
@@ -146,8 +208,8 @@ struct DeriveInput {
     SyntaxArena arena;
     Vec<Attribute> attrs;
     Range vis;
-    uint32_t keyword = 0;  // `struct`, `enum` or `union`
-    uint32_t ident = 0;
+    TokenId keyword;  // `struct`, `enum` or `union`
+    TokenId ident;
     Generics generics;
     DataKind kind = DataKind::Struct;
     Fields fields;                  // Struct and Union
@@ -155,7 +217,7 @@ struct DeriveInput {
     Range range;                    // the whole item
 
     const TokenStream& ts() const { return *tokens; }
-    const Type& type(uint32_t i) const { return arena.types[i]; }
+    const Type& type(TypeId t) const { return arena.type(t); }
 };
 
 }  // namespace qv::syntax

@@ -82,7 +82,7 @@ struct TypeFixture {
         item = std::move(r).value();
     }
     TypeFixture(const TypeFixture&) = delete;
-    uint32_t ty(size_t i) const { return item.fields.list.at(i).ty; }
+    syntax::TypeId ty(size_t i) const { return item.fields.list.at(i).ty; }
 
     TokenStream tokens;
     syntax::DeriveInput item;

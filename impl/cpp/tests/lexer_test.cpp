@@ -29,9 +29,9 @@ TEST(Lexer, TokenKindsAndSpacing) {
         const char* kinds;
     };
     const Case cases[] = {
-        {"r#type 'a 'static", "RjIjI"},
+        {"r#type 'a 'static 'r#loop", "RjIjIjR"},
         {"'x' '\\n' b'a' '\\u{1F600}'", "LLLL"},
-        {"\"s\" r\"raw\" r#\"a \" b\"# b\"x\" br#\"y\"# c\"z\"", "LLLLLL"},
+        {"\"s\" r\"raw\" r#\"a \" b\"# b\"x\" br#\"y\"# c\"z\" cr\"w\" \"t\"suffix", "LLLLLLLL"},
         {"1 1.5 1e3 0x1F 1u8 2.0f32", "LLLLLL"},
         {".0.1", "pL"},
         {"x.0.len()", "IpLpI()"},
@@ -68,18 +68,26 @@ TEST(Lexer, RejectsMalformedSource) {
     struct Case {
         const char* src;
         const char* error;
+        const char* at;  // line:column
     };
     const Case cases[] = {
-        {"(a]", "unexpected closing delimiter `]`"},
-        {"(a", "unclosed delimiter"},
-        {"\"abc", "unterminated string literal"},
-        {"/* x", "unterminated block comment"},
-        {"a ` b", "unexpected character ```"},
+        {"(a]", "unexpected closing delimiter `]`", "1:3"},
+        {"x (\n  (a", "unclosed delimiter", "2:3"},
+        {"x\n  \"abc", "unterminated string literal", "2:3"},
+        {"x b'a", "unterminated character literal", "1:3"},
+        {"'\\", "unterminated character literal", "1:1"},
+        {"x r##y", "expected `\"` in raw string literal", "1:3"},
+        {"br#\"abc\"", "unterminated raw string", "1:1"},
+        {"f('1)", "expected lifetime name after `'`", "1:3"},
+        {"a /* x /* y */", "unterminated block comment", "1:3"},
+        {"a ` b", "unexpected character ```", "1:3"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.src);
         LexResult r = lex(c.src, nullptr);
-        EXPECT_FALSE(r.ok) << c.src;
-        EXPECT_EQ(r.error, c.error) << c.src;
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(std::to_string(r.error_pos.line) + ":" + std::to_string(r.error_pos.column), c.at);
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <type_traits>
 
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
@@ -8,9 +9,15 @@ namespace {
 
 using syntax::DeriveInput;
 
+// Ids of different tables do not convert into one another, nor from or to numbers.
+static_assert(std::is_trivially_copyable_v<TokenId> && std::is_trivially_copyable_v<syntax::TypeId>);
+static_assert(!std::is_convertible_v<TokenId, syntax::TypeId> && !std::is_convertible_v<syntax::TypeId, TokenId>);
+static_assert(!std::is_convertible_v<uint32_t, TokenId> && !std::is_convertible_v<TokenId, uint32_t>);
+static_assert(!TokenId().valid() && TokenId(0).valid());
+
 std::string render(const TokenStream& ts, syntax::Range r) {
     TokenStream part;
-    part.append_range(ts, r.b, r.e);
+    part.append_range(ts, r);
     return test::norm(part);
 }
 
@@ -93,10 +100,10 @@ TEST(Parse, RecordsStructure) {
     const DeriveInput& in = r.value();
     ASSERT_EQ(in.attrs.size(), 4u);
     EXPECT_EQ(render(ts, in.attrs[1].range), test::norm("#[error(x)]"));
-    EXPECT_NE(in.attrs[1].single_ident, syntax::kNone);
+    EXPECT_TRUE(in.attrs[1].single_ident.valid());
     EXPECT_EQ(in.attrs[1].meta, syntax::Attribute::Meta::List);
     EXPECT_EQ(in.attrs[2].meta, syntax::Attribute::Meta::NameValue);
-    EXPECT_EQ(in.attrs[3].single_ident, syntax::kNone);  // a path of two segments
+    EXPECT_FALSE(in.attrs[3].single_ident.valid());  // a path of two segments
     EXPECT_EQ(render(ts, in.vis), test::norm("pub(crate)"));
     EXPECT_EQ(ts.text(in.ident), "S");
     EXPECT_EQ(in.fields.kind, syntax::FieldsKind::Unnamed);
@@ -123,17 +130,19 @@ TEST(Parse, PathTypeStructure) {
     const syntax::Type& a = in.type(in.fields.list[0].ty);
     ASSERT_EQ(a.kind, syntax::TypeKind::Path);
     EXPECT_TRUE(a.path.leading_colon);
-    ASSERT_EQ(a.path.seg_count, 2u);
-    const syntax::PathSegment& last = in.arena.segments[a.path.seg_begin + 1];
+    ASSERT_EQ(in.arena.segments(a.path).size(), 2u);
+    const syntax::PathSegment& last = in.arena.segments(a.path)[1];
     EXPECT_EQ(ts.text(last.ident), "Option");
     ASSERT_EQ(last.args, syntax::ArgsKind::Angle);
-    ASSERT_EQ(last.arg_count, 3u);
-    EXPECT_EQ(in.arena.args[last.arg_begin].kind, syntax::GenericArgKind::Lifetime);
-    EXPECT_EQ(ts.text(in.arena.args[last.arg_begin].lifetime), "a");
-    EXPECT_EQ(in.arena.args[last.arg_begin + 1].kind, syntax::GenericArgKind::Type);
-    EXPECT_EQ(in.arena.args[last.arg_begin + 2].kind, syntax::GenericArgKind::Const);
+    const auto args = in.arena.args(last);
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[0].kind, syntax::GenericArgKind::Lifetime);
+    EXPECT_EQ(ts.text(args[0].lifetime), "a");
+    EXPECT_EQ(args[1].kind, syntax::GenericArgKind::Type);
+    EXPECT_EQ(render(ts, in.type(args[1].type).range), test::norm("Vec<T>"));
+    EXPECT_EQ(args[2].kind, syntax::GenericArgKind::Const);
     const syntax::Type& b = in.type(in.fields.list[1].ty);
-    ASSERT_NE(b.qself, syntax::kNone);
+    ASSERT_TRUE(b.qself.valid());
     EXPECT_EQ(render(ts, in.type(b.qself).range), "T");
 }
 
@@ -285,8 +294,8 @@ TEST(Parse, TypeEndsBeforeAComparisonOrArrow) {
         syntax::SyntaxArena arena;
         auto r = syntax::parse_type(cur, arena);
         ASSERT_TRUE(r.ok()) << r.error().messages()[0].text;
-        EXPECT_EQ(render(ts, arena.types[r.value()].range), test::norm(c.type));
-        EXPECT_EQ(render(ts, syntax::Range{static_cast<uint32_t>(cur.pos()), static_cast<uint32_t>(ts.size())}), test::norm(c.rest));
+        EXPECT_EQ(render(ts, arena.type(r.value()).range), test::norm(c.type));
+        EXPECT_EQ(render(ts, syntax::Range{TokenId(static_cast<uint32_t>(cur.pos())), TokenId(static_cast<uint32_t>(ts.size()))}), test::norm(c.rest));
     }
 }
 

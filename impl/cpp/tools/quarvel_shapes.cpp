@@ -28,7 +28,7 @@ std::string norm(const TokenStream& ts, size_t b, size_t e) {
     return out;
 }
 
-std::string norm(const TokenStream& ts, Range r) { return r.empty() ? std::string() : norm(ts, r.b, r.e); }
+std::string norm(const TokenStream& ts, Range r) { return r.empty() ? std::string() : norm(ts, r.b.index(), r.e.index()); }
 
 std::string attr_paths(const TokenStream& ts, const Vec<Attribute>& attrs) {
     std::string out;
@@ -44,7 +44,7 @@ void fields(const DeriveInput& in, const Fields& f, std::string& out) {
     out += f.kind == FieldsKind::Named ? "fields named\n" : f.kind == FieldsKind::Unnamed ? "fields unnamed\n" : "fields unit\n";
     for (size_t i = 0; i < f.list.size(); ++i) {
         const Field& field = f.list[i];
-        std::string name = field.ident != kNone ? ts.range_to_string(field.ident, field.ident + 1) : std::to_string(i);
+        std::string name = field.ident.valid() ? ts.range_to_string(Range::of(field.ident)) : std::to_string(i);
         out += "field " + name + " | " + norm(ts, field.vis) + " | " + norm(ts, in.type(field.ty).range) + " | " +
                attr_paths(ts, field.attrs) + "\n";
     }
@@ -54,7 +54,7 @@ std::string shape(const DeriveInput& in) {
     const TokenStream& ts = in.ts();
     std::string out;
     out += in.kind == DataKind::Struct ? "kind struct\n" : in.kind == DataKind::Enum ? "kind enum\n" : "kind union\n";
-    out += "name " + ts.range_to_string(in.ident, in.ident + 1) + "\n";
+    out += "name " + ts.range_to_string(Range::of(in.ident)) + "\n";
     out += "attrs " + attr_paths(ts, in.attrs) + "\n";
     out += "vis " + norm(ts, in.vis) + "\n";
     for (const GenericParam& p : in.generics.params) {
@@ -64,7 +64,7 @@ std::string shape(const DeriveInput& in) {
     for (Range r : in.generics.where_clause.predicates) out += "where " + norm(ts, r) + "\n";
     if (in.kind == DataKind::Enum) {
         for (const Variant& v : in.variants) {
-            out += "variant " + ts.range_to_string(v.ident, v.ident + 1) + " | " + norm(ts, v.discriminant) + " | " +
+            out += "variant " + ts.range_to_string(Range::of(v.ident)) + " | " + norm(ts, v.discriminant) + " | " +
                    attr_paths(ts, v.attrs) + "\n";
             fields(in, v.fields, out);
         }

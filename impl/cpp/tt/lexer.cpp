@@ -29,48 +29,13 @@ public:
 
     LexResult run() {
         LexResult r;
-        struct OpenGroup {
-            Delim delim;
-            SourcePos start;
-            size_t whole_index;  // position slot reserved for the whole span
-            Span open_span;
-        };
-        Vec<OpenGroup> stack;
         while (true) {
-            if (!skip_trivia(r)) return fail(r);
+            if (!skip_trivia()) return fail(r);
             if (i_ >= src_.size()) break;
-            SourcePos start = pos_;
-            char c = src_[i_];
-            if (c == '(' || c == '[' || c == '{') {
-                advance(1);
-                Delim d = c == '(' ? Delim::Paren : c == '[' ? Delim::Bracket : Delim::Brace;
-                size_t whole = reserve();
-                Span open = span_for(start, pos_);
-                stack.push_back({d, start, whole, open});
-                // The whole span is filled in at the close; use its handle now.
-                out_.open(d, handle(whole), open, open);
-                continue;
-            }
-            if (c == ')' || c == ']' || c == '}') {
-                Delim d = c == ')' ? Delim::Paren : c == ']' ? Delim::Bracket : Delim::Brace;
-                if (stack.empty() || stack.back().delim != d) {
-                    error_ = std::string("unexpected closing delimiter `") + c + "`";
-                    error_pos_ = pos_;
-                    return fail(r);
-                }
-                advance(1);
-                Span close = span_for(start, pos_);
-                OpenGroup g = stack.back();
-                stack.pop_back();
-                if (positions_) (*positions_)[g.whole_index] = SourceRange{g.start, pos_};
-                out_.close(close);
-                continue;
-            }
-            if (!token(r, start)) return fail(r);
+            if (!token_tree_part(pos_)) return fail(r);
         }
-        if (!stack.empty()) {
-            error_ = "unclosed delimiter";
-            error_pos_ = stack.back().start;
+        if (!groups_.empty()) {
+            fail_at(groups_.back().start, "unclosed delimiter");
             return fail(r);
         }
         r.tokens = std::move(out_);
@@ -78,6 +43,12 @@ public:
     }
 
 private:
+    struct OpenGroup {
+        Delim delim;
+        SourcePos start;
+        size_t whole_index;  // position slot reserved for the whole span
+    };
+
     LexResult& fail(LexResult& r) {
         r.ok = false;
         r.error = error_;
@@ -120,50 +91,64 @@ private:
         return Span::input(static_cast<uint32_t>(positions_->size() - 1));
     }
 
-    bool skip_trivia(LexResult&) {
+    bool fail_at(SourcePos at, std::string text) {
+        error_ = std::move(text);
+        error_pos_ = at;
+        return false;
+    }
+
+    // Whitespace and comments; doc comments become attributes.
+    bool skip_trivia() {
         while (i_ < src_.size()) {
             char c = src_[i_];
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
                 advance(1);
             } else if (c == '/' && peek(1) == '/') {
-                bool outer_doc = peek(2) == '/' && peek(3) != '/';
-                bool inner_doc = peek(2) == '!';
-                SourcePos start = pos_;
-                size_t b = i_ + 3;
-                while (i_ < src_.size() && src_[i_] != '\n') advance(1);
-                if (outer_doc || inner_doc) {
-                    std::string_view body = src_.substr(b, i_ - b);
-                    if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
-                    doc_attr(start, body, inner_doc);
-                }
+                line_comment();
             } else if (c == '/' && peek(1) == '*') {
-                bool outer_doc = peek(2) == '*' && peek(3) != '*' && peek(3) != '/';
-                bool inner_doc = peek(2) == '!';
-                SourcePos start = pos_;
-                size_t b = i_ + 3;
-                advance(2);
-                int depth = 1;
-                while (depth > 0) {
-                    if (i_ >= src_.size()) {
-                        error_ = "unterminated block comment";
-                        error_pos_ = start;
-                        return false;
-                    }
-                    if (peek() == '/' && peek(1) == '*') {
-                        depth++;
-                        advance(2);
-                    } else if (peek() == '*' && peek(1) == '/') {
-                        depth--;
-                        advance(2);
-                    } else {
-                        advance(1);
-                    }
-                }
-                if (outer_doc || inner_doc) doc_attr(start, src_.substr(b, i_ - 2 - b), inner_doc);
+                if (!block_comment()) return false;
             } else {
                 break;
             }
         }
+        return true;
+    }
+
+    // `// ...`, `/// outer doc`, `//! inner doc`, up to the end of the line.
+    void line_comment() {
+        bool outer_doc = peek(2) == '/' && peek(3) != '/';
+        bool inner_doc = peek(2) == '!';
+        SourcePos start = pos_;
+        size_t b = i_ + 3;
+        while (i_ < src_.size() && src_[i_] != '\n') advance(1);
+        if (outer_doc || inner_doc) {
+            std::string_view body = src_.substr(b, i_ - b);
+            if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+            doc_attr(start, body, inner_doc);
+        }
+    }
+
+    // `/* ... */`, nested; `/** outer doc */`, `/*! inner doc */`.
+    bool block_comment() {
+        bool outer_doc = peek(2) == '*' && peek(3) != '*' && peek(3) != '/';
+        bool inner_doc = peek(2) == '!';
+        SourcePos start = pos_;
+        size_t b = i_ + 3;
+        advance(2);
+        int depth = 1;
+        while (depth > 0) {
+            if (i_ >= src_.size()) return fail_at(start, "unterminated block comment");
+            if (peek() == '/' && peek(1) == '*') {
+                depth++;
+                advance(2);
+            } else if (peek() == '*' && peek(1) == '/') {
+                depth--;
+                advance(2);
+            } else {
+                advance(1);
+            }
+        }
+        if (outer_doc || inner_doc) doc_attr(start, src_.substr(b, i_ - 2 - b), inner_doc);
         return true;
     }
 
@@ -178,93 +163,127 @@ private:
         out_.close();
     }
 
-    bool token(LexResult&, SourcePos start) {
+    // An opening or closing delimiter, or a token.
+    bool token_tree_part(SourcePos start) {
         char c = peek();
-        size_t b = i_;
-        // Raw identifiers and prefixed literals.
-        if (c == 'r' && peek(1) == '#' && is_ident_start(static_cast<unsigned char>(peek(2)))) {
-            advance(2);
-            size_t tb = i_;
-            skip_ident_continue();
-            out_.push_ident(src_.substr(tb, i_ - tb), span_for(start, pos_), true);
+        if (c == '(' || c == '[' || c == '{') {
+            open_group(c == '(' ? Delim::Paren : c == '[' ? Delim::Bracket : Delim::Brace, start);
             return true;
         }
+        if (c == ')' || c == ']' || c == '}')
+            return close_group(c == ')' ? Delim::Paren : c == ']' ? Delim::Bracket : Delim::Brace, start);
+        return token(start);
+    }
+
+    void open_group(Delim d, SourcePos start) {
+        advance(1);
+        size_t whole = reserve();
+        Span open = span_for(start, pos_);
+        groups_.push_back({d, start, whole});
+        // The whole span is filled in at the close; use its handle now.
+        out_.open(d, handle(whole), open, open);
+    }
+
+    bool close_group(Delim d, SourcePos start) {
+        if (groups_.empty() || groups_.back().delim != d)
+            return fail_at(pos_, std::string("unexpected closing delimiter `") + peek() + "`");
+        advance(1);
+        Span close = span_for(start, pos_);
+        OpenGroup g = groups_.back();
+        groups_.pop_back();
+        if (positions_) (*positions_)[g.whole_index] = SourceRange{g.start, pos_};
+        out_.close(close);
+        return true;
+    }
+
+    // One token, told apart by its first characters.
+    bool token(SourcePos start) {
+        char c = peek();
+        if (c == 'r' && peek(1) == '#' && is_ident_start(static_cast<unsigned char>(peek(2)))) return raw_ident(start);
         if ((c == 'r' && (peek(1) == '"' || (peek(1) == '#' && (peek(2) == '"' || peek(2) == '#')))) ||
-            ((c == 'b' || c == 'c') && peek(1) == 'r' && (peek(2) == '"' || peek(2) == '#'))) {
-            advance(c == 'r' ? 1 : 2);
-            if (!raw_string(start)) return false;
-            return literal_suffix(b, start);
-        }
-        if ((c == 'b' || c == 'c') && peek(1) == '"') {
-            advance(1);
-            if (!quoted('"', start)) return false;
-            return literal_suffix(b, start);
-        }
-        if (c == 'b' && peek(1) == '\'') {
-            advance(1);
-            if (!quoted('\'', start)) return false;
-            return literal_suffix(b, start);
-        }
-        if (is_ident_start(static_cast<unsigned char>(c))) {
-            skip_ident_continue();
-            out_.push_ident(src_.substr(b, i_ - b), span_for(start, pos_), false);
-            return true;
-        }
+            ((c == 'b' || c == 'c') && peek(1) == 'r' && (peek(2) == '"' || peek(2) == '#')))
+            return raw_string_literal(c == 'r' ? 1 : 2, start);
+        if ((c == 'b' || c == 'c') && peek(1) == '"') return quoted_literal(1, '"', start);
+        if (c == 'b' && peek(1) == '\'') return quoted_literal(1, '\'', start);
+        if (is_ident_start(static_cast<unsigned char>(c))) return ident(start);
         if (is_digit(c)) return number(start);
-        if (c == '"') {
-            if (!quoted('"', start)) return false;
-            return literal_suffix(b, start);
-        }
-        if (c == '\'') {
-            // A char literal, or a lifetime / label.
-            bool is_char = false;
-            if (peek(1) == '\\') is_char = true;
-            else if (peek(1) != '\0') {
-                // 'x' : the character (possibly multi-byte) is followed by a quote.
-                size_t k = 1;
-                unsigned char first = static_cast<unsigned char>(peek(1));
-                size_t n = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
-                k += n;
-                is_char = peek(k) == '\'';
-            }
-            if (is_char) {
-                if (!quoted('\'', start)) return false;
-                return literal_suffix(b, start);
-            }
-            advance(1);
-            Span s = span_for(start, pos_);
-            out_.push_punct('\'', true, s);
-            SourcePos is = pos_;
-            if (peek() == 'r' && peek(1) == '#') advance(2);
-            size_t tb = i_;
-            if (!is_ident_start(static_cast<unsigned char>(peek()))) {
-                error_ = "expected lifetime name after `'`";
-                error_pos_ = start;
-                return false;
-            }
-            skip_ident_continue();
-            out_.push_ident(src_.substr(tb, i_ - tb), span_for(is, pos_), src_.substr(b + 1, 2) == "r#");
-            return true;
-        }
-        if (is_punct_char(c)) {
-            advance(1);
-            bool joint = is_punct_char(peek());
-            out_.push_punct(c, joint, span_for(start, pos_));
-            return true;
-        }
-        error_ = std::string("unexpected character `") + c + "`";
-        error_pos_ = start;
-        return false;
+        if (c == '"') return quoted_literal(0, '"', start);
+        if (c == '\'') return at_char_literal() ? quoted_literal(0, '\'', start) : lifetime(start);
+        if (is_punct_char(c)) return punct(start);
+        return fail_at(start, std::string("unexpected character `") + c + "`");
+    }
+
+    // `r#name`
+    bool raw_ident(SourcePos start) {
+        advance(2);
+        size_t b = i_;
+        skip_ident_continue();
+        out_.push_ident(src_.substr(b, i_ - b), span_for(start, pos_), true);
+        return true;
+    }
+
+    bool ident(SourcePos start) {
+        size_t b = i_;
+        skip_ident_continue();
+        out_.push_ident(src_.substr(b, i_ - b), span_for(start, pos_), false);
+        return true;
+    }
+
+    // `r"..."`, `r#"..."#`, `br"..."`, `cr"..."` with an optional suffix;
+    // `prefix` is the length of the letters before the hashes.
+    bool raw_string_literal(size_t prefix, SourcePos start) {
+        size_t b = i_;
+        advance(prefix);
+        if (!raw_string(start)) return false;
+        return literal_suffix(b, start);
+    }
+
+    // A string, char, byte string, byte or C string literal: `prefix`
+    // letters, the quoted body, an optional suffix.
+    bool quoted_literal(size_t prefix, char q, SourcePos start) {
+        size_t b = i_;
+        advance(prefix);
+        if (!quoted(q, start)) return false;
+        return literal_suffix(b, start);
+    }
+
+    // Whether the `'` at the cursor begins a char literal rather than a
+    // lifetime or label: an escape, or one character followed by a quote.
+    bool at_char_literal() const {
+        if (peek(1) == '\\') return true;
+        if (peek(1) == '\0') return false;
+        unsigned char first = static_cast<unsigned char>(peek(1));
+        size_t n = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;  // bytes of the character
+        return peek(1 + n) == '\'';
+    }
+
+    // `'a` or `'r#a`: a joint `'` and the name.
+    bool lifetime(SourcePos start) {
+        advance(1);
+        out_.push_punct('\'', true, span_for(start, pos_));
+        SourcePos name_start = pos_;
+        bool raw = peek() == 'r' && peek(1) == '#';
+        if (raw) advance(2);
+        size_t b = i_;
+        if (!is_ident_start(static_cast<unsigned char>(peek()))) return fail_at(start, "expected lifetime name after `'`");
+        skip_ident_continue();
+        out_.push_ident(src_.substr(b, i_ - b), span_for(name_start, pos_), raw);
+        return true;
+    }
+
+    // One punctuation character, joint when another follows it directly.
+    bool punct(SourcePos start) {
+        char c = peek();
+        advance(1);
+        bool joint = is_punct_char(peek());
+        out_.push_punct(c, joint, span_for(start, pos_));
+        return true;
     }
 
     bool quoted(char q, SourcePos start) {
         advance(1);
         while (true) {
-            if (i_ >= src_.size()) {
-                error_ = q == '"' ? "unterminated string literal" : "unterminated character literal";
-                error_pos_ = start;
-                return false;
-            }
+            if (i_ >= src_.size()) return fail_at(start, q == '"' ? "unterminated string literal" : "unterminated character literal");
             char c = peek();
             if (c == '\\') {
                 advance(2);
@@ -283,18 +302,10 @@ private:
             hashes++;
             advance(1);
         }
-        if (peek() != '"') {
-            error_ = "expected `\"` in raw string literal";
-            error_pos_ = start;
-            return false;
-        }
+        if (peek() != '"') return fail_at(start, "expected `\"` in raw string literal");
         advance(1);
         while (true) {
-            if (i_ >= src_.size()) {
-                error_ = "unterminated raw string";
-                error_pos_ = start;
-                return false;
-            }
+            if (i_ >= src_.size()) return fail_at(start, "unterminated raw string");
             if (peek() == '"') {
                 size_t k = 1;
                 while (k <= hashes && peek(k) == '#') k++;
@@ -342,6 +353,7 @@ private:
 
     std::string_view src_;
     Vec<SourceRange>* positions_;
+    Vec<OpenGroup> groups_;
     Span fixed_;
     size_t i_ = 0;
     SourcePos pos_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include "tt/base.hpp"
+#include "tt/id.hpp"
 
 namespace qv {
 
@@ -57,6 +58,19 @@ struct Token {
     Span tree_span() const { return kind == Kind::Open || kind == Kind::Close ? whole : span; }
 };
 
+// The index of an entry of a token stream.
+using TokenId = Id<struct TokenTag>;
+
+// The entries [b, e) of a token stream.
+struct TokenRange {
+    TokenId b{0};
+    TokenId e{0};
+
+    // The range of the one entry `t`.
+    static TokenRange of(TokenId t) { return {t, TokenId(t.index() + 1)}; }
+    bool empty() const { return !(b < e); }
+};
+
 // An identifier value, owned.
 struct Ident {
     std::string text;   // without `r#`
@@ -73,11 +87,14 @@ public:
     size_t size() const { return toks_.size(); }
     bool empty() const { return toks_.empty(); }
     const Token& operator[](size_t i) const { return toks_[i]; }
+    const Token& operator[](TokenId i) const { return toks_[i.index()]; }
     std::string_view text(size_t i) const {
         const Token& t = toks_[i];
         return std::string_view(text_).substr(t.text, t.len);
     }
+    std::string_view text(TokenId i) const { return text(i.index()); }
     Ident ident(size_t i) const { return Ident{std::string(text(i)), toks_[i].raw(), toks_[i].span}; }
+    Ident ident(TokenId i) const { return ident(i.index()); }
     // Index of the entry after the token tree starting at `i`.
     size_t next(size_t i) const { return toks_[i].kind == Kind::Open ? i + toks_[i].jump + 1 : i + 1; }
 
@@ -97,6 +114,7 @@ public:
     // Copies entries [b, e) of `other`. Delimiters whose partner lies outside
     // the range are dropped or closed, so the result is always balanced.
     void append_range(const TokenStream& other, size_t b, size_t e);
+    void append_range(const TokenStream& other, TokenRange r) { append_range(other, r.b.index(), r.e.index()); }
     void set_span_all(Span span);
     // Sets the span of the last entry (of a whole group when it was a Close).
     void set_last_span(Span span);
@@ -105,6 +123,7 @@ public:
     // joint puncts glued to what follows.
     std::string to_string() const;
     std::string range_to_string(size_t b, size_t e) const;
+    std::string range_to_string(TokenRange r) const { return range_to_string(r.b.index(), r.e.index()); }
 
     friend bool operator==(const TokenStream& a, const TokenStream& b) { return a.to_string() == b.to_string(); }
 
