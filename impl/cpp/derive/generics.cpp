@@ -69,11 +69,13 @@ void crawl(const Context& cx, const ParamsInScope& scope, syntax::TypeId ty, boo
 
 void InferredBounds::insert(const TokenStream& ty, const TokenStream& bound) {
     std::string key = ty.to_string();
+    auto text_of = [this](uint32_t i) { return std::string_view(bounds_by_type_[i].type_text); };
     Entry* e = nullptr;
-    for (Entry& candidate : bounds_by_type_)
-        if (candidate.type_text == key) e = &candidate;
-    if (!e) {
+    if (Opt<uint32_t> found = index_.find(key, text_of)) {
+        e = &bounds_by_type_[*found];
+    } else {
         bounds_by_type_.push_back(Entry{std::move(key), ty, {}, {}});
+        index_.insert(static_cast<uint32_t>(bounds_by_type_.size() - 1), text_of);
         e = &bounds_by_type_.back();
     }
     std::string text = bound.to_string();
