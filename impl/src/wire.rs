@@ -5,6 +5,10 @@
 //! little-endian. Input spans are one `u32` handle each; output spans are a
 //! `(location, resolution)` pair of handles. Handle 0 is the call site, 1 the
 //! mixed site and `h >= 2` the input span `h - 2`.
+//!
+//! The answer has two more records: a reference to an input token, which goes
+//! back as that very token (its span, and a `$crate` it may be, included),
+//! and a run of call-site token trees as source text, parsed in one step.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
@@ -14,6 +18,8 @@ const TAG_PUNCT: u8 = 2;
 const TAG_LITERAL: u8 = 3;
 const TAG_OPEN: u8 = 4;
 const TAG_CLOSE: u8 = 5;
+const TAG_INPUT: u8 = 6;
+const TAG_SOURCE: u8 = 7;
 
 /// Handles 0 and 1 are reserved; input spans start at this offset.
 const FIRST_INPUT_HANDLE: usize = 2;
@@ -21,17 +27,28 @@ const FIRST_INPUT_HANDLE: usize = 2;
 /// Characters `Punct::new` accepts.
 const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
 
-/// A serialized input and the spans its handles refer to.
+/// What an input span handle stands for.
+pub(crate) enum Origin {
+    /// The span of an ident, punct or literal, which answers may repeat.
+    Token(TokenTree),
+    /// The whole, open or close span of a group.
+    Span(Span),
+}
+
+/// A serialized input and what its handles refer to.
 pub(crate) struct Encoded {
     pub(crate) bytes: Vec<u8>,
-    pub(crate) spans: Vec<Span>,
+    pub(crate) origins: Vec<Origin>,
+    /// Per handle from `FIRST_INPUT_HANDLE`: whether it is a token's.
+    pub(crate) is_token: Vec<bool>,
 }
 
 impl Encoded {
-    fn span(&mut self, span: Span) -> Result<(), String> {
-        let handle = u32::try_from(self.spans.len() + FIRST_INPUT_HANDLE)
+    fn handle(&mut self, origin: Origin) -> Result<(), String> {
+        let handle = u32::try_from(self.origins.len() + FIRST_INPUT_HANDLE)
             .map_err(|_| "too many tokens in the input".to_owned())?;
-        self.spans.push(span);
+        self.is_token.push(matches!(origin, Origin::Token(_)));
+        self.origins.push(origin);
         self.bytes.extend_from_slice(&handle.to_le_bytes());
         Ok(())
     }
@@ -48,7 +65,8 @@ impl Encoded {
 pub(crate) fn encode(input: TokenStream) -> Result<Encoded, String> {
     let mut out = Encoded {
         bytes: Vec::new(),
-        spans: Vec::new(),
+        origins: Vec::new(),
+        is_token: Vec::new(),
     };
     let mut stack = vec![input.into_iter()];
     while let Some(iter) = stack.last_mut() {
@@ -60,29 +78,30 @@ pub(crate) fn encode(input: TokenStream) -> Result<Encoded, String> {
             continue;
         };
         match tree {
-            TokenTree::Ident(ident) => {
+            TokenTree::Ident(ref ident) => {
                 let text = ident.to_string();
                 let (tag, text) = match text.strip_prefix("r#") {
                     Some(bare) => (TAG_RAW_IDENT, bare),
                     None => (TAG_IDENT, text.as_str()),
                 };
                 out.bytes.push(tag);
-                out.span(ident.span())?;
+                out.handle(Origin::Token(tree.clone()))?;
                 out.text(text)?;
             }
-            TokenTree::Punct(punct) => {
+            TokenTree::Punct(ref punct) => {
                 let ch = u8::try_from(punct.as_char()).map_err(|_| {
                     format!("non-ASCII punctuation {:?} in the input", punct.as_char())
                 })?;
                 out.bytes.push(TAG_PUNCT);
                 out.bytes.push(ch);
                 out.bytes.push(u8::from(punct.spacing() == Spacing::Joint));
-                out.span(punct.span())?;
+                out.handle(Origin::Token(tree))?;
             }
-            TokenTree::Literal(literal) => {
+            TokenTree::Literal(ref literal) => {
+                let text = literal.to_string();
                 out.bytes.push(TAG_LITERAL);
-                out.span(literal.span())?;
-                out.text(&literal.to_string())?;
+                out.handle(Origin::Token(tree))?;
+                out.text(&text)?;
             }
             TokenTree::Group(group) => {
                 out.bytes.push(TAG_OPEN);
@@ -92,9 +111,9 @@ pub(crate) fn encode(input: TokenStream) -> Result<Encoded, String> {
                     Delimiter::Bracket => 2,
                     Delimiter::None => 3,
                 });
-                out.span(group.span())?;
-                out.span(group.span_open())?;
-                out.span(group.span_close())?;
+                out.handle(Origin::Span(group.span()))?;
+                out.handle(Origin::Span(group.span_open()))?;
+                out.handle(Origin::Span(group.span_close()))?;
                 stack.push(group.stream().into_iter());
             }
         }
@@ -131,6 +150,14 @@ pub(crate) enum Token<'a> {
         span: SpanPair,
     },
     Close,
+    /// The input token of this handle.
+    Input {
+        handle: u32,
+    },
+    /// Call-site token trees as source text.
+    Source {
+        text: &'a str,
+    },
 }
 
 struct Reader<'a> {
@@ -175,10 +202,15 @@ impl<'a> Reader<'a> {
     }
 }
 
-/// Parses and validates the engine's answer. `input_spans` is the number of
-/// spans the input carried; every handle must refer to one of them or to a
-/// reserved span. A successful result builds into tokens without panicking.
-pub(crate) fn decode(buf: &[u8], input_spans: usize) -> Result<Vec<Token<'_>>, String> {
+/// Parses and validates the engine's answer. `is_token` has one entry per
+/// input span, true for the spans of input tokens; every span handle must
+/// refer to an input span or to a reserved span, every reference to an input
+/// token. A successful result builds into tokens without panicking.
+pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'a>>, String> {
+    if buf.is_empty() {
+        return Err("the engine answered no tokens".to_owned());
+    }
+    let input_spans = is_token.len();
     let mut reader = Reader { buf, pos: 0 };
     let mut tokens = Vec::new();
     let mut depth = 0usize;
@@ -250,6 +282,32 @@ pub(crate) fn decode(buf: &[u8], input_spans: usize) -> Result<Vec<Token<'_>>, S
                 })?;
                 Token::Close
             }
+            TAG_INPUT => {
+                let handle = reader.u32()?;
+                let index = usize::try_from(handle)
+                    .ok()
+                    .and_then(|h| h.checked_sub(FIRST_INPUT_HANDLE));
+                match index.and_then(|i| is_token.get(i)) {
+                    Some(true) => Token::Input { handle },
+                    Some(false) => {
+                        return Err(format!(
+                            "reference to input span {handle}, which is a group's, in the answer"
+                        ))
+                    }
+                    None => {
+                        return Err(format!(
+                            "reference to input token {handle} out of range (input has {input_spans} spans)"
+                        ))
+                    }
+                }
+            }
+            TAG_SOURCE => {
+                let text = reader.text("source run")?;
+                if text.trim().is_empty() {
+                    return Err(format!("empty source run at byte {at} of the answer"));
+                }
+                Token::Source { text }
+            }
             other => return Err(format!("unknown tag {other} at byte {at} of the answer")),
         };
         tokens.push(token);
@@ -275,17 +333,51 @@ fn valid_ident(text: &str, raw: bool) -> bool {
     !(raw && matches!(text, "_" | "crate" | "self" | "super" | "Self"))
 }
 
-/// Builds the tokens of a decoded answer. `spans` are the input's spans.
-pub(crate) fn build(tokens: &[Token<'_>], spans: &[Span]) -> Result<TokenStream, String> {
+/// The token trees of one group level as they are built: single trees, and
+/// whole streams where source runs were parsed.
+#[derive(Default)]
+struct Level {
+    trees: Vec<TokenTree>,
+    streams: Vec<TokenStream>,
+}
+
+impl Level {
+    fn push_stream(&mut self, stream: TokenStream) {
+        if !self.trees.is_empty() {
+            self.streams.push(self.trees.drain(..).collect());
+        }
+        self.streams.push(stream);
+    }
+
+    fn finish(mut self) -> TokenStream {
+        if self.streams.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        if !self.trees.is_empty() {
+            self.streams.push(self.trees.into_iter().collect());
+        }
+        self.streams.into_iter().collect()
+    }
+}
+
+/// Builds the tokens of a decoded answer. `origins` are what the input's
+/// handles stand for.
+pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStream, String> {
+    let origin = |handle: u32| -> Result<&Origin, String> {
+        usize::try_from(handle)
+            .ok()
+            .and_then(|h| h.checked_sub(FIRST_INPUT_HANDLE))
+            .and_then(|h| origins.get(h))
+            .ok_or_else(|| format!("span handle {handle} out of range"))
+    };
     let resolve = |handle: u32| -> Result<Span, String> {
         match handle {
             0 => Ok(Span::call_site()),
             1 => Ok(Span::mixed_site()),
-            h => usize::try_from(h)
-                .ok()
-                .and_then(|h| spans.get(h - FIRST_INPUT_HANDLE))
-                .copied()
-                .ok_or_else(|| format!("span handle {h} out of range")),
+            h => Ok(match origin(h)? {
+                Origin::Token(tree) => tree.span(),
+                Origin::Span(span) => *span,
+            }),
         }
     };
     let span = |pair: SpanPair| -> Result<Span, String> {
@@ -297,8 +389,8 @@ pub(crate) fn build(tokens: &[Token<'_>], spans: &[Span]) -> Result<TokenStream,
         }
     };
 
-    let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> = Vec::new();
-    let mut current: Vec<TokenTree> = Vec::new();
+    let mut open: Vec<(Delimiter, Span, Level)> = Vec::new();
+    let mut current = Level::default();
     for token in tokens {
         let tree = match *token {
             Token::Ident {
@@ -334,6 +426,22 @@ pub(crate) fn build(tokens: &[Token<'_>], spans: &[Span]) -> Result<TokenStream,
                 literal.set_span(span(pair)?);
                 TokenTree::Literal(literal)
             }
+            Token::Input { handle } => match origin(handle)? {
+                Origin::Token(tree) => tree.clone(),
+                Origin::Span(_) => {
+                    return Err(format!("reference to group span {handle} in the answer"))
+                }
+            },
+            Token::Source { text } => {
+                let stream = text.parse::<TokenStream>().map_err(|_| {
+                    format!(
+                        "source run `{}` in the answer does not parse",
+                        text.escape_debug()
+                    )
+                })?;
+                current.push_stream(stream);
+                continue;
+            }
             Token::Open { delim, span: pair } => {
                 open.push((delim, span(pair)?, std::mem::take(&mut current)));
                 continue;
@@ -343,17 +451,21 @@ pub(crate) fn build(tokens: &[Token<'_>], spans: &[Span]) -> Result<TokenStream,
                     return Err("group close without open in the answer".to_owned());
                 };
                 let inner = std::mem::replace(&mut current, outer);
-                let mut group = Group::new(delim, inner.into_iter().collect());
+                let mut group = Group::new(delim, inner.finish());
                 group.set_span(span);
                 TokenTree::Group(group)
             }
         };
-        current.push(tree);
+        current.trees.push(tree);
     }
     if !open.is_empty() {
         return Err("unclosed group in the answer".to_owned());
     }
-    Ok(current.into_iter().collect())
+    let stream = current.finish();
+    if stream.is_empty() {
+        return Err("the engine answered no tokens".to_owned());
+    }
+    Ok(stream)
 }
 
 #[cfg(test)]
@@ -395,7 +507,16 @@ mod tests {
         fn close(self) -> Self {
             self.raw(&[TAG_CLOSE])
         }
+        fn input(self, handle: u32) -> Self {
+            self.raw(&[TAG_INPUT]).raw(&handle.to_le_bytes())
+        }
+        fn source(self, text: &str) -> Self {
+            self.raw(&[TAG_SOURCE]).text(text.as_bytes())
+        }
     }
+
+    /// Input spans 2 and 3 are tokens', 4 a group's.
+    const INPUT: [bool; 3] = [true, true, false];
 
     fn call_site() -> SpanPair {
         SpanPair { loc: 0, res: 0 }
@@ -414,8 +535,10 @@ mod tests {
             .close()
             .close()
             .ident("π", false, 3, 3)
+            .input(3)
+            .source("a :: b")
             .0;
-        let tokens = decode(&buf, 2).unwrap();
+        let tokens = decode(&buf, &INPUT).unwrap();
         assert_eq!(
             tokens,
             [
@@ -458,9 +581,10 @@ mod tests {
                     raw: false,
                     span: SpanPair { loc: 3, res: 3 }
                 },
+                Token::Input { handle: 3 },
+                Token::Source { text: "a :: b" },
             ]
         );
-        assert_eq!(decode(&[], 0).unwrap(), []);
     }
 
     #[test]
@@ -473,14 +597,16 @@ mod tests {
             Answer::default().close().0,
         ];
         let buf = records.concat();
-        // Prefixes ending on a record boundary, except inside the group.
+        // Non-empty prefixes ending on a record boundary, except inside the
+        // group.
         let mut good = vec![0];
         for record in &records {
             good.push(good.last().unwrap() + record.len());
         }
         good.remove(4);
+        good.remove(0);
         for len in 0..=buf.len() {
-            let result = decode(&buf[..len], 0);
+            let result = decode(&buf[..len], &[]);
             assert_eq!(
                 result.is_ok(),
                 good.contains(&len),
@@ -491,8 +617,9 @@ mod tests {
 
     #[test]
     fn malformed_answers_are_rejected() {
-        let cases: [(&str, Vec<u8>, &str); 13] = [
-            ("unknown tag", vec![6], "unknown tag 6"),
+        let cases: [(&str, Vec<u8>, &str); 19] = [
+            ("empty answer", vec![], "answered no tokens"),
+            ("unknown tag", vec![8], "unknown tag 8"),
             (
                 "close without open",
                 Answer::default().close().0,
@@ -510,8 +637,8 @@ mod tests {
             ),
             (
                 "span past the input",
-                Answer::default().ident("a", false, 4, 4).0,
-                "handle 4 out of range",
+                Answer::default().ident("a", false, 5, 5).0,
+                "handle 5 out of range",
             ),
             (
                 "resolution past the input",
@@ -561,9 +688,34 @@ mod tests {
                     .0,
                 "truncated",
             ),
+            (
+                "reference to a group span",
+                Answer::default().input(4).0,
+                "span 4, which is a group's",
+            ),
+            (
+                "reference past the input",
+                Answer::default().input(5).0,
+                "input token 5 out of range",
+            ),
+            (
+                "reference to the call site",
+                Answer::default().input(0).0,
+                "input token 0 out of range",
+            ),
+            (
+                "truncated reference",
+                Answer::default().raw(&[TAG_INPUT, 2, 0]).0,
+                "truncated",
+            ),
+            (
+                "empty source run",
+                Answer::default().ident("a", false, 0, 0).source(" ").0,
+                "empty source run at byte 14",
+            ),
         ];
         for (name, buf, expected) in cases {
-            match decode(&buf, 2) {
+            match decode(&buf, &INPUT) {
                 Ok(tokens) => panic!("{name}: decoded {tokens:?}"),
                 Err(error) => assert!(error.contains(expected), "{name}: {error}"),
             }

@@ -23,7 +23,7 @@ std::string run(const uint8_t* input, size_t len) {
         qv::DecodeResult in = qv::decode_input(std::string_view(reinterpret_cast<const char*>(input), len));
         if (!in.ok) return internal_error(in.error);
         qv::NoJoinHost host;
-        return qv::encode_output(qv::derive_error(in.tokens, host));
+        return qv::encode_output(qv::derive_error(in.tokens, host), &in.tokens);
     } catch (const std::exception& e) {
         return internal_error(e.what());
     } catch (...) {

@@ -1,10 +1,14 @@
 #include "ffi/wire.hpp"
 
+#include <cstring>
+
+#include "tt/lexer.hpp"
+
 namespace qv {
 
 namespace {
 
-enum Tag : uint8_t { kIdent = 0, kRawIdent = 1, kPunct = 2, kLiteral = 3, kOpen = 4, kClose = 5 };
+enum Tag : uint8_t { kIdent = 0, kRawIdent = 1, kPunct = 2, kLiteral = 3, kOpen = 4, kClose = 5, kInput = 6, kSource = 7 };
 
 class Reader {
 public:
@@ -34,26 +38,41 @@ private:
     size_t i_ = 0;
 };
 
-void put_u32(std::string& out, uint32_t v) {
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+constexpr uint32_t kNoToken = UINT32_MAX;
+
+// Shorter runs of call-site entries cross token by token: each run costs the
+// compiler a parse of its own, which a few tokens do not repay.
+constexpr size_t kMinRun = 4;
+
+// Index of the input token whose own span is each handle, for the ident,
+// punct and literal tokens of `input`. The bridge numbers handles from 2 up,
+// at most three per token; larger handles are never references.
+Vec<uint32_t> token_of_handle(const TokenStream& input) {
+    Vec<uint32_t> map;
+    size_t n = input.size();
+    size_t limit = 2 + 3 * n;
+    map.fill(limit, kNoToken);
+    uint32_t* m = map.data();
+    const Token* tk = input.tokens().data();
+    for (size_t i = 0; i < n; ++i) {
+        const Token& t = tk[i];
+        if (t.kind == Kind::Open || t.kind == Kind::Close) continue;
+        if (t.span.loc == t.span.res && t.span.loc >= 2 && t.span.loc < limit) m[t.span.loc] = static_cast<uint32_t>(i);
+    }
+    return map;
 }
 
-void put_span(std::string& out, Span s) {
-    put_u32(out, s.loc);
-    put_u32(out, s.res);
-}
-
-Span input_span(uint32_t handle) { return Span{handle, handle}; }
-
-DecodeResult decode(std::string_view bytes, bool output) {
+DecodeResult decode(std::string_view bytes, bool output, const TokenStream* input) {
     DecodeResult r;
     Reader rd(bytes);
     size_t depth = 0;
+    Vec<uint32_t> refs;
+    if (output && input) refs = token_of_handle(*input);
     auto span = [&](Span& s) {
         if (output) return rd.u32(s.loc) && rd.u32(s.res);
         uint32_t h = 0;
         if (!rd.u32(h)) return false;
-        s = input_span(h);
+        s = Span{h, h};
         return true;
     };
     while (!rd.done()) {
@@ -103,6 +122,22 @@ DecodeResult decode(std::string_view bytes, bool output) {
                     r.tokens.close();
                 }
                 break;
+            case kInput: {
+                uint32_t h = 0;
+                ok = output && rd.u32(h) && h < refs.size() && refs[h] != kNoToken;
+                if (ok) r.tokens.append_range(*input, refs[h], refs[h] + 1);
+                break;
+            }
+            case kSource: {
+                uint32_t n = 0;
+                std::string_view text;
+                ok = output && rd.u32(n) && rd.bytes(n, text);
+                if (!ok) break;
+                LexResult lexed = lex(text, nullptr, Span::call_site());
+                ok = lexed.ok && !lexed.tokens.empty();
+                if (ok) r.tokens.append(lexed.tokens);
+                break;
+            }
             default:
                 ok = false;
         }
@@ -119,42 +154,251 @@ DecodeResult decode(std::string_view bytes, bool output) {
     return r;
 }
 
-}  // namespace
+bool is_call_site(Span s) { return s.loc == 0 && s.res == 0; }
 
-DecodeResult decode_input(std::string_view bytes) { return decode(bytes, false); }
-DecodeResult decode_output(std::string_view bytes) { return decode(bytes, true); }
+bool is_ascii_ident(const char* s, size_t n, bool raw) {
+    if (n == 0 || (s[0] >= '0' && s[0] <= '9')) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = s[i];
+        if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    if (raw) {
+        std::string_view w(s, n);
+        if (w == "_" || w == "crate" || w == "self" || w == "super" || w == "Self") return false;
+    }
+    return true;
+}
 
-std::string encode_output(const TokenStream& ts) {
-    std::string out;
-    out.reserve(ts.size() * 12);
-    for (size_t i = 0; i < ts.size(); ++i) {
-        const Token& t = ts[i];
+bool is_punct_byte(char c) {
+    switch (c) {
+        case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*': case '/': case '%': case '^':
+        case '&': case '|': case '@': case '.': case ',': case ';': case ':': case '#': case '$': case '?': case '\'':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Which entries may cross inside a source run: call-site tokens that lex back
+// from text as themselves. A joint punct must be followed by a punct of the
+// same run (a `'` by the identifier of a lifetime) and never form a comment
+// opener, or by an identifier, literal or group, where the compiler makes
+// nothing of its spacing and it reads back alone. An open entry stands for
+// its whole group, which qualifies when every entry inside does.
+Vec<uint8_t> runnable(const TokenStream& ts) {
+    size_t n = ts.size();
+    Vec<uint8_t> result;
+    result.fill(n, 0);
+    uint8_t* ok = result.data();
+    const Token* tk = ts.tokens().data();
+    const char* text = ts.text_data();
+    for (size_t i = n; i-- > 0;) {
+        const Token& t = tk[i];
+        if (t.span.loc != 0 || t.span.res != 0) continue;
+        const Token* next = i + 1 < n ? &tk[i + 1] : nullptr;
         switch (t.kind) {
             case Kind::Ident:
-            case Kind::Literal: {
-                out.push_back(static_cast<char>(t.kind == Kind::Literal ? kLiteral : t.raw() ? kRawIdent : kIdent));
-                put_span(out, t.span);
-                std::string_view text = ts.text(i);
-                put_u32(out, static_cast<uint32_t>(text.size()));
-                out.append(text);
+                ok[i] = is_ascii_ident(text + t.text, t.len, t.flag != 0);
                 break;
-            }
+            case Kind::Literal:
+                ok[i] = t.len > 0 && text[t.text] != '-';
+                break;
             case Kind::Punct:
-                out.push_back(static_cast<char>(kPunct));
-                out.push_back(t.ch);
-                out.push_back(static_cast<char>(t.joint() ? 1 : 0));
-                put_span(out, t.span);
+                if (!is_punct_byte(t.ch)) break;
+                if (t.flag == 0) {
+                    ok[i] = t.ch != '\'';
+                } else if (t.ch == '\'') {
+                    ok[i] = next && next->kind == Kind::Ident && next->flag == 0 && ok[i + 1];
+                } else if (next && next->kind == Kind::Punct) {
+                    ok[i] = next->ch != '\'' && ok[i + 1] && !(t.ch == '/' && (next->ch == '/' || next->ch == '*'));
+                } else {
+                    ok[i] = next != nullptr;
+                }
                 break;
             case Kind::Open:
-                out.push_back(static_cast<char>(kOpen));
-                out.push_back(static_cast<char>(t.flag));
-                put_span(out, t.whole);
-                break;
             case Kind::Close:
-                out.push_back(static_cast<char>(kClose));
                 break;
         }
     }
+    Vec<uint32_t> open;
+    for (size_t i = 0; i < n; ++i) {
+        const Token& t = tk[i];
+        if (t.kind == Kind::Open) {
+            ok[i] = is_call_site(t.whole) && t.delim() != Delim::None;
+            open.push_back(static_cast<uint32_t>(i));
+        } else if (t.kind == Kind::Close) {
+            uint32_t o = open.back();
+            open.pop_back();
+            ok[i] = ok[o];
+            if (!ok[o] && !open.empty()) ok[open.back()] = 0;
+        } else if (!ok[i] && !open.empty()) {
+            ok[open.back()] = 0;
+        }
+    }
+    return result;
+}
+
+char opening_char(Delim d) { return d == Delim::Paren ? '(' : d == Delim::Brace ? '{' : '['; }
+char closing_char(Delim d) { return d == Delim::Paren ? ')' : d == Delim::Brace ? '}' : ']'; }
+
+// Writes into a buffer sized in advance to an upper bound of the encoding.
+class Writer {
+public:
+    explicit Writer(char* p) : p_(p) {}
+    char* pos() const { return p_; }
+    void u8(uint8_t v) { *p_++ = static_cast<char>(v); }
+    void u32(uint32_t v) {
+        p_[0] = static_cast<char>(v & 0xFF);
+        p_[1] = static_cast<char>((v >> 8) & 0xFF);
+        p_[2] = static_cast<char>((v >> 16) & 0xFF);
+        p_[3] = static_cast<char>(v >> 24);
+        p_ += 4;
+    }
+    void span(Span s) {
+        u32(s.loc);
+        u32(s.res);
+    }
+    void bytes(std::string_view s) {
+        if (s.empty()) return;
+        std::memcpy(p_, s.data(), s.size());
+        p_ += s.size();
+    }
+    void text(std::string_view s) {
+        u32(static_cast<uint32_t>(s.size()));
+        bytes(s);
+    }
+
+private:
+    char* p_;
+};
+
+bool same_token(const Token& a, const char* a_text, const Token& b, const char* b_text) {
+    if (a.kind != b.kind || a.flag != b.flag) return false;
+    switch (a.kind) {
+        case Kind::Ident:
+        case Kind::Literal:
+            return a.len == b.len && (a.len == 0 || std::memcmp(a_text + a.text, b_text + b.text, a.len) == 0);
+        case Kind::Punct: return a.ch == b.ch;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+DecodeResult decode_input(std::string_view bytes) { return decode(bytes, false, nullptr); }
+DecodeResult decode_output(std::string_view bytes, const TokenStream* input) { return decode(bytes, true, input); }
+
+std::string encode_output(const TokenStream& ts, const TokenStream* input) {
+    size_t n = ts.size();
+    const Token* tk = ts.tokens().data();
+    const char* text = ts.text_data();
+    // Bound: a structural record is at most 13 bytes and its text; in a run a
+    // token takes its text, `r#`, a delimiter or punct and a space.
+    size_t bound = 0;
+    for (size_t i = 0; i < n; ++i) bound += 18 + tk[i].len;
+    std::string out;
+    out.resize(bound);
+    Writer w(out.data());
+
+    Vec<uint8_t> runs = runnable(ts);
+    const uint8_t* run_ok = runs.data();
+    Vec<uint32_t> refs;
+    if (input) refs = token_of_handle(*input);
+    const uint32_t* ref = refs.data();
+    size_t nrefs = refs.size();
+    const Token* in_tk = input ? input->tokens().data() : nullptr;
+    const char* in_text = input ? input->text_data() : nullptr;
+
+    char* run = nullptr;  // the length field of the open source run
+    size_t i = 0;
+    size_t plain_until = 0;  // a run too short to be worth a parse ends here
+    while (i < n) {
+        const Token& t = tk[i];
+        bool runs_here = run_ok[i] && t.kind != Kind::Close && i >= plain_until;
+        if (runs_here && !run) {
+            size_t j = i;
+            while (j < n && run_ok[j] && tk[j].kind != Kind::Close) j = tk[j].kind == Kind::Open ? j + tk[j].jump + 1 : j + 1;
+            if (j - i < kMinRun) {
+                plain_until = j;
+                runs_here = false;
+            }
+        }
+        if (runs_here) {
+            if (!run) {
+                w.u8(kSource);
+                run = w.pos();
+                w.u32(0);
+            }
+            char* p = w.pos();
+            size_t end = t.kind == Kind::Open ? i + t.jump + 1 : i + 1;
+            for (; i < end; ++i) {
+                const Token& r = tk[i];
+                switch (r.kind) {
+                    case Kind::Ident:
+                        if (r.flag) {
+                            *p++ = 'r';
+                            *p++ = '#';
+                        }
+                        [[fallthrough]];
+                    case Kind::Literal:
+                        std::memcpy(p, text + r.text, r.len);
+                        p += r.len;
+                        break;
+                    case Kind::Punct:
+                        *p++ = r.ch;
+                        if (r.flag) continue;
+                        break;
+                    case Kind::Open:
+                        *p++ = opening_char(r.delim());
+                        continue;
+                    case Kind::Close:
+                        *p++ = closing_char(r.delim());
+                        break;
+                }
+                *p++ = ' ';
+            }
+            w = Writer(p);
+            continue;
+        }
+        if (run) {
+            Writer(run).u32(static_cast<uint32_t>(w.pos() - run - 4));
+            run = nullptr;
+        }
+        if (t.kind != Kind::Open && t.kind != Kind::Close && t.span.loc == t.span.res && t.span.loc < nrefs) {
+            uint32_t k = ref[t.span.loc];
+            if (k != kNoToken && same_token(t, text, in_tk[k], in_text)) {
+                w.u8(kInput);
+                w.u32(t.span.loc);
+                ++i;
+                continue;
+            }
+        }
+        switch (t.kind) {
+            case Kind::Ident:
+            case Kind::Literal:
+                w.u8(t.kind == Kind::Literal ? kLiteral : t.raw() ? kRawIdent : kIdent);
+                w.span(t.span);
+                w.text(std::string_view(text + t.text, t.len));
+                break;
+            case Kind::Punct:
+                w.u8(kPunct);
+                w.u8(static_cast<uint8_t>(t.ch));
+                w.u8(t.joint() ? 1 : 0);
+                w.span(t.span);
+                break;
+            case Kind::Open:
+                w.u8(kOpen);
+                w.u8(t.flag);
+                w.span(t.whole);
+                break;
+            case Kind::Close:
+                w.u8(kClose);
+                break;
+        }
+        ++i;
+    }
+    if (run) Writer(run).u32(static_cast<uint32_t>(w.pos() - run - 4));
+    out.resize(static_cast<size_t>(w.pos() - out.data()));
     return out;
 }
 

@@ -9,7 +9,12 @@
 //   4 GroupOpen  u8 delim (0 paren, 1 brace, 2 bracket, 3 none), u32 whole, u32 open, u32 close
 //   5 GroupClose
 // Output: the same, except that every span is a pair u32 location, u32
-// resolution, and GroupOpen carries the delimiter and one span pair.
+// resolution, and GroupOpen carries the delimiter and one span pair; and two
+// more records:
+//   6 Input      u32 span: the input token (ident, punct or literal) of that
+//                span handle, repeated unchanged
+//   7 Source     u32 len, text: token trees that all carry the call-site span,
+//                as source text; the bridge parses it in one step
 #pragma once
 
 #include <cstdint>
@@ -27,8 +32,10 @@ struct DecodeResult {
 };
 
 DecodeResult decode_input(std::string_view bytes);
-std::string encode_output(const TokenStream& ts);
-// The inverse of encode_output, for tests.
-DecodeResult decode_output(std::string_view bytes);
+// Encodes the engine's answer. With `input` (the decoded input), tokens that
+// repeat an input token unchanged go back as references to it.
+std::string encode_output(const TokenStream& ts, const TokenStream* input = nullptr);
+// The inverse of encode_output, for tests; `input` resolves references.
+DecodeResult decode_output(std::string_view bytes, const TokenStream* input = nullptr);
 
 }  // namespace qv

@@ -12,18 +12,23 @@
 
 namespace qv {
 
+// A named argument. A token stream is referred to, not copied: arguments
+// live in the initializer list of one quote call, inside the full expression
+// that holds the value.
 class QArg {
 public:
     template <class T>
     QArg(std::string_view name, const T& value) : name_(name) {
-        to_tokens(value, tokens_);
+        to_tokens(value, own_);
     }
+    QArg(std::string_view name, const TokenStream& value) : name_(name), ref_(&value) {}
     std::string_view name() const { return name_; }
-    const TokenStream& tokens() const { return tokens_; }
+    const TokenStream& tokens() const { return ref_ ? *ref_ : own_; }
 
 private:
     std::string_view name_;
-    TokenStream tokens_;
+    TokenStream own_;
+    const TokenStream* ref_ = nullptr;
 };
 
 void quote_into(TokenStream& out, Span span, std::string_view tmpl, std::initializer_list<QArg> args = {});

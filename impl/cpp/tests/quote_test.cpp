@@ -32,8 +32,38 @@ TEST(Quote, PrivateMarkerIsAlwaysCallSite) {
     EXPECT_EQ(out[0].span, Span::input(2));
 }
 
-TEST(Quote, MissingArgumentIsAnInternalError) {
-    EXPECT_THROW(quote("#nope"), std::logic_error);
+// Every entry of a stream: kind, text, spacing or delimiter, span.
+std::string entries(const TokenStream& ts) {
+    std::string out;
+    for (size_t i = 0; i < ts.size(); ++i) {
+        const Token& t = ts[i];
+        out += std::to_string(static_cast<int>(t.kind)) + std::string(ts.text(i)) + (t.ch ? std::string(1, t.ch) : "") +
+               std::to_string(t.flag) + "@" + std::to_string(t.tree_span().loc) + " ";
+    }
+    return out;
+}
+
+// Templates give exactly the tokens the lexer reads from the same text:
+// spacing of punctuation, lifetimes, and the forms that are no plain
+// identifiers (literals, raw and prefixed tokens, comments).
+TEST(Quote, TemplatesReadAsTheLexerReadsThem) {
+    const char* templates[] = {
+        "impl<'a> ::core::fmt::Display for S<'a> { fn f(&'a self) -> u8 {} }",
+        "a::<b>() .. x..=y ?; #[allow(x)] #![deny(y)] $ x",
+        "& 'static dyn E + 'static, x => { ..}",
+        "write!(f, \"{}\", 1u8) 'c' b'x' r#type r\"s\" br\"t\"",
+        "a // comment\n b /* c */ d / e",
+        "r b c br cr rust bright",
+    };
+    Span span = Span::input(4);
+    for (const char* tmpl : templates) EXPECT_EQ(entries(quote_spanned(span, tmpl)), entries(lex_fixed(tmpl, span))) << tmpl;
+}
+
+TEST(Quote, MalformedTemplatesAreInternalErrors) {
+    TokenStream x = lex_fixed("x");
+    const char* bad[] = {"#nope", "(a", "a)", "{ # nope }", "\"a"};
+    for (const char* tmpl : bad) EXPECT_THROW(quote(tmpl, {{"x", x}}), std::logic_error) << tmpl;
+    EXPECT_EQ(test::norm(quote("# x ::#x", {{"x", x}})), "x : : x");  // a hole may be spaced from its `#`
 }
 
 }  // namespace

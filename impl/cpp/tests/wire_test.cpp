@@ -63,6 +63,22 @@ TEST(Wire, RejectsMalformedBuffers) {
     for (const std::string& b : bad) EXPECT_FALSE(decode_input(b).ok);
 }
 
+// Every entry of a stream: kind, text, spacing or delimiter, span pair. The
+// spacing of a punct before an identifier, literal or group, which the
+// compiler makes nothing of and a source run reads back as alone, is left out.
+std::string dump(const TokenStream& ts) {
+    std::string out;
+    for (size_t i = 0; i < ts.size(); ++i) {
+        const Token& t = ts[i];
+        Span s = t.tree_span();
+        bool before_punct = i + 1 < ts.size() && ts[i + 1].kind == Kind::Punct;
+        int flag = t.kind == Kind::Punct && t.ch != '\'' && !before_punct ? 0 : t.flag;
+        out += std::to_string(static_cast<int>(t.kind)) + ":" + std::string(ts.text(i)) + (t.ch ? std::string(1, t.ch) : "") +
+               ":" + std::to_string(flag) + "@" + std::to_string(s.loc) + "/" + std::to_string(s.res) + " ";
+    }
+    return out;
+}
+
 TEST(Wire, OutputRoundTripsWithSpanPairs) {
     TokenStream ts;
     ts.push_ident("type", Span{7, 0}, true);
@@ -73,11 +89,77 @@ TEST(Wire, OutputRoundTripsWithSpanPairs) {
     ts.close();
     DecodeResult r = decode_output(encode_output(ts));
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.tokens.to_string(), ts.to_string());
-    EXPECT_EQ(r.tokens[0].span, (Span{7, 0}));
-    EXPECT_TRUE(r.tokens[1].joint());
-    EXPECT_EQ(r.tokens[3].whole, (Span{3, 3}));
-    EXPECT_EQ(r.tokens[4].span, (Span{2, 4}));
+    EXPECT_EQ(dump(r.tokens), dump(ts));
+}
+
+// Call-site tokens cross as source text and input tokens as references; what
+// the bridge rebuilds from either must be the very same entries, and a token
+// that cannot lex back as itself crosses on its own.
+TEST(Wire, SourceRunsAndInputReferencesRoundTrip) {
+    // The compiler hands a macro's `$crate` to the derive as one identifier.
+    test::Source src = test::lex_source("krate :: f ( 'a , x ) r#type -1 \"s\"");
+    TokenStream input;
+    input.push_ident("$crate", src.tokens[0].span);
+    input.append_range(src.tokens, 1, src.tokens.size());
+    const char* templates[] = {
+        "impl<'a> ::core::fmt::Display for S<'a> { fn f(&self) -> u8 { a /= b; !x && y || z } }",
+        "a / / b / * c",     // alone slashes, which must not become comments
+        "x == = y .. . z",   // joint and alone runs of one character
+        "r#type r#fn 'static _",
+    };
+    for (const char* tmpl : templates) {
+        TokenStream ts = lex_fixed(tmpl);
+        std::string encoded = encode_output(ts, &input);
+        DecodeResult r = decode_output(encoded, &input);
+        ASSERT_TRUE(r.ok) << tmpl;
+        EXPECT_EQ(dump(r.tokens), dump(ts)) << tmpl;
+        EXPECT_EQ(encoded[0], '\x07') << tmpl;
+    }
+    // Tokens that no source text gives back: puncts joint with what is not a
+    // punct, a negative literal, an invisible group, `$crate`, and every
+    // input token, changed or not.
+    TokenStream ts = lex_fixed("a b c d");
+    ts.push_punct('/', true, Span::call_site());
+    ts.push_punct('/', false, Span::call_site());
+    ts.push_punct('#', true, Span::call_site());
+    ts.push_ident("x", Span::call_site());
+    ts.push_literal("-1", Span::call_site());
+    ts.push_punct('\'', false, Span::call_site());
+    ts.open(Delim::None, Span::call_site());
+    ts.push_ident("y", Span::call_site());
+    ts.close();
+    ts.push_ident("crate", Span::call_site(), true);
+    ts.push_ident("$crate", Span::call_site());
+    ts.append_range(input, 0, input.size());
+    ts.push_ident("f", input[3].span.resolved_at(Span::call_site()));
+    ts.push_ident("g", input[3].span);
+    ts.push_punct(':', false, input[1].span);
+    std::string encoded = encode_output(ts, &input);
+    DecodeResult r = decode_output(encoded, &input);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(dump(r.tokens), dump(ts));
+    EXPECT_EQ(encoded.substr(0, 13), std::string("\x07\x08\0\0\0a b c d ", 13));  // one run
+    // A run of fewer than four entries is not worth a parse.
+    EXPECT_EQ(encode_output(lex_fixed("a b c"))[0], '\0');
+
+    // An unchanged input token is a five-byte reference to its handle.
+    TokenStream one;
+    one.append_range(input, 0, 1);
+    EXPECT_EQ(encode_output(one, &input), std::string("\x06", 1) + std::string("\x02\0\0\0", 4));
+    EXPECT_EQ(encode_output(one).substr(0, 9), std::string("\0\x02\0\0\0\x02\0\0\0", 9));  // without the input: by text
+}
+
+TEST(Wire, RejectsMalformedAnswers) {
+    test::Source in = test::lex_source("a ( b )");
+    const std::string bad[] = {
+        std::string("\x06\x03\0\0\0", 5),  // a reference to a group's span
+        std::string("\x06\x63\0\0\0", 5),  // a reference past the input
+        std::string("\x06\x02\0", 3),      // truncated
+        std::string("\x07\x02\0\0\0)(", 7),  // a run that does not lex
+        std::string("\x07\x01\0\0\0 ", 6),   // a run without tokens
+    };
+    for (const std::string& b : bad) EXPECT_FALSE(decode_output(b, &in.tokens).ok) << dump(decode_output(b, &in.tokens).tokens);
+    EXPECT_TRUE(decode_output(std::string("\x06\x02\0\0\0", 5), &in.tokens).ok);
 }
 
 TEST(Ffi, AnswersEveryInputWithTokens) {

@@ -112,7 +112,37 @@ public:
     }
     void pop_back() { data_[--size_].~T(); }
     void clear() {
-        while (size_) data_[--size_].~T();
+        if constexpr (std::is_trivially_destructible_v<T>) {
+            size_ = 0;
+        } else {
+            while (size_) data_[--size_].~T();
+        }
+    }
+    // Replaces the contents with `n` copies of `v`; for trivially copyable types.
+    void fill(size_t n, T v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        clear();
+        reserve(n);
+        T* d = data_;
+        for (size_t i = 0; i < n; ++i) d[i] = v;
+        size_ = static_cast<uint32_t>(n);
+    }
+    // Appends `n` elements copied bytewise; for trivially copyable types.
+    void append(const T* first, size_t n) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (n == 0) return;
+        if (size_ + n > cap_) {  // `first` may point into this vector
+            size_t want = next_cap() < size_ + n ? size_ + n : next_cap();
+            T* d = static_cast<T*>(::operator new(want * sizeof(T)));
+            if (size_) __builtin_memcpy(d, data_, size_ * sizeof(T));
+            __builtin_memcpy(d + size_, first, n * sizeof(T));
+            ::operator delete(data_);
+            data_ = d;
+            cap_ = static_cast<uint32_t>(want);
+        } else {
+            __builtin_memcpy(data_ + size_, first, n * sizeof(T));
+        }
+        size_ += static_cast<uint32_t>(n);
     }
     template <class It>
     void assign(It first, It last) {
@@ -130,9 +160,13 @@ private:
     size_t next_cap() const { return cap_ ? size_t(cap_) * 2 : 4; }
     void grow(size_t n) {
         T* d = static_cast<T*>(::operator new(n * sizeof(T)));
-        for (uint32_t i = 0; i < size_; ++i) {
-            new (d + i) T(std::move(data_[i]));
-            data_[i].~T();
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            if (size_) __builtin_memcpy(static_cast<void*>(d), data_, size_ * sizeof(T));
+        } else {
+            for (uint32_t i = 0; i < size_; ++i) {
+                new (d + i) T(std::move(data_[i]));
+                data_[i].~T();
+            }
         }
         ::operator delete(data_);
         data_ = d;

@@ -8,8 +8,23 @@ namespace qv {
 
 uint32_t TokenStream::store(std::string_view s) {
     auto off = static_cast<uint32_t>(text_.size());
-    text_.append(s);
+    text_.append(s.data(), s.size());
     return off;
+}
+
+void TokenStream::append(const TokenStream& other) {
+    if (!other.open_stack_.empty()) {  // an open group gets its Close here
+        append_range(other, 0, other.size());
+        return;
+    }
+    // A balanced stream: its entries keep their relative jumps; only the text
+    // offsets move.
+    auto base = static_cast<uint32_t>(text_.size());
+    size_t first = toks_.size();
+    text_.append(other.text_.data(), other.text_.size());
+    toks_.append(other.toks_.data(), other.toks_.size());
+    if (base == 0) return;
+    for (size_t i = first; i < toks_.size(); ++i) toks_[i].text += base;
 }
 
 void TokenStream::push_ident(std::string_view text, Span span, bool raw) {

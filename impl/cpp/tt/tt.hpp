@@ -90,7 +90,7 @@ public:
     const Token& operator[](TokenId i) const { return toks_[i.index()]; }
     std::string_view text(size_t i) const {
         const Token& t = toks_[i];
-        return std::string_view(text_).substr(t.text, t.len);
+        return std::string_view(text_.data() + t.text, t.len);
     }
     std::string_view text(TokenId i) const { return text(i.index()); }
     Ident ident(size_t i) const { return Ident{std::string(text(i)), toks_[i].raw(), toks_[i].span}; }
@@ -110,7 +110,7 @@ public:
     // Closes the innermost group, giving its closing delimiter `close_span`.
     void close(Span close_span);
     void push_group(Delim d, Span span, const TokenStream& inner);
-    void append(const TokenStream& other) { append_range(other, 0, other.size()); }
+    void append(const TokenStream& other);
     // Copies entries [b, e) of `other`. Delimiters whose partner lies outside
     // the range are dropped or closed, so the result is always balanced.
     void append_range(const TokenStream& other, size_t b, size_t e);
@@ -128,12 +128,14 @@ public:
     friend bool operator==(const TokenStream& a, const TokenStream& b) { return a.to_string() == b.to_string(); }
 
     const Vec<Token>& tokens() const { return toks_; }
+    // The text of entry `i` starts at text_data() + (*this)[i].text.
+    const char* text_data() const { return text_.data(); }
 
 private:
     uint32_t store(std::string_view s);
 
     Vec<Token> toks_;
-    std::string text_;
+    Vec<char> text_;  // the text of every ident and literal, back to back
     Vec<uint32_t> open_stack_;
     Vec<Token> pending_close_;
 };
