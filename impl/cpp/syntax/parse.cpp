@@ -302,11 +302,12 @@ Result<TypeId> type_group(Cursor& c, SyntaxArena& arena, int depth) {
 }
 
 // The types after the first one of a tuple: `, B, C,`.
-Status tuple_rest(Cursor& inner, SyntaxArena& arena, int depth) {
+Status tuple_rest(Cursor& inner, SyntaxArena& arena, int depth, Vec<TypeId>& elems) {
     while (!inner.eof()) {
         if (!inner.eat_punct(',')) return inner.error("expected `,`");
         if (inner.eof()) break;
-        QV_TRY(parse_type_at(inner, arena, true, depth + 1));
+        QV_TRY_ASSIGN(TypeId elem, parse_type_at(inner, arena, true, depth + 1));
+        elems.push_back(elem);
     }
     return {};
 }
@@ -330,8 +331,10 @@ Result<TypeId> type_paren(Cursor& c, SyntaxArena& arena, bool allow_plus, int de
     if (inner.eof()) return push_type(c, arena, t, b);
     QV_TRY_ASSIGN(t.elem, parse_type_at(inner, arena, true, depth + 1));
     if (!inner.eof()) {
-        QV_TRY(tuple_rest(inner, arena, depth));
+        Vec<TypeId> elems{t.elem};
+        QV_TRY(tuple_rest(inner, arena, depth, elems));
         t.elem = TypeId();
+        t.elems = arena.push(elems);
         return push_type(c, arena, t, b);
     }
     t.kind = TypeKind::Paren;

@@ -18,7 +18,8 @@ std::string spanned(const test::Source& s, const TokenStream& out) {
         text += out.range_to_string(i, i + 1);
         if (t.kind == Kind::Close) continue;
         std::string at = s.at(t.kind == Kind::Open ? t.whole : t.span);
-        text += "@" + (at.rfind("1:", 0) == 0 ? at.substr(2) : at);
+        text += '@';
+        text += at.rfind("1:", 0) == 0 ? at.substr(2) : at;
     }
     return text;
 }

@@ -1,6 +1,8 @@
 // Helpers shared by the unit tests.
 #pragma once
 
+#include <pthread.h>
+
 #include <string>
 
 #include "derive/ast.hpp"
@@ -44,5 +46,36 @@ struct Parsed {
 
 // The model of a parsed item; throws std::logic_error when it cannot be built.
 Input model_of(const Parsed& p);
+
+// Runs `f` on a thread with a stack of `bytes`, as the compiler runs the
+// engine on a thread of its own; false when the thread cannot be made.
+template <class F>
+bool run_on_stack(size_t bytes, F f) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setstacksize(&attr, bytes);
+    pthread_t thread;
+    auto body = [](void* p) -> void* {
+        (*static_cast<F*>(p))();
+        return nullptr;
+    };
+    bool made = pthread_create(&thread, &attr, body, &f) == 0;
+    pthread_attr_destroy(&attr);
+    if (made) pthread_join(thread, nullptr);
+    return made;
+}
+
+// How much larger sanitizers make every frame.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr size_t kSanitizerStackFactor = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr size_t kSanitizerStackFactor = 8;
+#else
+inline constexpr size_t kSanitizerStackFactor = 1;
+#endif
+#else
+inline constexpr size_t kSanitizerStackFactor = 1;
+#endif
 
 }  // namespace qv::test
