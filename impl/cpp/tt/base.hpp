@@ -224,7 +224,7 @@ public:
     // otherwise go through T's own conversion (`Opt<bool>` from an empty
     // `Opt<int>` would come out engaged).
     template <class U>
-        requires(std::is_constructible_v<T, U &&> && !is_opt<std::remove_cvref_t<U>> &&
+        requires(std::is_constructible_v<T, U&&> && !is_opt<std::remove_cvref_t<U>> &&
                  !std::is_same_v<std::remove_cvref_t<U>, NullOpt>)
     explicit(!std::is_convertible_v<U&&, T>) Opt(U&& v) : has_(true) {
         new (&v_) T(std::forward<U>(v));
@@ -265,7 +265,6 @@ public:
     T& value() & { return v_; }
     const T& value() const& { return v_; }
     T&& value() && { return std::move(v_); }
-    T value_or(T other) const { return has_ ? v_ : other; }
 
     template <class... A>
     T& emplace(A&&... args) {
