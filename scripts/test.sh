@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need on a fresh Debian machine with Rust, g++, CMake
 # and GoogleTest, then runs every test layer:
-#   1. the engine's C++ unit tests (g++), under ctest;
+#   1. the engine's C++ unit tests (g++), under ctest, unoptimized and in a
+#      Release build, whose optimizer finds warnings the other builds miss;
 #   2. the same suite built with clang under AddressSanitizer and UBSan, and a
 #      short fixed-seed run of the libFuzzer target over its seed corpus;
 #   3. the engine's build by impl/build.rs under C++ compilers and flags that
@@ -49,6 +50,11 @@ step "C++ unit tests (g++, engine as one translation unit like the cargo build)"
 cmake -S impl -B "$build/gcc" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DQUARVEL_UNITY=ON >/dev/null
 cmake --build "$build/gcc" -j "$jobs"
 ctest --test-dir "$build/gcc" --output-on-failure -j "$jobs"
+
+step "C++ unit tests (g++ Release, warnings of the optimizer are errors too)"
+cmake -S impl -B "$build/gcc-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DQUARVEL_UNITY=ON >/dev/null
+cmake --build "$build/gcc-release" -j "$jobs"
+ctest --test-dir "$build/gcc-release" --output-on-failure -j "$jobs"
 
 step "C++ unit tests (clang, AddressSanitizer + UBSan)"
 cmake -S impl -B "$build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUARVEL_SANITIZE=ON -DQUARVEL_FUZZ=ON >/dev/null

@@ -241,8 +241,64 @@ enum Either<L, R> {
 #[error(transparent)]
 struct Forward<T>(T);
 
+/// The parameter sits behind a reference, in a tuple, an array and a slice:
+/// each bound names the field's own type.
+#[derive(Debug, Error)]
+#[error("{x} {pair:?} {arr:?} {list:?}")]
+struct Behind<'a, T> {
+    x: &'a T,
+    pair: (u8, T),
+    arr: [T; 2],
+    list: &'a [T],
+}
+
+/// `$t:ty` reaches the derive as an invisible group around the type.
+macro_rules! through_macro {
+    ($t:ty) => {
+        #[derive(Debug, Error)]
+        #[error("via macro {0}")]
+        struct ThroughMacro<T>($t);
+    };
+}
+through_macro!(T);
+
+/// Placeholders read identifiers as Rust does: these behave like their ASCII
+/// twins (a shorter field's name is no prefix, a generic field gets its
+/// bound, a path displays).
+#[derive(Debug, Error)]
+#[error("{größe} {gr} {поле} in {путь}")]
+struct Unicode<T> {
+    gr: u8,
+    größe: u16,
+    поле: T,
+    путь: PathBuf,
+}
+
+#[test]
+fn unicode_placeholders() {
+    let e = Unicode {
+        gr: 1,
+        größe: 2,
+        поле: OnlyDisplay,
+        путь: PathBuf::from("a/b"),
+    };
+    assert_eq!(e.to_string(), "2 1 only display in a/b");
+}
+
 #[test]
 fn generic_fields_get_the_bounds_their_placeholders_need() {
+    let behind = Behind {
+        x: &5u8,
+        pair: (1, 2),
+        arr: [3, 4],
+        list: &[6, 7],
+    };
+    assert_eq!(behind.to_string(), "5 (1, 2) [3, 4] [6, 7]");
+    assert_eq!(
+        ThroughMacro(OnlyDisplay).to_string(),
+        "via macro only display"
+    );
+
     // `Vec<u8>` has no `Display`: `extra` is only asked for `Debug`.
     let got = Got {
         value: OnlyDisplay,

@@ -40,6 +40,50 @@ pub enum Enum<T> {
     Unit,
 }
 
+/// Fields spelled like the locals of the generated display method: the
+/// formatter parameter and the placeholder bindings get other names.
+#[derive(quarvel::Error, Debug)]
+#[error("{a} {} {__formatter} {__field_a:?}", .__display_a)]
+pub struct LikeLocals {
+    a: u8,
+    __display_a: u8,
+    __formatter: u8,
+    __field_a: u8,
+}
+
+fn show_like(__formatter: &u8, f: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
+    ::core::write!(f, "fmt {__formatter}")
+}
+
+#[derive(quarvel::Error, Debug)]
+pub enum LikeLocalsEnum {
+    #[error("{__formatter}")]
+    Shown { __formatter: u8 },
+    #[error(fmt = show_like)]
+    Path { __formatter: u8 },
+    #[error(transparent)]
+    Forward(Leaf),
+}
+
+#[test]
+fn fields_never_shadow_generated_locals() {
+    let s = LikeLocals {
+        a: 1,
+        __display_a: 2,
+        __formatter: 3,
+        __field_a: 4,
+    };
+    assert_eq!(::std::string::ToString::to_string(&s), "1 2 3 4");
+    let cases = [
+        (LikeLocalsEnum::Shown { __formatter: 5 }, "5"),
+        (LikeLocalsEnum::Path { __formatter: 6 }, "fmt 6"),
+        (LikeLocalsEnum::Forward(Leaf), "leaf"),
+    ];
+    for (e, want) in cases {
+        assert_eq!(::std::string::ToString::to_string(&e), want);
+    }
+}
+
 #[test]
 fn builds_and_works() {
     let e: Enum<Leaf> = Leaf.into();

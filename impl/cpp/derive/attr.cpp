@@ -148,7 +148,7 @@ Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr) {
                 if (is_integer_literal(text)) {
                     probe.take_literal();
                     QV_TRY_ASSIGN(uint32_t index, field_index(text, span));
-                    out.push_ident("_" + std::to_string(index), span);
+                    out.push_ident(positional_local(index), span);
                     c = probe;
                     level.begin_expr = false;
                     continue;
@@ -156,7 +156,7 @@ Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr) {
                 if (starts_with_digit(text)) {
                     if (auto pair = index_pair(text)) {
                         probe.take_literal();
-                        out.push_ident("_" + std::to_string(pair->first), span);
+                        out.push_ident(positional_local(pair->first), span);
                         out.push_punct('.', false, span);
                         out.push_literal(std::to_string(pair->second), span);
                         c = probe;

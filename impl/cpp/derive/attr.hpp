@@ -32,12 +32,15 @@ struct Display {
     bool needs_write_macro = false;
     bool uses_as_display = false;
     bool recursive_self_display = false;
+    // The recursion guard's function: `_fmt` unless a field is spelled like it.
+    std::string recursion_guard = "_fmt";
     // Ordered by (field position, trait), without duplicates.
     Vec<std::pair<uint32_t, Trait>> field_bounds;
     Vec<std::pair<Ident, TokenStream>> match_bindings;
 
-    void render_into(TokenStream& out) const;
-    TokenStream render() const;
+    // The body writes to the display method's `formatter` parameter.
+    void render_into(TokenStream& out, const Ident& formatter) const;
+    TokenStream render(const Ident& formatter) const;
     // Rewrites field shorthand in the format string against `fields`.
     Status expand_shorthand(const Context& cx, const Vec<Field>& fields, ContainerKind container);
 };

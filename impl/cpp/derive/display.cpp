@@ -35,12 +35,16 @@ TokenStream where_clause(const Context& cx, const syntax::Generics* generics, co
     return bounds.augment_where_clause(cx, *generics);
 }
 
+Ident formatter_with(size_t underscores) {
+    return Ident{std::string(underscores, '_') + "formatter", false, Span::call_site()};
+}
+
 // The expression of one enum arm and the display bounds it asks for.
-TokenStream arm_expression(const Variant& v, BoundRequests& requests) {
+TokenStream arm_expression(const Variant& v, const Ident& formatter, BoundRequests& requests) {
     if (v.attrs.display) {
         const Display& d = *v.attrs.display;
         requests = d.field_bounds;
-        TokenStream body = d.render();
+        TokenStream body = d.render(formatter);
         // The recursion guard is an item, which an arm cannot start with:
         // a block keeps it legal, and its warning at the format string.
         if (d.recursive_self_display) return quote("{ #body }", {{"body", body}});
@@ -52,12 +56,14 @@ TokenStream arm_expression(const Variant& v, BoundRequests& requests) {
             args.push_ident(field_local(f));
             args.push_punct(',', false, Span::call_site());
         }
-        return quote("#path(#args __formatter)", {{"path", v.attrs.fmt->formatter_path}, {"args", args}});
+        return quote("#path(#args #formatter)",
+                     {{"path", v.attrs.fmt->formatter_path}, {"args", args}, {"formatter", formatter}});
     }
     if (!v.attrs.transparent) throw std::logic_error("displayed enum with a variant that has no display attribute");
     // Transparent: the binding is already a reference, since the match is on `self`.
     requests.emplace_back(0, Trait::Display);
-    return quote("::core::fmt::Display::fmt(#field, __formatter)", {{"field", field_local(field_at(v.fields, 0))}});
+    return quote("::core::fmt::Display::fmt(#field, #formatter)",
+                 {{"field", field_local(field_at(v.fields, 0))}, {"formatter", formatter}});
 }
 
 }  // namespace
@@ -65,7 +71,7 @@ TokenStream arm_expression(const Variant& v, BoundRequests& requests) {
 
 Ident field_local(const Field& field) {
     if (field.member.is_named()) return field.member.ident().to_local();
-    return Ident{"_" + std::to_string(field.member.index()), false, field.member.span()};
+    return Ident{positional_local(field.member.index()), false, field.member.span()};
 }
 
 TokenStream fields_pat(const Vec<Field>& fields) {
@@ -81,6 +87,34 @@ TokenStream fields_pat(const Vec<Field>& fields) {
     return out;
 }
 
+size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<std::string_view> words,
+                             size_t least) {
+    size_t need = least;
+    for (const Field& f : fields) {
+        if (!f.member.is_named()) continue;
+        std::string_view name = f.member.ident().bare();
+        size_t underscores = name.find_first_not_of('_');
+        if (underscores == std::string_view::npos || underscores + 1 < need) continue;
+        name.remove_prefix(underscores);
+        for (std::string_view w : words)
+            if (name.starts_with(w)) need = underscores + 1;
+    }
+    return need;
+}
+
+Ident formatter_of_struct(const Vec<Field>& fields) {
+    return display_detail::formatter_with(generated_underscores(fields, {"formatter"}));
+}
+
+Ident formatter_of_enum(const Enum& input) {
+    size_t need = 2;
+    for (const Variant& v : input.variants) {
+        size_t variant_need = generated_underscores(v.fields, {"formatter"});
+        if (variant_need > need) need = variant_need;
+    }
+    return display_detail::formatter_with(need);
+}
+
 TokenStream use_as_display(bool needed) {
     if (!needed) return {};
     return quote("use ::quarvel::#private::AsDisplay as _;", {{"private", Private{}}});
@@ -89,18 +123,19 @@ TokenStream use_as_display(bool needed) {
 Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, const ImplHeader& header) {
     display_detail::BoundRequests requests;
     TokenStream body;
+    Ident formatter = formatter_of_struct(input.fields);
     if (input.attrs.transparent) {
         const Field& only = display_detail::field_at(input.fields, 0);
         requests.emplace_back(0, Trait::Display);
-        quote_into(body, Span::call_site(), "::core::fmt::Display::fmt(&self.#member, __formatter)",
-                   {{"member", only.member}});
+        quote_into(body, Span::call_site(), "::core::fmt::Display::fmt(&self.#member, #formatter)",
+                   {{"member", only.member}, {"formatter", formatter}});
     } else if (input.attrs.display) {
         const Display& d = *input.attrs.display;
         requests = d.field_bounds;
         quote_into(body, Span::call_site(),
                    "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self;",
                    {{"use_as_display", use_as_display(d.uses_as_display)}, {"pat", fields_pat(input.fields)}});
-        d.render_into(body);
+        d.render_into(body, formatter);
     } else {
         return nullopt;
     }
@@ -111,13 +146,14 @@ Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, con
         "#[allow(unused_qualifications)]\n"
         "#[automatically_derived]\n"
         "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause {\n"
-        "    #[allow(clippy::used_underscore_binding)]\n"
-        "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
+        "    #[allow(non_snake_case, clippy::used_underscore_binding)]\n"
+        "    fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
         "        #body\n"
         "    }\n"
         "}\n",
         {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
-         {"where_clause", display_detail::where_clause(cx, input.generics, bounds)}, {"body", body}});
+         {"where_clause", display_detail::where_clause(cx, input.generics, bounds)}, {"formatter", formatter},
+         {"body", body}});
 }
 
 Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const ImplHeader& header) {
@@ -126,10 +162,11 @@ Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const I
     bool needs_as_display = false;
     InferredBounds bounds;
     TokenStream arms;
+    Ident formatter = formatter_of_enum(input);
     for (const Variant& v : input.variants) {
         if (v.attrs.display && v.attrs.display->uses_as_display) needs_as_display = true;
         display_detail::BoundRequests requests;
-        TokenStream expr = display_detail::arm_expression(v, requests);
+        TokenStream expr = display_detail::arm_expression(v, formatter, requests);
         display_detail::request_bounds(cx, v.fields, requests, bounds);
         quote_into(arms, Span::call_site(), "#ty::#variant #pat => #expr,",
                    {{"ty", header.ty}, {"variant", v.name}, {"pat", fields_pat(v.fields)}, {"expr", expr}});
@@ -141,15 +178,16 @@ Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const I
         "#[allow(unused_qualifications)]\n"
         "#[automatically_derived]\n"
         "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause {\n"
-        "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
+        "    fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
         "        #use_as_display\n"
-        "        #[allow(unused_variables, deprecated, clippy::used_underscore_binding)]\n"
+        "        #[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]\n"
         "        match #deref self { #arms }\n"
         "    }\n"
         "}\n",
         {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
          {"where_clause", display_detail::where_clause(cx, input.generics, bounds)},
-         {"use_as_display", use_as_display(needs_as_display)}, {"deref", deref}, {"arms", arms}});
+         {"formatter", formatter}, {"use_as_display", use_as_display(needs_as_display)}, {"deref", deref},
+         {"arms", arms}});
 }
 
 }  // namespace qv

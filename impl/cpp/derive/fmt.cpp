@@ -6,8 +6,11 @@
 #include <utility>
 
 #include "derive/ast.hpp"
+#include "derive/display.hpp"
 #include "derive/expand.hpp"
 #include "derive/scan_expr.hpp"
+#include "derive/text_index.hpp"
+#include "derive/xid.hpp"
 #include "quote/quote.hpp"
 #include "tt/lit.hpp"
 
@@ -63,7 +66,6 @@ void consume_all(Cursor& c) {
 // ---- Shorthand expansion --------------------------------------------------
 
 bool is_ascii_digit(char ch) { return ch >= '0' && ch <= '9'; }
-bool is_ascii_alpha(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
 Opt<uint32_t> to_index(std::string_view digits) {
     uint64_t v = 0;
@@ -91,9 +93,11 @@ Trait trait_of(std::string_view format_spec) {
     }
 }
 
-// `__display_name`, `__pointer0`, `__field_name`, ...
-std::string local_name(bool bare, Trait trait, const MemberUnraw& member) {
-    std::string name = bare ? "__display" : trait == Trait::Pointer ? "__pointer" : "__field";
+// `__display_name`, `__pointer0`, `__field_name`, ..., with `underscores`
+// leading underscores.
+std::string local_name(size_t underscores, bool bare, Trait trait, const MemberUnraw& member) {
+    std::string name(underscores, '_');
+    name += bare ? "display" : trait == Trait::Pointer ? "pointer" : "field";
     if (member.is_named()) {
         name += '_';
         name += member.ident().bare();
@@ -103,8 +107,87 @@ std::string local_name(bool bare, Trait trait, const MemberUnraw& member) {
     return name;
 }
 
+// Whether a format spec (the text after `:`) ends in a trait name the
+// compiler does not know, such as `Q` in `{:Q}` or `q` in `{x:>8q}`. The
+// trait is the identifier at the end; digits before it are a width or a
+// precision.
+bool names_unknown_trait(std::string_view spec) {
+    if (!spec.empty() && spec.back() == '?') return false;  // `?`, `x?`, or a malformed spec
+    size_t word = spec.size();  // where the trailing identifier starts
+    for (size_t i = 0; i < spec.size();) {
+        CodePoint c = first_code_point(spec.substr(i));
+        if (!is_xid_continue(c.value)) word = spec.size();
+        else if (word == spec.size() && is_xid_start(c.value)) word = i;
+        i += c.length;
+    }
+    std::string_view ty = spec.substr(word);
+    if (ty.empty()) return false;
+    for (std::string_view known : {"e", "E", "o", "p", "b", "x", "X"})
+        if (ty == known) return false;
+    return true;
+}
+
+// Whether a placeholder of the format string asks for an unknown trait.
+bool has_unknown_trait(std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '{') continue;
+        if (i + 1 < s.size() && s[i + 1] == '{') {
+            ++i;
+            continue;
+        }
+        size_t close = s.find('}', i + 1);
+        if (close == std::string_view::npos) return false;
+        std::string_view inner = s.substr(i + 1, close - i - 1);
+        size_t colon = inner.find(':');
+        if (colon != std::string_view::npos && names_unknown_trait(inner.substr(colon + 1))) return true;
+        i = close;
+    }
+    return false;
+}
+
+// `&0u8` at `span`: a value every formatting trait accepts.
+void push_placeholder_value(Span span, TokenStream& out) {
+    out.push_punct('&', false, span);
+    out.push_literal("0u8", span);
+}
+
+// Sorts names with a stable merge sort and keeps the first of equal ones:
+// an argument list can be long, so no insertion one at a time.
+void sort_unique(Vec<IdentUnraw>& names) {
+    const size_t n = names.size();
+    for (size_t width = 1; width < n; width *= 2) {
+        Vec<IdentUnraw> merged;
+        merged.reserve(n);
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            size_t mid = lo + width < n ? lo + width : n;
+            size_t hi = lo + 2 * width < n ? lo + 2 * width : n;
+            size_t i = lo, j = mid;
+            while (i < mid && j < hi) merged.push_back(std::move(names[j] < names[i] ? names[j++] : names[i++]));
+            while (i < mid) merged.push_back(std::move(names[i++]));
+            while (j < hi) merged.push_back(std::move(names[j++]));
+        }
+        names = std::move(merged);
+    }
+    Vec<IdentUnraw> unique;
+    unique.reserve(n);
+    for (IdentUnraw& name : names)
+        if (unique.empty() || unique.back() < name) unique.push_back(std::move(name));
+    names = std::move(unique);
+}
+
+// Binary search in sorted names.
+bool contains_sorted(const Vec<IdentUnraw>& names, const IdentUnraw& x) {
+    size_t lo = 0, hi = names.size();
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (names[mid] < x) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo < names.size() && names[lo] == x;
+}
+
 bool contains(const Vec<IdentUnraw>& names, const std::string& text, Span span) {
-    return qv::contains(names, IdentUnraw(Ident{text, false, span}));
+    return contains_sorted(names, IdentUnraw(Ident{text, false, span}));
 }
 
 }  // namespace
@@ -129,7 +212,7 @@ FmtArguments explicit_named_args(Cursor& input) {
 
 Result<FmtArguments> try_explicit_named_args(Cursor& input) {
     FmtArguments args;
-    Opt<bool> full;
+    int full = -1;  // whether the parser is full, asked once: -1 until then
     while (!input.eof()) {
         if (!input.eat_punct(',')) return input.error("expected `,`");
         if (input.eof()) break;  // a trailing comma
@@ -137,13 +220,13 @@ Result<FmtArguments> try_explicit_named_args(Cursor& input) {
         if (fmt_detail::peek_named_arg(input)) {
             QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(input));
             input.eat_punct('=');
-            insert_sorted(args.explicit_names, std::move(name));
+            args.explicit_names.push_back(std::move(name));
         } else {
             start = input;
         }
-        if (!full) full = is_parser_full();
+        if (full < 0) full = is_parser_full() ? 1 : 0;
         bool stepped = false;
-        if (*full) {
+        if (full) {
             Cursor trial = input;
             if (fmt_detail::parse_expr(trial)) {
                 input = trial;
@@ -153,6 +236,7 @@ Result<FmtArguments> try_explicit_named_args(Cursor& input) {
         if (!stepped) QV_TRY(scan_expr(input));
         if (start && !args.first_positional) args.first_positional = between(*start, input);
     }
+    fmt_detail::sort_unique(args.explicit_names);
     return args;
 }
 
@@ -163,12 +247,13 @@ Result<FmtArguments> fallback_explicit_named_args(Cursor& input) {
         if (t.eat_punct(',') && fmt_detail::peek_named_arg(t)) {
             QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(t));
             t.eat_punct('=');
-            insert_sorted(args.explicit_names, std::move(name));
+            args.explicit_names.push_back(std::move(name));
             input = t;
             continue;
         }
         if (input.take_tree() == Cursor::npos) break;
     }
+    fmt_detail::sort_unique(args.explicit_names);
     return args;
 }
 
@@ -221,9 +306,9 @@ bool is_parser_full() {
 std::string_view take_ident(std::string_view& read) {
     size_t n = 0;
     while (n < read.size()) {
-        char ch = read[n];
-        if (!fmt_detail::is_ascii_alpha(ch) && !fmt_detail::is_ascii_digit(ch) && ch != '_') break;
-        ++n;
+        CodePoint c = first_code_point(read.substr(n));
+        if (!is_xid_continue(c.value)) break;
+        n += c.length;
     }
     std::string_view taken = read.substr(0, n);
     read.remove_prefix(n);
@@ -250,15 +335,40 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
         if (!f.member.is_named()) positional_allowed = false;
 
     const Span lit = format_span;
+    // Generated locals start with underscores and one of these words; with
+    // enough underscores no field of the list shares the name.
+    const size_t underscores = generated_underscores(fields, {"display", "field", "pointer"});
     Opt<std::string> value = str_value(format_text);
     if (!value) return {};  // not a plain string (a suffix): the compiler rejects it in the call
     std::string_view read = *value;
     std::string out;
     bool bare_seen = false;
     bool self_displayed = false;
-    Vec<std::pair<uint32_t, Trait>> bounds;  // sorted
     Vec<std::pair<Ident, TokenStream>> bindings;
-    Vec<std::string> bound_names;
+    // Per field: the traits its placeholders ask for (bit per Trait) and the
+    // kinds of local already bound for it (display, pointer, other).
+    struct FieldUse {
+        uint16_t traits = 0;
+        uint8_t locals = 0;
+    };
+    Vec<FieldUse> uses;
+    // Named fields by name, once the list is long enough for an index to pay.
+    auto name_of = [&fields](uint32_t i) { return fields[i].member.ident().bare(); };
+    TextIndex by_name;
+    const bool indexed = fields.size() > 8;
+    if (indexed)
+        for (uint32_t i = 0; i < fields.size(); ++i)
+            if (fields[i].member.is_named()) by_name.insert(i, name_of);
+    // The compiler reports an unknown trait at an offset into the literal,
+    // which a rewrite would move: such a string goes to the compiler as
+    // written, each field it names given as an argument that formats with
+    // any trait, so that error is the only one.
+    const bool verbatim = fmt_detail::has_unknown_trait(read);
+    Vec<bool> field_named;
+    if (verbatim)
+        for (size_t i = 0; i < fields.size(); ++i) field_named.push_back(false);
+    Vec<Ident> named_fields;
+    uint32_t positional_count = 0;  // one past the highest positional field named
 
     if (read.find('}') != std::string_view::npos) needs_write_macro = true;
 
@@ -290,7 +400,7 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
             Opt<uint32_t> index = fmt_detail::to_index(digits);
             if (!index) return {};  // too large for the compiler's argument index
             member = MemberUnraw::unnamed(*index, lit);
-        } else if (fmt_detail::is_ascii_alpha(first) || first == '_') {
+        } else if (is_xid_start(first_code_point(read).value)) {
             if (read.starts_with("r#")) continue;  // a raw placeholder stays as written
             std::string name(take_ident(read));
             if (name == "_") {
@@ -298,7 +408,7 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
                 continue;
             }
             IdentUnraw ident(Ident{name, false, lit});
-            if (contains(args.explicit_names, ident)) {  // the user's own argument
+            if (fmt_detail::contains_sorted(args.explicit_names, ident)) {  // the user's own argument
                 out += name;
                 continue;
             }
@@ -322,26 +432,50 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
             continue;
         }
 
-        // The field with this member; field lists are short.
+        // The field with this member: a positional field sits at its index.
         size_t position = fields.size();
-        for (size_t i = 0; i < fields.size() && position == fields.size(); ++i)
-            if (fields[i].member == *member) position = i;
+        if (!member->is_named()) {
+            if (member->index() < fields.size() && fields[member->index()].member == *member) position = member->index();
+        } else if (indexed) {
+            if (Opt<uint32_t> p = by_name.find(member->ident().bare(), name_of)) position = *p;
+        } else {
+            for (size_t i = 0; i < fields.size() && position == fields.size(); ++i)
+                if (fields[i].member == *member) position = i;
+        }
         if (position == fields.size()) {
             out += member->to_string();
             continue;
         }
-        insert_sorted(bounds, std::pair<uint32_t, Trait>(static_cast<uint32_t>(position), trait));
+        if (verbatim) {
+            if (!member->is_named()) {
+                if (positional_count <= member->index()) positional_count = member->index() + 1;
+            } else if (!field_named[position]) {
+                field_named[position] = true;
+                named_fields.push_back(member->ident().to_local());
+            }
+            continue;
+        }
+        if (uses.empty()) uses.reserve(fields.size());
+        while (uses.size() < fields.size()) uses.push_back(FieldUse{});
+        FieldUse& use = uses[position];
+        use.traits = static_cast<uint16_t>(use.traits | (1u << static_cast<unsigned>(trait)));
 
-        std::string local = fmt_detail::local_name(bare, trait, *member);
-        while (fmt_detail::contains(args.explicit_names, local, lit)) local.insert(0, "_");
+        std::string local = fmt_detail::local_name(underscores, bare, trait, *member);
+        while (fmt_detail::contains(args.explicit_names, local, lit)) {
+            std::string bumped = "_";
+            bumped += local;
+            local = std::move(bumped);
+        }
         out += local;
-        if (contains(bound_names, local)) continue;  // bound at its first use
-        bound_names.push_back(local);
+        // The local is a function of the field and its kind: bound at its first use.
+        const uint8_t kind = bare ? 1 : trait == Trait::Pointer ? 2 : 4;
+        if (use.locals & kind) continue;
+        use.locals = static_cast<uint8_t>(use.locals | kind);
 
         // Located at the format string, resolving like the field's own name.
         Span value_span = lit.resolved_at(fields[position].member.span());
         Ident value_ident = member->is_named() ? member->ident().to_local()
-                                               : Ident{"_" + std::to_string(member->index()), false, lit};
+                                               : Ident{positional_local(member->index()), false, lit};
         value_ident.span = value_span;
         TokenStream value_tokens;
         if (bare) {
@@ -354,11 +488,37 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
         bindings.emplace_back(IdentUnraw(Ident{local, false, lit}).to_local(), std::move(value_tokens));
     }
 
+    recursive_self_display = self_displayed;
+    if (self_displayed) {  // the guard function is named like no field
+        recursion_guard.assign(generated_underscores(fields, {"fmt"}, 1), '_');
+        recursion_guard += "fmt";
+    }
+    if (verbatim) {
+        TokenStream args;
+        for (uint32_t i = 0; i < positional_count; ++i) {
+            args.push_punct(',', false, lit);
+            fmt_detail::push_placeholder_value(lit, args);
+        }
+        args.append(arg_tokens);
+        for (const Ident& name : named_fields) {
+            if (args.empty() || !args[args.size() - 1].is_punct(',')) args.push_punct(',', false, lit);
+            Ident at_lit = name;
+            at_lit.span = lit;
+            args.push_ident(at_lit);
+            args.push_punct('=', false, lit);
+            fmt_detail::push_placeholder_value(lit, args);
+        }
+        arg_tokens = std::move(args);
+        return {};
+    }
+
     out.append(read);
     format_text = string_literal(out);
     uses_as_display = bare_seen;
-    recursive_self_display = self_displayed;
-    field_bounds.assign(bounds.begin(), bounds.end());
+    field_bounds.clear();
+    for (size_t i = 0; i < uses.size(); ++i)
+        for (unsigned t = 0; t <= static_cast<unsigned>(Trait::UpperExp); ++t)
+            if (uses[i].traits & (1u << t)) field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
     match_bindings = std::move(bindings);
     return {};
 }

@@ -38,8 +38,9 @@ TokenStream between(const Cursor& begin, const Cursor& end);
 // Whether the parser models the full expression grammar.
 bool is_parser_full();
 
-// Remove and return the longest leading run of ASCII letters, digits and `_`
-// (take_ident), or of ASCII digits (take_int).
+// Remove and return the longest leading run of identifier characters
+// (take_ident: XID_Continue, which the caller has checked starts with an
+// XID_Start or `_`), or of ASCII digits (take_int).
 std::string_view take_ident(std::string_view& read);
 std::string_view take_int(std::string_view& read);
 

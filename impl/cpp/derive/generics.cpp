@@ -29,7 +29,25 @@ void crawl(const Context& cx, const ParamsInScope& scope, syntax::TypeId ty, boo
     while (!work.empty()) {
         const syntax::Type& t = cx.type(work.back());
         work.pop_back();
-        if (t.kind != syntax::TypeKind::Path) continue;
+        switch (t.kind) {
+            case syntax::TypeKind::Reference:
+            case syntax::TypeKind::Ptr:
+            case syntax::TypeKind::Slice:
+            case syntax::TypeKind::Array:
+            case syntax::TypeKind::Paren:
+            case syntax::TypeKind::Group:
+                work.push_back(t.elem);
+                continue;
+            case syntax::TypeKind::Tuple: {
+                const auto elems = cx.item.arena.elems(t);
+                for (size_t k = elems.size(); k > 0; --k) work.push_back(elems[k - 1]);
+                continue;
+            }
+            case syntax::TypeKind::Path:
+                break;
+            default:
+                continue;
+        }
         const auto segs = cx.item.arena.segments(t.path);
         Vec<syntax::TypeId> children;
         if (t.qself.valid()) {
@@ -51,11 +69,13 @@ void crawl(const Context& cx, const ParamsInScope& scope, syntax::TypeId ty, boo
 
 void InferredBounds::insert(const TokenStream& ty, const TokenStream& bound) {
     std::string key = ty.to_string();
+    auto text_of = [this](uint32_t i) { return std::string_view(bounds_by_type_[i].type_text); };
     Entry* e = nullptr;
-    for (Entry& candidate : bounds_by_type_)
-        if (candidate.type_text == key) e = &candidate;
-    if (!e) {
+    if (Opt<uint32_t> found = index_.find(key, text_of)) {
+        e = &bounds_by_type_[*found];
+    } else {
         bounds_by_type_.push_back(Entry{std::move(key), ty, {}, {}});
+        index_.insert(static_cast<uint32_t>(bounds_by_type_.size() - 1), text_of);
         e = &bounds_by_type_.back();
     }
     std::string text = bound.to_string();

@@ -7,6 +7,7 @@
 
 #include "derive/attr.hpp"
 #include "derive/context.hpp"
+#include "derive/text_index.hpp"
 
 namespace qv {
 
@@ -41,6 +42,7 @@ private:
         Vec<TokenStream> bounds;
     };
     Vec<Entry> bounds_by_type_;
+    TextIndex index_;  // entries by type text
 };
 
 }  // namespace qv

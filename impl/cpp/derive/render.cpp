@@ -15,27 +15,29 @@ TokenStream format_literal(const Display& d) {
 }
 
 // `__formatter.write_str("...")` or `::core::write!(__formatter, "..." args)`.
-void write_expression(const Display& d, TokenStream& out) {
+void write_expression(const Display& d, const Ident& formatter, TokenStream& out) {
     if (!d.needs_write_macro) {
-        quote_into(out, Span::call_site(), "__formatter.write_str(#lit)", {{"lit", format_literal(d)}});
+        quote_into(out, Span::call_site(), "#formatter.write_str(#lit)",
+                   {{"formatter", formatter}, {"lit", format_literal(d)}});
         return;
     }
     // The captured arguments bring their own leading comma.
-    quote_into(out, Span::call_site(), "::core::write!(__formatter, #lit #args)",
-               {{"lit", format_literal(d)}, {"args", d.arg_tokens}});
+    quote_into(out, Span::call_site(), "::core::write!(#formatter, #lit #args)",
+               {{"formatter", formatter}, {"lit", format_literal(d)}, {"args", d.arg_tokens}});
 }
 
 }  // namespace
 }  // namespace render_detail
 
-void Display::render_into(TokenStream& out) const {
+void Display::render_into(TokenStream& out, const Ident& formatter) const {
     // A nested function that calls itself: the compiler's recursion warning
     // then lands on the format string that displays `self`.
     if (recursive_self_display)
-        quote_into(out, format_span, "#[warn(unconditional_recursion)] fn _fmt() { _fmt() }");
+        quote_into(out, format_span, "#[warn(unconditional_recursion)] fn #guard() { #guard() }",
+                   {{"guard", Ident{recursion_guard, false, format_span}}});
 
     if (match_bindings.empty()) {
-        render_detail::write_expression(*this, out);
+        render_detail::write_expression(*this, formatter, out);
         return;
     }
 
@@ -46,14 +48,14 @@ void Display::render_into(TokenStream& out) const {
         locals.push_ident(local);
         locals.push_punct(',', false, Span::call_site());
     }
-    render_detail::write_expression(*this, write);
+    render_detail::write_expression(*this, formatter, write);
     quote_into(out, Span::call_site(), "match (#values) { (#locals) => #write }",
                {{"values", values}, {"locals", locals}, {"write", write}});
 }
 
-TokenStream Display::render() const {
+TokenStream Display::render(const Ident& formatter) const {
     TokenStream out;
-    render_into(out);
+    render_into(out, formatter);
     return out;
 }
 

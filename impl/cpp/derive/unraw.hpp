@@ -12,6 +12,15 @@
 
 namespace qv {
 
+// `_N`, the local a positional field is bound to. Built by appending:
+// `"_" + std::to_string(n)` inserts at the front, which g++ 12 at -O2
+// mistakes for an overlapping copy (-Wrestrict).
+inline std::string positional_local(uint32_t index) {
+    std::string name = "_";
+    name += std::to_string(index);
+    return name;
+}
+
 // The words the parser refuses as plain identifiers.
 bool is_reserved_word(std::string_view word);
 

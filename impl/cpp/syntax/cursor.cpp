@@ -196,7 +196,10 @@ bool Lookahead::peek_literal_str() {
 
 bool Lookahead::peek_keyword(std::string_view word) {
     if (c_.peek_keyword(word)) return true;
-    expected_.push_back("`" + std::string(word) + "`");
+    std::string quoted = "`";  // appended: a prepend trips g++ 12's -Wrestrict at -O2
+    quoted += word;
+    quoted += '`';
+    expected_.push_back(std::move(quoted));
     return false;
 }
 

@@ -96,6 +96,8 @@ struct Type {
     TokenId lifetime;
     // Reference, Ptr, Slice, Array, Paren, Group: the element type.
     TypeId elem;
+    // Tuple: its element types.
+    Run<TypeId> elems;
 };
 
 // The types of an item and the path segments and generic arguments inside
@@ -105,6 +107,7 @@ public:
     const Type& type(TypeId t) const { return types_.at(t.index()); }
     Slice<PathSegment> segments(const Path& p) const { return run(segments_, p.segments); }
     Slice<GenericArg> args(const PathSegment& s) const { return run(args_, s.angle_args); }
+    Slice<TypeId> elems(const Type& tuple) const { return run(elems_, tuple.elems); }
     size_t type_count() const { return types_.size(); }
 
     TypeId push(const Type& t) {
@@ -113,6 +116,7 @@ public:
     }
     Run<PathSegment> push(const Vec<PathSegment>& list) { return append(segments_, list); }
     Run<GenericArg> push(const Vec<GenericArg>& list) { return append(args_, list); }
+    Run<TypeId> push(const Vec<TypeId>& list) { return append(elems_, list); }
 
 private:
     template <class T>
@@ -132,6 +136,7 @@ private:
     Vec<Type> types_;
     Vec<PathSegment> segments_;
     Vec<GenericArg> args_;
+    Vec<TypeId> elems_;
 };
 
 struct Attribute {

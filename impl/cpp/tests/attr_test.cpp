@@ -3,6 +3,7 @@
 #include "derive/attr.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
+#include "tools/source_host.hpp"
 
 namespace qv {
 namespace {
@@ -17,7 +18,8 @@ std::string spanned(const test::Source& s, const TokenStream& out) {
         text += out.range_to_string(i, i + 1);
         if (t.kind == Kind::Close) continue;
         std::string at = s.at(t.kind == Kind::Open ? t.whole : t.span);
-        text += "@" + (at.rfind("1:", 0) == 0 ? at.substr(2) : at);
+        text += '@';
+        text += at.rfind("1:", 0) == 0 ? at.substr(2) : at;
     }
     return text;
 }
@@ -357,7 +359,7 @@ TEST(Attrs, RoleAttributesAndTheirSpans) {
     EXPECT_EQ(p.src.at(r.value().source->span), "1:27");
     EXPECT_EQ(p.src.at(r.value().from->span), "1:37");
 
-    test::JoinHost join(p.src.positions);
+    SourceHost join(p.src.positions);
     Context jcx{p.item, join};
     auto j = get(jcx, attrs);
     ASSERT_TRUE(j.ok());

@@ -79,7 +79,7 @@ const char* const kSig = "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter
 // The whole struct implementation around `body`; `header` runs from the
 // impl parameters to the where clause.
 std::string struct_impl(const std::string& header, const std::string& body) {
-    return test::norm(kHead + header + " { #[allow(clippy::used_underscore_binding)] " + kSig + " { " + body + " } }");
+    return test::norm(kHead + header + " { #[allow(non_snake_case, clippy::used_underscore_binding)] " + kSig + " { " + body + " } }");
 }
 
 std::string enum_impl(const std::string& header, const std::string& body) {
@@ -170,7 +170,7 @@ TEST(DisplayStruct, BoundsOfGenericFields) {
         {"struct S<T> { a: T, b: T }", {{0, Trait::Debug}, {1, Trait::Display}},
          "where T: ::core::fmt::Debug + ::core::fmt::Display"},
         {"struct S<T> { a: Vec<T>, b: u8, c: &'static T }", {{0, Trait::Debug}, {1, Trait::Display}, {2, Trait::Display}},
-         "where Vec<T>: ::core::fmt::Debug"},
+         "where Vec<T>: ::core::fmt::Debug, &'static T: ::core::fmt::Display"},
         {"struct S<T> where T: Clone { a: T }", {{0, Trait::LowerHex}}, "where T: Clone, T: ::core::fmt::LowerHex"},
         {"struct S<T> where T: Clone, { a: T }", {{0, Trait::Display}}, "where T: Clone, T: ::core::fmt::Display"},
         {"struct S<T> where T: Clone { a: u8 }", {{0, Trait::Display}}, "where T: Clone"},
@@ -195,7 +195,7 @@ TEST(DisplayEnum, Implementations) {
     const Case cases[] = {
         {"enum Never {}", [](Enum&) {},
          enum_impl("::core::fmt::Display for Never",
-                   "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match *self {}")},
+                   "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match *self {}")},
         {"enum E { A, B(u8) }", [](Enum&) {}, "<none>"},
         {"enum E { A(u8), B(u8) }", [](Enum& e) { e.variants[0].attrs.transparent = transparent(); }, "<none>"},
         {"enum E<T> { Invalid(T), Io(Error) }",
@@ -206,7 +206,7 @@ TEST(DisplayEnum, Implementations) {
          },
          enum_impl("<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display",
                    "use ::quarvel::__private21::AsDisplay as _; "
-                   "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self { "
+                   "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
                    "E::Invalid(_0) => match (_0.as_display(),) { (__display0,) => "
                    "::core::write!(__formatter, \"invalid {__display0}\") }, "
                    "E::Io(_0) => ::core::fmt::Display::fmt(_0, __formatter), }")},
@@ -216,7 +216,7 @@ TEST(DisplayEnum, Implementations) {
              e.variants[1].attrs.transparent = transparent();
          },
          enum_impl("::core::fmt::Display for E",
-                   "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self { "
+                   "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
                    "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter), "
                    "E::B { inner } => ::core::fmt::Display::fmt(inner, __formatter), }")},
         {"enum E { Named { code: u8, r#type: u8 }, Tuple(u8), Unit }",
@@ -226,7 +226,7 @@ TEST(DisplayEnum, Implementations) {
              e.variants[2].attrs.fmt = formatter("<T as Tr>::fmt");
          },
          enum_impl("::core::fmt::Display for E",
-                   "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self { "
+                   "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
                    "E::Named { code, r#type } => render(code, r#type, __formatter), "
                    "E::Tuple(_0) => Self::kind(_0, __formatter), "
                    "E::Unit {} => <T as Tr>::fmt(__formatter), }")},
@@ -277,7 +277,7 @@ TEST(DisplayEnum, ArmWithRecursionGuardIsABlock) {
     e.variants[1].attrs.display = format("\"b\"");
     EXPECT_EQ(norm(display_impl_enum(item.cx(), e, item.header())),
               enum_impl("::core::fmt::Display for E",
-                        "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self { "
+                        "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
                         "E::A {} => { #[warn(unconditional_recursion)] fn _fmt() { _fmt() } "
                         "::core::write!(__formatter, \"{self}\") }, "
                         "E::B {} => __formatter.write_str(\"b\"), }"));

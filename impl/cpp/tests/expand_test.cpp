@@ -2,6 +2,7 @@
 
 #include "derive/expand.hpp"
 #include "derive/lib.hpp"
+#include "syntax/parse.hpp"
 #include "tests/support.hpp"
 
 namespace qv {
@@ -41,6 +42,23 @@ TEST(Driver, GeneratedNameKeepsLocationAndRawFormButResolvesAtCallSite) {
         EXPECT_EQ(s.at_res(out[i].span), "call");
     }
     EXPECT_TRUE(found);
+}
+
+// The whole derive on field types as deep as the parser accepts, on a
+// thread with the stack the parser is held to: the bound names the whole
+// type, and the source's `Option` is seen through.
+TEST(Driver, DeepFieldTypesKeepTheirBounds) {
+    std::string ty = "T";
+    for (int i = 0; i < (syntax::kMaxDepth - 8) / 4; ++i) ty = "&'a [(Box<" + ty + ">,)]";
+    std::string src = "#[error(\"{f}\")] struct S<'a, T> { f: " + ty + ", source: Option<Box<" + ty + ">> }";
+    test::Source s = test::lex_source(src);
+    NoJoinHost host;
+    std::string out;
+    ASSERT_TRUE(test::run_on_stack((size_t{4} << 20) * test::kSanitizerStackFactor,
+                                   [&] { out = test::norm(derive_error(s.tokens, host)); }));
+    EXPECT_NE(out.find(test::norm(ty + ": ::core::fmt::Display")), std::string::npos);
+    EXPECT_NE(out.find(test::norm("Box<" + ty + ">: ::quarvel::__private21::Error + 'static")), std::string::npos);
+    EXPECT_EQ(out.find("compile_error"), std::string::npos);
 }
 
 TEST(Driver, CallSiteIdent) {

@@ -39,7 +39,10 @@ const ArgsCase kArgs[] = {
 
 std::string names_of(const FmtArguments& a) {
     std::string out;
-    for (const IdentUnraw& n : a.explicit_names) out += (out.empty() ? "" : " ") + n.to_string();
+    for (const IdentUnraw& n : a.explicit_names) {
+        if (!out.empty()) out += ' ';
+        out += n.to_string();
+    }
     return out;
 }
 
@@ -177,6 +180,29 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{___display_code}")",
      "___display_code = code.as_display()", "0 Display", "write as_display"},
     {R"(#[error("{type}", r#type = 1)] struct S { r#type: u8 })", R"("{type}")", "", "", "write"},
+    // Long field lists are searched through an index.
+    {R"(#[error("{j} {a:?} {e} {j:x} {zz}")] struct S { a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8, h: u8, i: u8, j: u8 })",
+     R"("{__display_j} {__field_a:?} {__display_e} {__field_j:x} {zz}")",
+     "__display_j = j.as_display(); __field_a = a; __display_e = e.as_display(); __field_j = j",
+     "0 Debug, 4 Display, 9 Display, 9 LowerHex", "write as_display"},
+    {R"(#[error("{9:?} {0}")] struct S(u8, u8, u8, u8, u8, u8, u8, u8, u8, u8);)", R"("{__field9:?} {__display0}")",
+     "__field9 = _9; __display0 = _0.as_display()", "0 Display, 9 Debug", "write as_display"},
+    // Placeholders are read as Rust reads identifiers, Unicode included.
+    {R"(#[error("{größe} {gr}")] struct S { gr: u8, größe: u8 })", R"("{__display_größe} {__display_gr}")",
+     "__display_größe = größe.as_display(); __display_gr = gr.as_display()", "0 Display, 1 Display",
+     "write as_display"},
+    {R"(#[error("{поле:?}{x·y}")] struct S { поле: u8, x·y: u8 })", R"("{__field_поле:?}{__display_x·y}")",
+     "__field_поле = поле; __display_x·y = x·y.as_display()", "0 Debug, 1 Display", "write as_display"},
+    {R"(#[error("{·x} {١}")] struct S { x: u8 })", R"("{·x} {١}")", "", "", "write"},  // no identifier starts so
+    {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{__display__x}")", "__display__x = _x.as_display()",
+     "0 Display", "write as_display"},
+    // Fields spelled like generated locals push every local's name further.
+    {R"(#[error("{a} {__display_a:?}")] struct S { a: u8, __display_a: u8 })",
+     R"("{___display_a} {___field___display_a:?}")",
+     "___display_a = a.as_display(); ___field___display_a = __display_a", "0 Display, 1 Debug",
+     "write as_display"},
+    {R"(#[error("{a:p}")] struct S { a: *const u8, ____pointers: u8 })", R"("{_____pointer_a:p}")",
+     "_____pointer_a = ::quarvel::__private21::Var(a)", "0 Pointer", "write"},
     // Positional numbers with positional arguments but no positional field.
     {R"(#[error("{0}", x)] struct S { a: u8 })", R"("{0}")", "", "", "write as_display"},
     {R"(#[error("{} {0}", x)] struct S;)", R"("{} {0}")", "", "", "write as_display"},
@@ -216,6 +242,22 @@ TEST(ExpandShorthand, RewritesPlaceholdersIntoBindings) {
         EXPECT_EQ(test::norm(bindings_of(f.display)), test::norm(c.bindings)) << c.item;
         EXPECT_EQ(bounds_of(f.display), c.bounds) << c.item;
         EXPECT_EQ(flags_of(f.display), c.flags) << c.item;
+    }
+}
+
+// The recursion guard of `{self}` is a function named like no field, so a
+// field never hides it from its own body.
+TEST(ExpandShorthand, RecursionGuardNamedLikeNoField) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(#[error("{self} {a}")] struct S { a: u8, fmt: u8 })", "_fmt"},
+        {R"(#[error("{self} {_fmt}")] struct S { _fmt: u8 })", "__fmt"},
+        {R"(enum E { #[error("{self}")] V { ___fmt_x: u8 } })", "____fmt"},
+    };
+    for (const auto& [item, guard] : cases) {
+        Fixture f(item);
+        ASSERT_TRUE(f.expand().ok()) << item;
+        EXPECT_TRUE(f.display.recursive_self_display) << item;
+        EXPECT_EQ(f.display.recursion_guard, guard) << item;
     }
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <type_traits>
 
 #include "syntax/parse.hpp"
@@ -202,36 +201,6 @@ TEST(Parse, ReportsErrorsAtTheOffendingToken) {
     }
 }
 
-// Runs `f` on a thread with a stack of `bytes`, as the compiler runs the
-// engine on a thread of its own; false when the thread cannot be made.
-template <class F>
-bool run_on_stack(size_t bytes, F f) {
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return false;
-    pthread_attr_setstacksize(&attr, bytes);
-    pthread_t thread;
-    auto body = [](void* p) -> void* {
-        (*static_cast<F*>(p))();
-        return nullptr;
-    };
-    bool made = pthread_create(&thread, &attr, body, &f) == 0;
-    pthread_attr_destroy(&attr);
-    if (made) pthread_join(thread, nullptr);
-    return made;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kSanitizerStackFactor = 8;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr size_t kSanitizerStackFactor = 8;
-#else
-constexpr size_t kSanitizerStackFactor = 1;
-#endif
-#else
-constexpr size_t kSanitizerStackFactor = 1;
-#endif
-
 // `open` n times, `inner`, `close` n times.
 std::string nested(const std::string& open, const char* inner, const std::string& close, int n) {
     std::string s;
@@ -261,7 +230,7 @@ TEST(Parse, NestingUpToTheLimitParsesInABoundedStack) {
     // The compiler's thread has 8 MiB and needs much of it itself; the
     // deepest accepted type must parse in half of it (sanitizers make every
     // frame several times larger).
-    const size_t stack = (size_t{4} << 20) * kSanitizerStackFactor;
+    const size_t stack = (size_t{4} << 20) * test::kSanitizerStackFactor;
     struct Case {
         const char* form;
         const char* open;
@@ -286,7 +255,7 @@ TEST(Parse, NestingUpToTheLimitParsesInABoundedStack) {
             SCOPED_TRACE(std::string(f.form) + " at " + std::to_string(levels));
             TokenStream ts = f.open ? lex_fixed("struct S(" + nested(f.open, "u8", f.close, levels) + ");") : in_groups(levels);
             std::string outcome = "crashed";
-            ASSERT_TRUE(run_on_stack(stack, [&] {
+            ASSERT_TRUE(test::run_on_stack(stack, [&] {
                 auto r = syntax::parse_derive_input(ts);
                 outcome = r.ok() ? "ok" : r.error().messages()[0].text;
             }));
@@ -296,7 +265,7 @@ TEST(Parse, NestingUpToTheLimitParsesInABoundedStack) {
     // Far deeper input stops at the limit too.
     TokenStream far = lex_fixed("struct S(" + nested("&", "u8", "", 100000) + ");");
     std::string outcome = "crashed";
-    ASSERT_TRUE(run_on_stack(stack, [&] {
+    ASSERT_TRUE(test::run_on_stack(stack, [&] {
         auto r = syntax::parse_derive_input(far);
         outcome = r.ok() ? "ok" : r.error().messages()[0].text;
     }));

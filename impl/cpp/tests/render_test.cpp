@@ -26,6 +26,7 @@ Display record(const char* lit, bool needs_write_macro, const char* args = "", b
     return d;
 }
 
+const Ident kFormatter{"__formatter", false, Span::call_site()};
 const char* const kGuard = "#[warn(unconditional_recursion)] fn _fmt() { _fmt() } ";
 
 TEST(Render, BodyShapes) {
@@ -61,15 +62,15 @@ TEST(Render, BodyShapes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::norm(c.d.render()), test::norm(c.want));
+        EXPECT_EQ(test::norm(c.d.render(kFormatter)), test::norm(c.want));
     }
 }
 
 TEST(Render, RenderIntoAppendsWhatRenderReturns) {
     Display d = record("\"x {}\"", true, ", 1");
     TokenStream out = lex_fixed("let _ = 0;");
-    d.render_into(out);
-    EXPECT_EQ(test::norm(out), test::norm("let _ = 0; " + test::norm(d.render())));
+    d.render_into(out, kFormatter);
+    EXPECT_EQ(test::norm(out), test::norm("let _ = 0; " + test::norm(d.render(kFormatter))));
 }
 
 // What a token is in the output and where it is reported; call-site tokens
@@ -101,7 +102,7 @@ TEST(Render, SpansOfGuardLiteralArgumentsAndBindings) {
     value.close();
     d.match_bindings.emplace_back(Ident{"__display_code", false, Span::input(20)}, value);
 
-    TokenStream out = d.render();
+    TokenStream out = d.render(kFormatter);
     // The guard: every token and group at the format literal.
     const size_t guard_len = lex_fixed(kGuard).size();
     ASSERT_GT(out.size(), guard_len);

@@ -46,13 +46,19 @@ TEST(ParamsInScope, WhichTypesMentionATypeParameter) {
         {"::T", true},
         {"T<u8>", false},  // the first segment carries arguments
         {"T<U>", true},    // ...but its arguments are still walked
-        {"&T", false},
-        {"&'a T", false},
-        {"*const T", false},
-        {"[T; 4]", false},
-        {"[T]", false},
-        {"(T, U)", false},
-        {"(T)", false},
+        {"&T", true},
+        {"&'a mut T", true},
+        {"&'a u8", false},
+        {"*const T", true},
+        {"[T; 4]", true},
+        {"[u8; N]", false},  // an array length is no type
+        {"[T]", true},
+        {"(u8, Vec<U>, bool)", true},
+        {"(u8, bool)", false},
+        {"()", false},
+        {"(T,)", true},
+        {"(T)", true},
+        {"&[(u8, &'a T); 2]", true},
         {"fn(T) -> T", false},
         {"dyn Tr<T>", false},
         {"impl Tr<T>", false},
@@ -81,10 +87,42 @@ TEST(ParamsInScope, OnlyTypeParametersAreCollected) {
     EXPECT_TRUE(mentions("<T> where T: Clone", "Vec<T>"));
 }
 
+TEST(ParamsInScope, TypeFromAMacroVariable) {
+    // `struct S<T> { f: «&T» }`, as a `$t:ty` holding `&T` is delivered.
+    Span s = Span::call_site();
+    TokenStream ts = lex_fixed("struct S<T>");
+    ts.open(Delim::Brace, s);
+    ts.push_ident("f", s);
+    ts.push_punct(':', false, s);
+    ts.open(Delim::None, s);
+    ts.append(lex_fixed("&T"));
+    ts.close();
+    ts.close();
+    auto item = syntax::parse_derive_input(ts);
+    ASSERT_TRUE(item.ok()) << item.error().messages()[0].text;
+    NoJoinHost host;
+    Context cx{item.value(), host};
+    ParamsInScope scope(cx, item.value().generics);
+    EXPECT_TRUE(scope.intersects(cx, item.value().fields.list.at(0).ty));
+}
+
+// A reference to a slice of one-element tuples of boxes, nested as deep as
+// the parser accepts.
+std::string deep_type(const char* inner) {
+    std::string ty = inner;
+    for (int i = 0; i < (syntax::kMaxDepth - 8) / 4; ++i) ty = "&'a [(Box<" + ty + ">,)]";
+    return ty;
+}
+
+// On a thread with the stack the parser is held to.
 TEST(ParamsInScope, DeepNestingIsWalkedWithoutRecursion) {
-    std::string ty = "T";
-    for (int i = 0; i < 150; ++i) ty = "Box<" + ty + ">";
-    EXPECT_TRUE(mentions("<T>", ty));
+    bool with_param = false, without = true;
+    ASSERT_TRUE(test::run_on_stack((size_t{4} << 20) * test::kSanitizerStackFactor, [&] {
+        with_param = mentions("<'a, T>", deep_type("T"));
+        without = mentions("<'a, T>", deep_type("u8"));
+    }));
+    EXPECT_TRUE(with_param);
+    EXPECT_FALSE(without);
 }
 
 }  // namespace

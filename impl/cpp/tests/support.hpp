@@ -1,12 +1,14 @@
 // Helpers shared by the unit tests.
 #pragma once
 
-#include "tt/base.hpp"
+#include <pthread.h>
+
 #include <string>
 
 #include "derive/ast.hpp"
 #include "derive/context.hpp"
 #include "syntax/tree.hpp"
+#include "tt/base.hpp"
 #include "tt/host.hpp"
 #include "tt/lexer.hpp"
 #include "tt/tt.hpp"
@@ -45,14 +47,35 @@ struct Parsed {
 // The model of a parsed item; throws std::logic_error when it cannot be built.
 Input model_of(const Parsed& p);
 
-// A host that can join spans, recording joined ranges like the lexer does.
-class JoinHost final : public Host {
-public:
-    explicit JoinHost(Vec<SourceRange>& positions) : positions_(positions) {}
-    Opt<Span> join(Span a, Span b) const override;
+// Runs `f` on a thread with a stack of `bytes`, as the compiler runs the
+// engine on a thread of its own; false when the thread cannot be made.
+template <class F>
+bool run_on_stack(size_t bytes, F f) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setstacksize(&attr, bytes);
+    pthread_t thread;
+    auto body = [](void* p) -> void* {
+        (*static_cast<F*>(p))();
+        return nullptr;
+    };
+    bool made = pthread_create(&thread, &attr, body, &f) == 0;
+    pthread_attr_destroy(&attr);
+    if (made) pthread_join(thread, nullptr);
+    return made;
+}
 
-private:
-    Vec<SourceRange>& positions_;
-};
+// How much larger sanitizers make every frame.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr size_t kSanitizerStackFactor = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr size_t kSanitizerStackFactor = 8;
+#else
+inline constexpr size_t kSanitizerStackFactor = 1;
+#endif
+#else
+inline constexpr size_t kSanitizerStackFactor = 1;
+#endif
 
 }  // namespace qv::test

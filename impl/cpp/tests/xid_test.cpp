@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "derive/xid.hpp"
+
+namespace qv {
+namespace {
+
+TEST(Xid, StartAndContinueAsRustReadsIdentifiers) {
+    struct Case {
+        char32_t c;
+        bool start;
+        bool cont;
+    };
+    const Case cases[] = {
+        {U'a', true, true},     {U'Z', true, true},      {U'_', true, true},       {U'0', false, true},
+        {U'-', false, false},   {U' ', false, false},    {U'ß', true, true},       {U'п', true, true},
+        {U'一', true, true},    {0xAA, true, true},      {0xB7, false, true},      // middle dot
+        {0x301, false, true},   {0x661, false, true},    {0x2118, true, true},      // combining acute, Arabic-Indic one, script P
+        {0xD7, false, false},   {0x1F600, false, false}, {0x10FFFF, false, false}, {0xFFFD, false, false},
+        {0x30000, true, true},  {0xE0100, false, true},  {0xE01F0, false, false},  // CJK extension G, variation selectors
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<uint32_t>(c.c));
+        EXPECT_EQ(is_xid_start(c.c), c.start);
+        EXPECT_EQ(is_xid_continue(c.c), c.cont);
+    }
+}
+
+TEST(Xid, FirstCodePointDecodesUtf8) {
+    struct Case {
+        std::string_view s;
+        char32_t value;
+        size_t length;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"a…", U'a', 1},
+        {"ö!", U'ö', 2},
+        {"一", U'一', 3},
+        {"\xF0\x9F\x98\x80", 0x1F600, 4},
+        {"\xC3", 0xFFFD, 1},          // cut short
+        {"\xE4\xB8x", 0xFFFD, 1},     // not a continuation byte
+        {"\x80x", 0xFFFD, 1},         // a continuation byte first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.s));
+        CodePoint cp = first_code_point(c.s);
+        EXPECT_EQ(cp.value, c.value);
+        EXPECT_EQ(cp.length, c.length);
+    }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,106 @@
+//! Generated code raises no warning, neither from the compiler nor from
+//! clippy's pedantic group, for every shape of input; the test command's
+//! clippy run checks this file with these levels.
+
+#![deny(warnings)]
+#![deny(clippy::pedantic)]
+
+use std::fmt;
+use std::io;
+use std::path::PathBuf;
+
+use quarvel::Error;
+
+#[derive(Error, Debug)]
+#[error("unit")]
+pub struct Unit;
+
+#[derive(Error, Debug)]
+#[error("{0} {1:?} {0:#x}")]
+pub struct Tuple(u32, &'static str);
+
+#[derive(Error, Debug)]
+#[error("{code} {_hidden} {type} {path} {ptr:p} {}, {n}", .code + 1, n = self.code)]
+pub struct Named {
+    code: u32,
+    _hidden: u8,
+    r#type: u8,
+    path: PathBuf,
+    ptr: *const u8,
+}
+
+#[derive(Error, Debug)]
+#[error("io failed")]
+pub struct WithSource {
+    #[source]
+    cause: io::Error,
+    _x: u8,
+}
+
+#[derive(Error, Debug)]
+#[error(transparent)]
+pub struct Transparent(#[from] io::Error);
+
+#[derive(Error, Debug)]
+#[error("optional {code}")]
+pub struct OptionalSource {
+    code: u8,
+    source: Option<io::Error>,
+}
+
+#[derive(Error, Debug)]
+#[error("borrowed {text}")]
+pub struct Borrowed<'a> {
+    text: &'a str,
+}
+
+#[derive(Error, Debug)]
+pub enum Generic<'a, T: fmt::Debug, E> {
+    #[error("value {value:?} {_tag}")]
+    Value { value: T, _tag: &'a str },
+    #[error(transparent)]
+    Inner(E),
+    #[error("from")]
+    From(#[from] io::Error),
+    #[error("{0}")]
+    Text(&'a str),
+    #[error("unit")]
+    Unit,
+}
+
+fn show(code: &str, f: &mut fmt::Formatter) -> fmt::Result {
+    write!(f, "code {code}")
+}
+
+#[derive(Error, Debug)]
+#[error(fmt = show)]
+pub enum Formatted {
+    Code(String),
+    #[error("{_x}")]
+    Other {
+        _x: u8,
+    },
+}
+
+#[derive(Error, Debug)]
+pub enum Never {}
+
+#[test]
+fn displays() {
+    let named = Named {
+        code: 1,
+        _hidden: 2,
+        r#type: 3,
+        path: PathBuf::from("p"),
+        ptr: std::ptr::null(),
+    };
+    assert_eq!(named.to_string(), "1 2 3 p 0x0 2, 1");
+    assert_eq!(Tuple(255, "a").to_string(), "255 \"a\" 0xff");
+    assert_eq!(Formatted::Code("4".into()).to_string(), "code 4");
+    assert_eq!(Formatted::Other { _x: 5 }.to_string(), "5");
+    let g: Generic<'_, u8, Unit> = Generic::Value {
+        value: 6,
+        _tag: "t",
+    };
+    assert_eq!(g.to_string(), "value 6 t");
+}
