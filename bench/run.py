@@ -164,7 +164,7 @@ class Bench:
                   f" expand {' '.join(f'{x:.3f}' for x in expand[c])}")
 
     def memory(self):
-        crates = ["enums500_hand", "enums500_quarvel"]
+        crates = ["enums500_hand", "enums500_quarvel", "enums500_same"]
         wrapper = os.path.join(WORK, "rustc-peak.sh")
         report = os.path.join(WORK, "rustc-peak.txt")
         gen.write(wrapper, "#!/bin/sh\n"
@@ -184,9 +184,10 @@ class Bench:
                     continue  # the first run builds the dependencies
                 with open(report) as f:
                     peaks[crate].append(int(f.read().split()[-1]) / 1024)
-        h, q = (statistics.median(peaks[c]) for c in crates)
+        h, q, s = (statistics.median(peaks[c]) for c in crates)
         print("\n## rustc peak memory, incremental rebuild of the 500-enum crate (median MB)")
-        print(f"hand {h:.1f}  quarvel {q:.1f}  quarvel/hand {q / h:.3f}x")
+        print(f"hand {h:.1f}  quarvel {q:.1f}  same-output {s:.1f}"
+              f"  quarvel/hand {q / h:.3f}x  same-output/hand {s / h:.3f}x  quarvel/same-output {q / s:.3f}x")
 
     def scale(self):
         shapes = [("variants", "one enum of N variants"), ("enums", "N enums of 5 variants"),
