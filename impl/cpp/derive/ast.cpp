@@ -68,7 +68,7 @@ Result<Struct> Struct::from_parser(const Context& cx) {
     QV_TRY_ASSIGN(Attrs attrs, get(cx, item.attrs));
     ParamsInScope scope(cx, item.generics);
     QV_TRY_ASSIGN(Vec<Field> fields, Field::multiple_from_parser(cx, item.fields.list, scope));
-    if (attrs.display) QV_TRY(attrs.display->expand_shorthand(cx, fields, container_from_struct(item.fields)));
+    if (attrs.display) QV_TRY(expand_shorthand(cx, *attrs.display, fields, container_from_struct(item.fields)));
     return Struct{std::move(attrs), cx.ts().ident(item.ident), &item.generics, std::move(fields)};
 }
 
@@ -85,7 +85,7 @@ Result<Enum> Enum::from_parser(const Context& cx) {
             v.attrs.transparent = attrs.transparent;
             v.attrs.fmt = attrs.fmt;
         }
-        if (v.attrs.display) QV_TRY(v.attrs.display->expand_shorthand(cx, v.fields, container_from_variant(node)));
+        if (v.attrs.display) QV_TRY(expand_shorthand(cx, *v.attrs.display, v.fields, container_from_variant(node)));
         variants.push_back(std::move(v));
     }
     return Enum{std::move(attrs), cx.ts().ident(item.ident), &item.generics, std::move(variants)};

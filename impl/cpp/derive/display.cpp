@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "derive/expand.hpp"
 #include "derive/generics.hpp"
+#include "derive/render.hpp"
 #include "quote/quote.hpp"
 
 namespace qv {
@@ -44,7 +44,7 @@ TokenStream arm_expression(const Variant& v, const Ident& formatter, BoundReques
     if (v.attrs.display) {
         const Display& d = *v.attrs.display;
         requests = d.field_bounds;
-        TokenStream body = d.render(formatter);
+        TokenStream body = render_display(d, formatter);
         // The recursion guard is an item, which an arm cannot start with:
         // a block keeps it legal, and its warning at the format string.
         if (d.recursive_self_display) return quote("{ #body }", {{"body", body}});
@@ -135,25 +135,15 @@ Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, con
         quote_into(body, Span::call_site(),
                    "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self;",
                    {{"use_as_display", use_as_display(d.uses_as_display)}, {"pat", fields_pat(input.fields)}});
-        d.render_into(body, formatter);
+        render_display(d, formatter, body);
     } else {
         return nullopt;
     }
 
     InferredBounds bounds;
     display_detail::request_bounds(cx, input.fields, requests, bounds);
-    return quote(
-        "#[allow(unused_qualifications)]\n"
-        "#[automatically_derived]\n"
-        "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause {\n"
-        "    #[allow(non_snake_case, clippy::used_underscore_binding)]\n"
-        "    fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
-        "        #body\n"
-        "    }\n"
-        "}\n",
-        {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
-         {"where_clause", display_detail::where_clause(cx, input.generics, bounds)}, {"formatter", formatter},
-         {"body", body}});
+    return display_impl(header, display_detail::where_clause(cx, input.generics, bounds), formatter,
+                        quote("#[allow(non_snake_case, clippy::used_underscore_binding)]"), body);
 }
 
 Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const ImplHeader& header) {
@@ -174,20 +164,13 @@ Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const I
 
     TokenStream deref;
     if (input.variants.empty()) deref.push_punct('*', false, Span::call_site());
-    return quote(
-        "#[allow(unused_qualifications)]\n"
-        "#[automatically_derived]\n"
-        "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause {\n"
-        "    fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
-        "        #use_as_display\n"
-        "        #[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]\n"
-        "        match #deref self { #arms }\n"
-        "    }\n"
-        "}\n",
-        {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
-         {"where_clause", display_detail::where_clause(cx, input.generics, bounds)},
-         {"formatter", formatter}, {"use_as_display", use_as_display(needs_as_display)}, {"deref", deref},
-         {"arms", arms}});
+    TokenStream body = quote(
+        "#use_as_display\n"
+        "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]\n"
+        "match #deref self { #arms }\n",
+        {{"use_as_display", use_as_display(needs_as_display)}, {"deref", deref}, {"arms", arms}});
+    return display_impl(header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
+                        body);
 }
 
 }  // namespace qv

@@ -7,7 +7,7 @@
 #include "tt/base.hpp"
 
 #include "derive/ast.hpp"
-#include "derive/expand.hpp"
+#include "derive/emit.hpp"
 
 namespace qv {
 

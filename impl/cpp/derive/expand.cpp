@@ -11,22 +11,6 @@
 
 namespace qv {
 
-void to_tokens(Private, TokenStream& out) { out.push_ident("__private21", Span::call_site()); }
-
-Ident call_site_ident(const Ident& ident) {
-    Ident out = ident;
-    out.span = ident.span.resolved_at(Span::call_site());
-    return out;
-}
-
-ImplHeader impl_header(const Context& cx, const Ident& name, const syntax::Generics& generics) {
-    ImplHeader h;
-    h.ty = call_site_ident(name);
-    syntax::impl_generics_to(cx.ts(), generics, h.impl_generics);
-    syntax::ty_generics_to(cx.ts(), generics, h.ty_generics);
-    return h;
-}
-
 TokenStream derive(const Context& cx) {
     auto r = try_expand(cx);
     if (r) return std::move(r).value();
@@ -39,35 +23,6 @@ Result<TokenStream> try_expand(const Context& cx) {
     if (input.strukt) return impl_struct(cx, std::move(*input.strukt));
     return impl_enum(cx, std::move(*input.enm));
 }
-
-TokenStream type_tokens(const Context& cx, syntax::TypeId ty) {
-    TokenStream out;
-    syntax::range_to(cx.ts(), cx.type(ty).range, out);
-    return out;
-}
-
-Opt<syntax::TypeId> type_parameter_of_option(const Context& cx, syntax::TypeId ty) {
-    const syntax::Type& t = cx.type(ty);
-    if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) return nullopt;
-    const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
-    const Token& id = cx.ts()[last.ident];
-    if (id.raw() || cx.ts().text(last.ident) != "Option") return nullopt;
-    if (last.args != syntax::ArgsKind::Angle || last.angle_args.size() != 1) return nullopt;
-    const syntax::GenericArg& a = cx.item.arena.args(last)[0];
-    if (a.kind != syntax::GenericArgKind::Type) return nullopt;
-    return a.type;
-}
-
-bool type_is_option(const Context& cx, syntax::TypeId ty) { return type_parameter_of_option(cx, ty).has_value(); }
-
-TokenStream unoptional_type(const Context& cx, syntax::TypeId ty) {
-    auto inner = type_parameter_of_option(cx, ty);
-    return type_tokens(cx, inner ? *inner : ty);
-}
-
-}  // namespace qv
-
-namespace qv {
 
 namespace expand_detail {
 namespace {

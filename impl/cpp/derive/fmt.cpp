@@ -7,11 +7,9 @@
 
 #include "derive/ast.hpp"
 #include "derive/display.hpp"
-#include "derive/expand.hpp"
 #include "derive/scan_expr.hpp"
 #include "derive/text_index.hpp"
 #include "derive/xid.hpp"
-#include "quote/quote.hpp"
 #include "tt/lit.hpp"
 
 namespace qv {
@@ -143,12 +141,6 @@ bool has_unknown_trait(std::string_view s) {
         i = close;
     }
     return false;
-}
-
-// `&0u8` at `span`: a value every formatting trait accepts.
-void push_placeholder_value(Span span, TokenStream& out) {
-    out.push_punct('&', false, span);
-    out.push_literal("0u8", span);
 }
 
 // Sorts names with a stable merge sort and keeps the first of equal ones:
@@ -325,8 +317,8 @@ std::string_view take_int(std::string_view& read) {
 
 // ---- Shorthand expansion --------------------------------------------------
 
-Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, ContainerKind container) {
-    TokenStream arg_copy = arg_tokens;
+Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, ContainerKind container) {
+    TokenStream arg_copy = d.arg_tokens;
     Cursor arg_cursor(arg_copy);
     FmtArguments args = explicit_named_args(arg_cursor);
 
@@ -334,17 +326,17 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
     for (const Field& f : fields)
         if (!f.member.is_named()) positional_allowed = false;
 
-    const Span lit = format_span;
+    const Span lit = d.format_span;
     // Generated locals start with underscores and one of these words; with
     // enough underscores no field of the list shares the name.
     const size_t underscores = generated_underscores(fields, {"display", "field", "pointer"});
-    Opt<std::string> value = str_value(format_text);
+    Opt<std::string> value = str_value(d.format_text);
     if (!value) return {};  // not a plain string (a suffix): the compiler rejects it in the call
     std::string_view read = *value;
     std::string out;
     bool bare_seen = false;
     bool self_displayed = false;
-    Vec<std::pair<Ident, TokenStream>> bindings;
+    Vec<FieldBinding> bindings;
     // Per field: the traits its placeholders ask for (bit per Trait) and the
     // kinds of local already bound for it (display, pointer, other).
     struct FieldUse {
@@ -370,12 +362,12 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
     Vec<Ident> named_fields;
     uint32_t positional_count = 0;  // one past the highest positional field named
 
-    if (read.find('}') != std::string_view::npos) needs_write_macro = true;
+    if (read.find('}') != std::string_view::npos) d.needs_write_macro = true;
 
     while (true) {
         size_t brace = read.find('{');
         if (brace == std::string_view::npos) break;
-        needs_write_macro = true;
+        d.needs_write_macro = true;
         out.append(read.substr(0, brace + 1));
         read.remove_prefix(brace + 1);
         if (!read.empty() && read.front() == '{') {  // `{{`
@@ -473,53 +465,35 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
         use.locals = static_cast<uint8_t>(use.locals | kind);
 
         // Located at the format string, resolving like the field's own name.
-        Span value_span = lit.resolved_at(fields[position].member.span());
-        Ident value_ident = member->is_named() ? member->ident().to_local()
+        Ident field_ident = member->is_named() ? member->ident().to_local()
                                                : Ident{positional_local(member->index()), false, lit};
-        value_ident.span = value_span;
-        TokenStream value_tokens;
-        if (bare) {
-            value_tokens = quote_spanned(lit, "#v.as_display()", {{"v", value_ident}});
-        } else if (trait == Trait::Pointer) {
-            value_tokens = quote("::quarvel::#private::Var(#v)", {{"private", Private{}}, {"v", value_ident}});
-        } else {
-            value_tokens.push_ident(value_ident);
-        }
-        bindings.emplace_back(IdentUnraw(Ident{local, false, lit}).to_local(), std::move(value_tokens));
+        field_ident.span = lit.resolved_at(fields[position].member.span());
+        const BindingKind binding = bare ? BindingKind::AsDisplay
+                                    : trait == Trait::Pointer ? BindingKind::Pointer
+                                                              : BindingKind::Plain;
+        bindings.push_back(FieldBinding{IdentUnraw(Ident{local, false, lit}).to_local(), std::move(field_ident), binding});
     }
 
-    recursive_self_display = self_displayed;
+    d.recursive_self_display = self_displayed;
     if (self_displayed) {  // the guard function is named like no field
-        recursion_guard.assign(generated_underscores(fields, {"fmt"}, 1), '_');
-        recursion_guard += "fmt";
+        d.recursion_guard.assign(generated_underscores(fields, {"fmt"}, 1), '_');
+        d.recursion_guard += "fmt";
     }
     if (verbatim) {
-        TokenStream args;
-        for (uint32_t i = 0; i < positional_count; ++i) {
-            args.push_punct(',', false, lit);
-            fmt_detail::push_placeholder_value(lit, args);
-        }
-        args.append(arg_tokens);
-        for (const Ident& name : named_fields) {
-            if (args.empty() || !args[args.size() - 1].is_punct(',')) args.push_punct(',', false, lit);
-            Ident at_lit = name;
-            at_lit.span = lit;
-            args.push_ident(at_lit);
-            args.push_punct('=', false, lit);
-            fmt_detail::push_placeholder_value(lit, args);
-        }
-        arg_tokens = std::move(args);
+        d.stand_in_positionals = positional_count;
+        for (Ident& name : named_fields) name.span = lit;
+        d.stand_in_names = std::move(named_fields);
         return {};
     }
 
     out.append(read);
-    format_text = string_literal(out);
-    uses_as_display = bare_seen;
-    field_bounds.clear();
+    d.format_text = string_literal(out);
+    d.uses_as_display = bare_seen;
+    d.field_bounds.clear();
     for (size_t i = 0; i < uses.size(); ++i)
         for (unsigned t = 0; t <= static_cast<unsigned>(Trait::UpperExp); ++t)
-            if (uses[i].traits & (1u << t)) field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
-    match_bindings = std::move(bindings);
+            if (uses[i].traits & (1u << t)) d.field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
+    d.bindings = std::move(bindings);
     return {};
 }
 

@@ -1,6 +1,5 @@
 #include "derive/generics.hpp"
 
-#include "derive/expand.hpp"
 #include "syntax/parse.hpp"
 
 namespace qv {

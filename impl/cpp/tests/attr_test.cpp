@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "derive/attr.hpp"
+#include "derive/emit.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 
@@ -159,12 +160,12 @@ TEST(Trait, RendersItsCorePathAtTheCallSite) {
     const char* const names[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
                                  "Pointer", "Binary",  "LowerExp", "UpperExp"};
     for (int i = 0; i < 9; ++i) {
-        TokenStream out = render(static_cast<Trait>(i));
+        TokenStream out = trait_path(static_cast<Trait>(i));
         EXPECT_EQ(out.to_string(), std::string("::core::fmt::") + names[i]);
         for (const Token& t : out.tokens()) EXPECT_EQ(t.span, Span::call_site());
     }
     TokenStream out = lex_fixed("T:");
-    render_into(Trait::Binary, out);
+    to_tokens(Trait::Binary, out);
     EXPECT_EQ(test::norm(out), test::norm("T: ::core::fmt::Binary"));
 }
 
@@ -294,7 +295,7 @@ TEST(Attrs, FormatForm) {
         EXPECT_FALSE(a.display->uses_as_display);
         EXPECT_FALSE(a.display->recursive_self_display);
         EXPECT_TRUE(a.display->field_bounds.empty());
-        EXPECT_TRUE(a.display->match_bindings.empty());
+        EXPECT_TRUE(a.display->bindings.empty());
         EXPECT_FALSE(a.fmt || a.source || a.backtrace || a.from || a.transparent);
     }
 }
