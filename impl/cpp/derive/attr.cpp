@@ -17,18 +17,6 @@ Error attr_error(const Context& cx, const syntax::Attribute& attr, std::string t
 // ---------------------------------------------------------------------------
 // Format argument capture
 
-bool follows_hyphen(const TokenStream& tokens) {
-    if (tokens.empty()) return false;
-    const Token& last = tokens[tokens.size() - 1];
-    return last.is_punct('-') && last.joint();
-}
-
-bool follows_path_sep(const TokenStream& tokens) {
-    size_t n = tokens.size();
-    if (n < 2) return false;
-    return tokens[n - 2].is_punct(':') && tokens[n - 2].joint() && tokens[n - 1].is_punct(':');
-}
-
 // File-local helpers live in a namespace of their own: the engine may be
 // compiled as one translation unit.
 namespace attr_impl {
@@ -41,6 +29,20 @@ Result<uint32_t> field_index(std::string_view text, Span span) {
     auto value = to_u32(*lit);
     if (!value) return Error(span, "number too large to fit in target type");
     return *value;
+}
+
+// Whether the stream ends in a `-` joined to what follows.
+bool follows_hyphen(const TokenStream& tokens) {
+    if (tokens.empty()) return false;
+    const Token& last = tokens[tokens.size() - 1];
+    return last.is_punct('-') && last.joint();
+}
+
+// Whether the stream ends in `::`.
+bool follows_path_sep(const TokenStream& tokens) {
+    size_t n = tokens.size();
+    if (n < 2) return false;
+    return tokens[n - 2].is_punct(':') && tokens[n - 2].joint() && tokens[n - 1].is_punct(':');
 }
 
 bool is_integer_literal(std::string_view text) { return int_parts(text).has_value(); }
@@ -265,11 +267,8 @@ Status parse_fmt(const Context& cx, Attrs& attrs, const syntax::Attribute& attr,
     return {};
 }
 
-}  // namespace
-}  // namespace attr_impl
-
+// `#[error(...)]`: a format string with arguments, `transparent` or `fmt = path`.
 Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attribute& attr) {
-    using namespace attr_impl;
     const TokenStream& ts = cx.ts();
     const TokenId close = bracket_close(cx, attr);
     if (attr.meta != syntax::Attribute::Meta::List || !ts[attr.after_path].is_open(Delim::Paren)) {
@@ -294,6 +293,9 @@ Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attr
     if (!outer.eof()) return Error(outer.span(), "unexpected token");
     return {};
 }
+
+}  // namespace
+}  // namespace attr_impl
 
 Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attributes) {
     using namespace attr_impl;

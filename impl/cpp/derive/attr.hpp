@@ -89,13 +89,10 @@ struct Attrs {
 
 // Reads the helper attributes among `attrs`.
 Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attrs);
-Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attribute& attr);
 
 // Rewrites `.field`, `.0` and `.0.1` in format arguments to the display
 // method's locals; consumes the whole input.
 Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr);
-bool follows_hyphen(const TokenStream& tokens);
-bool follows_path_sep(const TokenStream& tokens);
 
 // Error over a whole attribute, from `#` to `]`.
 Error attr_error(const Context& cx, const syntax::Attribute& attr, std::string text);

@@ -1,7 +1,6 @@
 #include "derive/fmt.hpp"
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -17,33 +16,6 @@ namespace qv {
 // Its own namespace: the engine may be compiled as one translation unit.
 namespace fmt_detail {
 namespace {
-
-// ---- Expressions, as far as the parser models them ------------------------
-
-// The parser is reduced: it keeps an expression as a verbatim run of token
-// trees up to a top-level comma and models no expression kinds.
-enum class ExprKind : uint8_t { Block, Verbatim };
-
-void skip_tree(Cursor& c) {
-    const Token* t = c.peek();
-    if (!t) return;
-    if (t->kind == Kind::Open) {
-        Cursor inner = c;
-        c.take_group(t->delim(), inner);
-    } else if (t->kind == Kind::Punct) {
-        c.eat_punct(t->ch);
-    } else if (t->kind == Kind::Ident) {
-        c.take_ident();
-    } else {
-        c.take_literal();
-    }
-}
-
-Result<ExprKind> parse_expr(Cursor& c) {
-    if (c.eof() || c.peek_punct(',')) return c.error("expected an expression");
-    while (!c.eof() && !c.peek_punct(',')) skip_tree(c);
-    return ExprKind::Verbatim;
-}
 
 // `=` that does not begin `==`.
 bool peek_assign(const Cursor& c) { return c.peek_punct('=') && !c.peek_op("=="); }
@@ -182,73 +154,9 @@ bool contains(const Vec<IdentUnraw>& names, const std::string& text, Span span) 
     return contains_sorted(names, IdentUnraw(Ident{text, false, span}));
 }
 
-}  // namespace
-}  // namespace fmt_detail
+// ---- Explicit named arguments ---------------------------------------------
 
-// ---- Explicit named arguments -----------------------------------------------
-
-FmtArguments explicit_named_args(Cursor& input) {
-    Cursor exact = input;
-    if (Result<FmtArguments> r = try_explicit_named_args(exact)) {
-        input = exact;
-        return std::move(r).value();
-    }
-    Cursor tokens = input;
-    if (Result<FmtArguments> r = fallback_explicit_named_args(tokens)) {
-        input = tokens;
-        return std::move(r).value();
-    }
-    fmt_detail::consume_all(input);
-    return {};
-}
-
-Result<FmtArguments> try_explicit_named_args(Cursor& input) {
-    FmtArguments args;
-    int full = -1;  // whether the parser is full, asked once: -1 until then
-    while (!input.eof()) {
-        if (!input.eat_punct(',')) return input.error("expected `,`");
-        if (input.eof()) break;  // a trailing comma
-        Opt<Cursor> start;
-        if (fmt_detail::peek_named_arg(input)) {
-            QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(input));
-            input.eat_punct('=');
-            args.explicit_names.push_back(std::move(name));
-        } else {
-            start = input;
-        }
-        if (full < 0) full = is_parser_full() ? 1 : 0;
-        bool stepped = false;
-        if (full) {
-            Cursor trial = input;
-            if (fmt_detail::parse_expr(trial)) {
-                input = trial;
-                stepped = true;
-            }
-        }
-        if (!stepped) QV_TRY(scan_expr(input));
-        if (start && !args.first_positional) args.first_positional = between(*start, input);
-    }
-    fmt_detail::sort_unique(args.explicit_names);
-    return args;
-}
-
-Result<FmtArguments> fallback_explicit_named_args(Cursor& input) {
-    FmtArguments args;
-    while (!input.eof()) {
-        Cursor t = input;
-        if (t.eat_punct(',') && fmt_detail::peek_named_arg(t)) {
-            QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(t));
-            t.eat_punct('=');
-            args.explicit_names.push_back(std::move(name));
-            input = t;
-            continue;
-        }
-        if (input.take_tree() == Cursor::npos) break;
-    }
-    fmt_detail::sort_unique(args.explicit_names);
-    return args;
-}
-
+// The token trees from `begin` up to `end`, two positions in one stream.
 TokenStream between(const Cursor& begin, const Cursor& end) {
     const TokenStream& ts = begin.stream();
     TokenStream out;
@@ -275,26 +183,48 @@ TokenStream between(const Cursor& begin, const Cursor& end) {
     return out;
 }
 
-bool is_parser_full() {
-    // `{ trait Trait {} }`: a block to a full parser.
-    TokenStream probe;
-    Span s = Span::call_site();
-    probe.open(Delim::Brace, s);
-    probe.push_ident("trait", s);
-    probe.push_ident("Trait", s);
-    probe.open(Delim::Brace, s);
-    probe.close();
-    probe.close();
-    Cursor c(probe);
-    Result<fmt_detail::ExprKind> expr = fmt_detail::parse_expr(c);
-    if (!expr) return false;
-    switch (expr.value()) {
-        case fmt_detail::ExprKind::Block: return true;
-        case fmt_detail::ExprKind::Verbatim: return false;
+// One argument at a time, stepping over each value as an expression.
+Result<FmtArguments> try_explicit_named_args(Cursor& input) {
+    FmtArguments args;
+    while (!input.eof()) {
+        if (!input.eat_punct(',')) return input.error("expected `,`");
+        if (input.eof()) break;  // a trailing comma
+        Opt<Cursor> start;
+        if (peek_named_arg(input)) {
+            QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(input));
+            input.eat_punct('=');
+            args.explicit_names.push_back(std::move(name));
+        } else {
+            start = input;
+        }
+        QV_TRY(scan_expr(input));
+        if (start && !args.first_positional) args.first_positional = between(*start, input);
     }
-    throw std::logic_error("unknown expression kind");
+    sort_unique(args.explicit_names);
+    return args;
 }
 
+// `, name =` sequences at the top level, every other token tree skipped.
+Result<FmtArguments> fallback_explicit_named_args(Cursor& input) {
+    FmtArguments args;
+    while (!input.eof()) {
+        Cursor t = input;
+        if (t.eat_punct(',') && peek_named_arg(t)) {
+            QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(t));
+            t.eat_punct('=');
+            args.explicit_names.push_back(std::move(name));
+            input = t;
+            continue;
+        }
+        if (input.take_tree() == Cursor::npos) break;
+    }
+    sort_unique(args.explicit_names);
+    return args;
+}
+
+// Remove and return the longest leading run of identifier characters
+// (take_ident: XID_Continue, which the caller has checked starts with an
+// XID_Start or `_`), or of ASCII digits (take_int).
 std::string_view take_ident(std::string_view& read) {
     size_t n = 0;
     while (n < read.size()) {
@@ -309,10 +239,28 @@ std::string_view take_ident(std::string_view& read) {
 
 std::string_view take_int(std::string_view& read) {
     size_t n = 0;
-    while (n < read.size() && fmt_detail::is_ascii_digit(read[n])) ++n;
+    while (n < read.size() && is_ascii_digit(read[n])) ++n;
     std::string_view taken = read.substr(0, n);
     read.remove_prefix(n);
     return taken;
+}
+
+}  // namespace
+}  // namespace fmt_detail
+
+FmtArguments explicit_named_args(Cursor& input) {
+    Cursor exact = input;
+    if (Result<FmtArguments> r = fmt_detail::try_explicit_named_args(exact)) {
+        input = exact;
+        return std::move(r).value();
+    }
+    Cursor tokens = input;
+    if (Result<FmtArguments> r = fmt_detail::fallback_explicit_named_args(tokens)) {
+        input = tokens;
+        return std::move(r).value();
+    }
+    fmt_detail::consume_all(input);
+    return {};
 }
 
 // ---- Shorthand expansion --------------------------------------------------
@@ -382,7 +330,7 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
         Opt<MemberUnraw> member;
         char first = read.front();
         if (fmt_detail::is_ascii_digit(first)) {
-            std::string_view digits = take_int(read);
+            std::string_view digits = fmt_detail::take_int(read);
             if (!positional_allowed && args.first_positional) {
                 const TokenStream& pos = *args.first_positional;
                 return Error::over(pos, 0, pos.size(),
@@ -394,7 +342,7 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
             member = MemberUnraw::unnamed(*index, lit);
         } else if (is_xid_start(first_code_point(read).value)) {
             if (read.starts_with("r#")) continue;  // a raw placeholder stays as written
-            std::string name(take_ident(read));
+            std::string name(fmt_detail::take_ident(read));
             if (name == "_") {
                 out += name;
                 continue;

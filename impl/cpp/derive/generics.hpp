@@ -23,8 +23,6 @@ private:
     Vec<std::string> type_param_names_;  // few: looked up linearly
 };
 
-void crawl(const Context& cx, const ParamsInScope& scope, syntax::TypeId ty, bool& found);
-
 class InferredBounds {
 public:
     InferredBounds() = default;
