@@ -1,5 +1,5 @@
-// Helper attribute records and their parsing, format argument capture, and the
-// rendering of display bodies.
+// The records of the helper attributes (`#[error(...)]`, `#[source]`,
+// `#[from]`, `#[backtrace]`) and their parsing.
 #pragma once
 
 #include "tt/base.hpp"
@@ -11,9 +11,6 @@
 #include "tt/tt.hpp"
 
 namespace qv {
-
-struct Field;
-enum class ContainerKind : uint8_t;
 
 // A formatting trait a placeholder can require, in this order.
 enum class Trait : uint8_t { Debug, Display, Octal, LowerHex, UpperHex, Pointer, Binary, LowerExp, UpperExp };
@@ -54,9 +51,6 @@ struct Display {
     Vec<Ident> stand_in_names;
 };
 
-// Rewrites field shorthand in the format string against `fields`.
-Status expand_shorthand(const Context& cx, Display& display, const Vec<Field>& fields, ContainerKind container);
-
 // `#[error(fmt = path)]`
 struct Fmt {
     const syntax::Attribute* attribute = nullptr;
@@ -89,10 +83,6 @@ struct Attrs {
 
 // Reads the helper attributes among `attrs`.
 Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attrs);
-
-// Rewrites `.field`, `.0` and `.0.1` in format arguments to the display
-// method's locals; consumes the whole input.
-Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr);
 
 // Error over a whole attribute, from `#` to `]`.
 Error attr_error(const Context& cx, const syntax::Attribute& attr, std::string text);

@@ -87,21 +87,6 @@ TokenStream fields_pat(const Vec<Field>& fields) {
     return out;
 }
 
-size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<std::string_view> words,
-                             size_t least) {
-    size_t need = least;
-    for (const Field& f : fields) {
-        if (!f.member.is_named()) continue;
-        std::string_view name = f.member.ident().bare();
-        size_t underscores = name.find_first_not_of('_');
-        if (underscores == std::string_view::npos || underscores + 1 < need) continue;
-        name.remove_prefix(underscores);
-        for (std::string_view w : words)
-            if (name.starts_with(w)) need = underscores + 1;
-    }
-    return need;
-}
-
 Ident formatter_of_struct(const Vec<Field>& fields) {
     return display_detail::formatter_with(generated_underscores(fields, {"formatter"}));
 }

@@ -11,6 +11,13 @@
 
 namespace qv {
 
+TokenStream derive_error(const TokenStream& input, const Host& host) {
+    auto item = syntax::parse_derive_input(input);
+    if (!item) return item.error().to_compile_error();
+    Context cx{item.value(), host};
+    return derive(cx);
+}
+
 TokenStream derive(const Context& cx) {
     auto r = try_expand(cx);
     if (r) return std::move(r).value();

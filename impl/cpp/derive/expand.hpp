@@ -1,13 +1,19 @@
-// The road from a parsed item to the derive's output.
+// The derive's entry and the road from a parsed item to its output: the model,
+// its checks, then the Error, Display and From implementations.
 #pragma once
 
 #include "tt/base.hpp"
 
-#include "derive/ast.hpp"
 #include "derive/context.hpp"
 #include "derive/emit.hpp"
+#include "derive/model.hpp"
+#include "tt/host.hpp"
+#include "tt/tt.hpp"
 
 namespace qv {
+
+// Parses the item and runs the derive; every failure becomes tokens.
+TokenStream derive_error(const TokenStream& input, const Host& host);
 
 // Never fails: errors become the fallback output.
 TokenStream derive(const Context& cx);

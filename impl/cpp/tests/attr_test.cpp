@@ -2,6 +2,7 @@
 
 #include "derive/attr.hpp"
 #include "derive/emit.hpp"
+#include "derive/format_args.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 

@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "derive/ast.hpp"
-#include "derive/fmt.hpp"
+#include "derive/model.hpp"
+#include "derive/format_args.hpp"
+#include "derive/shorthand.hpp"
 #include "derive/generics.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"

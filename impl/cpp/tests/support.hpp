@@ -6,7 +6,7 @@
 #include "tt/base.hpp"
 #include <string>
 
-#include "derive/ast.hpp"
+#include "derive/model.hpp"
 #include "derive/context.hpp"
 #include "syntax/tree.hpp"
 #include "tt/host.hpp"

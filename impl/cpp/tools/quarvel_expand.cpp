@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "derive/lib.hpp"
+#include "derive/expand.hpp"
 #include "tt/host.hpp"
 #include "tt/lexer.hpp"
 #include "tt/lit.hpp"

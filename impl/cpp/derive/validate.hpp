@@ -5,7 +5,7 @@
 
 #include "tt/base.hpp"
 
-#include "derive/ast.hpp"
+#include "derive/model.hpp"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "derive/valid.hpp"
+#include "derive/validate.hpp"
 
 namespace qv {
 

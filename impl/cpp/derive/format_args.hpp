@@ -1,8 +1,6 @@
-// Format strings: the explicit arguments of a format attribute and the text
-// helpers of the shorthand expansion (`Display::expand_shorthand`).
+// The arguments after a format string: rewriting the field references in
+// them (`.field`, `.0`, `.0.1`) and reading which names they define.
 #pragma once
-
-#include <string_view>
 
 #include "tt/base.hpp"
 
@@ -12,6 +10,10 @@
 #include "tt/tt.hpp"
 
 namespace qv {
+
+// Rewrites `.field`, `.0` and `.0.1` in format arguments to the display
+// method's locals; consumes the whole input.
+Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr);
 
 // What the shorthand expansion needs to know of the arguments after a format
 // string.

@@ -1,39 +1,18 @@
-#include "derive/fmt.hpp"
+#include "derive/shorthand.hpp"
 
 #include <cstdint>
 #include <string>
 #include <utility>
 
-#include "derive/ast.hpp"
-#include "derive/display.hpp"
-#include "derive/scan_expr.hpp"
+#include "derive/format_args.hpp"
 #include "derive/text_index.hpp"
 #include "derive/xid.hpp"
 #include "tt/lit.hpp"
 
 namespace qv {
 
-// Its own namespace: the engine may be compiled as one translation unit.
-namespace fmt_detail {
+namespace shorthand_detail {
 namespace {
-
-// `=` that does not begin `==`.
-bool peek_assign(const Cursor& c) { return c.peek_punct('=') && !c.peek_op("=="); }
-
-// An identifier (keywords included) followed by such an `=`.
-bool peek_named_arg(const Cursor& c) {
-    if (!c.peek_ident()) return false;
-    Cursor t = c;
-    t.take_ident();
-    return peek_assign(t);
-}
-
-void consume_all(Cursor& c) {
-    while (!c.eof())
-        if (c.take_tree() == Cursor::npos) break;
-}
-
-// ---- Shorthand expansion --------------------------------------------------
 
 bool is_ascii_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -115,30 +94,6 @@ bool has_unknown_trait(std::string_view s) {
     return false;
 }
 
-// Sorts names with a stable merge sort and keeps the first of equal ones:
-// an argument list can be long, so no insertion one at a time.
-void sort_unique(Vec<IdentUnraw>& names) {
-    const size_t n = names.size();
-    for (size_t width = 1; width < n; width *= 2) {
-        Vec<IdentUnraw> merged;
-        merged.reserve(n);
-        for (size_t lo = 0; lo < n; lo += 2 * width) {
-            size_t mid = lo + width < n ? lo + width : n;
-            size_t hi = lo + 2 * width < n ? lo + 2 * width : n;
-            size_t i = lo, j = mid;
-            while (i < mid && j < hi) merged.push_back(std::move(names[j] < names[i] ? names[j++] : names[i++]));
-            while (i < mid) merged.push_back(std::move(names[i++]));
-            while (j < hi) merged.push_back(std::move(names[j++]));
-        }
-        names = std::move(merged);
-    }
-    Vec<IdentUnraw> unique;
-    unique.reserve(n);
-    for (IdentUnraw& name : names)
-        if (unique.empty() || unique.back() < name) unique.push_back(std::move(name));
-    names = std::move(unique);
-}
-
 // Binary search in sorted names.
 bool contains_sorted(const Vec<IdentUnraw>& names, const IdentUnraw& x) {
     size_t lo = 0, hi = names.size();
@@ -152,74 +107,6 @@ bool contains_sorted(const Vec<IdentUnraw>& names, const IdentUnraw& x) {
 
 bool contains(const Vec<IdentUnraw>& names, const std::string& text, Span span) {
     return contains_sorted(names, IdentUnraw(Ident{text, false, span}));
-}
-
-// ---- Explicit named arguments ---------------------------------------------
-
-// The token trees from `begin` up to `end`, two positions in one stream.
-TokenStream between(const Cursor& begin, const Cursor& end) {
-    const TokenStream& ts = begin.stream();
-    TokenStream out;
-    size_t i = begin.raw_pos();
-    size_t e = end.raw_pos();
-    while (i < e) {
-        const Token& t = ts[i];
-        if (t.kind == Kind::Close) {  // leaving an invisible group
-            ++i;
-            continue;
-        }
-        size_t next = ts.next(i);
-        if (e < next) {  // the end lies inside this tree
-            if (t.is_open(Delim::None)) {
-                ++i;
-                continue;
-            }
-            if (out.empty()) out.append_range(ts, i, next);
-            break;
-        }
-        out.append_range(ts, i, next);
-        i = next;
-    }
-    return out;
-}
-
-// One argument at a time, stepping over each value as an expression.
-Result<FmtArguments> try_explicit_named_args(Cursor& input) {
-    FmtArguments args;
-    while (!input.eof()) {
-        if (!input.eat_punct(',')) return input.error("expected `,`");
-        if (input.eof()) break;  // a trailing comma
-        Opt<Cursor> start;
-        if (peek_named_arg(input)) {
-            QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(input));
-            input.eat_punct('=');
-            args.explicit_names.push_back(std::move(name));
-        } else {
-            start = input;
-        }
-        QV_TRY(scan_expr(input));
-        if (start && !args.first_positional) args.first_positional = between(*start, input);
-    }
-    sort_unique(args.explicit_names);
-    return args;
-}
-
-// `, name =` sequences at the top level, every other token tree skipped.
-Result<FmtArguments> fallback_explicit_named_args(Cursor& input) {
-    FmtArguments args;
-    while (!input.eof()) {
-        Cursor t = input;
-        if (t.eat_punct(',') && peek_named_arg(t)) {
-            QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(t));
-            t.eat_punct('=');
-            args.explicit_names.push_back(std::move(name));
-            input = t;
-            continue;
-        }
-        if (input.take_tree() == Cursor::npos) break;
-    }
-    sort_unique(args.explicit_names);
-    return args;
 }
 
 // Remove and return the longest leading run of identifier characters
@@ -246,24 +133,7 @@ std::string_view take_int(std::string_view& read) {
 }
 
 }  // namespace
-}  // namespace fmt_detail
-
-FmtArguments explicit_named_args(Cursor& input) {
-    Cursor exact = input;
-    if (Result<FmtArguments> r = fmt_detail::try_explicit_named_args(exact)) {
-        input = exact;
-        return std::move(r).value();
-    }
-    Cursor tokens = input;
-    if (Result<FmtArguments> r = fmt_detail::fallback_explicit_named_args(tokens)) {
-        input = tokens;
-        return std::move(r).value();
-    }
-    fmt_detail::consume_all(input);
-    return {};
-}
-
-// ---- Shorthand expansion --------------------------------------------------
+}  // namespace shorthand_detail
 
 Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, ContainerKind container) {
     TokenStream arg_copy = d.arg_tokens;
@@ -303,7 +173,7 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
     // which a rewrite would move: such a string goes to the compiler as
     // written, each field it names given as an argument that formats with
     // any trait, so that error is the only one.
-    const bool verbatim = fmt_detail::has_unknown_trait(read);
+    const bool verbatim = shorthand_detail::has_unknown_trait(read);
     Vec<bool> field_named;
     if (verbatim)
         for (size_t i = 0; i < fields.size(); ++i) field_named.push_back(false);
@@ -329,26 +199,26 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
         if (read.empty()) return {};  // a lone `{` at the end
         Opt<MemberUnraw> member;
         char first = read.front();
-        if (fmt_detail::is_ascii_digit(first)) {
-            std::string_view digits = fmt_detail::take_int(read);
+        if (shorthand_detail::is_ascii_digit(first)) {
+            std::string_view digits = shorthand_detail::take_int(read);
             if (!positional_allowed && args.first_positional) {
                 const TokenStream& pos = *args.first_positional;
                 return Error::over(pos, 0, pos.size(),
                                    "ambiguous reference to positional arguments by number in a " +
                                        std::string(to_string(container)) + "; change this to a named argument");
             }
-            Opt<uint32_t> index = fmt_detail::to_index(digits);
+            Opt<uint32_t> index = shorthand_detail::to_index(digits);
             if (!index) return {};  // too large for the compiler's argument index
             member = MemberUnraw::unnamed(*index, lit);
         } else if (is_xid_start(first_code_point(read).value)) {
             if (read.starts_with("r#")) continue;  // a raw placeholder stays as written
-            std::string name(fmt_detail::take_ident(read));
+            std::string name(shorthand_detail::take_ident(read));
             if (name == "_") {
                 out += name;
                 continue;
             }
             IdentUnraw ident(Ident{name, false, lit});
-            if (fmt_detail::contains_sorted(args.explicit_names, ident)) {  // the user's own argument
+            if (shorthand_detail::contains_sorted(args.explicit_names, ident)) {  // the user's own argument
                 out += name;
                 continue;
             }
@@ -362,7 +232,7 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
         size_t close = read.find('}');
         if (close == std::string_view::npos) return {};  // a placeholder without its `}`
         std::string_view format_spec = read.substr(0, close);
-        Trait trait = fmt_detail::trait_of(format_spec);
+        Trait trait = shorthand_detail::trait_of(format_spec);
         bool bare = format_spec.empty();
         if (bare) bare_seen = true;
 
@@ -400,8 +270,8 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
         FieldUse& use = uses[position];
         use.traits = static_cast<uint16_t>(use.traits | (1u << static_cast<unsigned>(trait)));
 
-        std::string local = fmt_detail::local_name(underscores, bare, trait, *member);
-        while (fmt_detail::contains(args.explicit_names, local, lit)) {
+        std::string local = shorthand_detail::local_name(underscores, bare, trait, *member);
+        while (shorthand_detail::contains(args.explicit_names, local, lit)) {
             std::string bumped = "_";
             bumped += local;
             local = std::move(bumped);
