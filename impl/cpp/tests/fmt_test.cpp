@@ -220,6 +220,10 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")",
      "__display_type = r#type.as_display()", "0 Display", "write as_display"},
     {R"(#[error("{r#type}")] struct S { r#type: u8 })", R"("{r#type}")", "", "", "write"},
+    // The compiler rejects `{r#x}`; it reaches it as written, binding neither
+    // `x` nor a field `r`.
+    {R"(#[error("{r#code:?} {code}")] struct S { r: u8, code: u8 })", R"("{r#code:?} {__display_code}")",
+     "__display_code = code.as_display()", "1 Display", "write as_display"},
     {R"(#[error("{_} {} {:?} {{code}}")] struct S { code: u8 })", R"("{_} {} {:?} {{code}}")", "", "", "write"},
     {R"(#[error("{missing}")] struct S { code: u8 })", R"("{missing}")", "", "", "write as_display"},
     {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{__display_code}}}")",
