@@ -16,7 +16,7 @@ Error attr_error(const Context& cx, const syntax::Attribute& attr, std::string t
 // ---------------------------------------------------------------------------
 // Attribute parsing
 
-namespace attr_impl {
+namespace attr_detail {
 namespace {
 
 // The closing bracket of an attribute.
@@ -43,8 +43,6 @@ Status require_bare(const Context& cx, const syntax::Attribute& attr) {
     return Error(cx.ts()[attr.after_path].span, "unexpected token in attribute");
 }
 
-namespace kw {
-
 // A word of the `#[error(...)]` grammar: an identifier written exactly so, not raw.
 struct Keyword {
     std::string_view word;
@@ -58,10 +56,8 @@ struct Keyword {
     }
 };
 
-constexpr Keyword transparent{"transparent"};
-constexpr Keyword fmt{"fmt"};
-
-}  // namespace kw
+constexpr Keyword kw_transparent{"transparent"};
+constexpr Keyword kw_fmt{"fmt"};
 
 Status parse_format(const Context& cx, Attrs& attrs, const syntax::Attribute& attr, Cursor& c) {
     size_t lit = c.take_literal();
@@ -82,14 +78,14 @@ Status parse_format(const Context& cx, Attrs& attrs, const syntax::Attribute& at
 }
 
 Status parse_transparent(const Context& cx, Attrs& attrs, const syntax::Attribute& attr, Cursor& c) {
-    QV_TRY_ASSIGN(Span span, kw::transparent.parse(c));
+    QV_TRY_ASSIGN(Span span, kw_transparent.parse(c));
     if (attrs.transparent) return attr_error(cx, attr, "duplicate #[error(transparent)] attribute");
     attrs.transparent = Transparent{&attr, span};
     return {};
 }
 
 Status parse_fmt(const Context& cx, Attrs& attrs, const syntax::Attribute& attr, Cursor& c) {
-    QV_TRY(kw::fmt.parse(c));
+    QV_TRY(kw_fmt.parse(c));
     if (!c.eat_punct('=')) return c.error("expected `=`");
     syntax::SyntaxArena scratch;
     QV_TRY_ASSIGN(syntax::Range path, syntax::parse_expr_path(c, scratch));
@@ -116,9 +112,9 @@ Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attr
     Lookahead look(c);
     if (look.peek_literal_str()) {
         QV_TRY(parse_format(cx, attrs, attr, c));
-    } else if (kw::transparent.peek(look)) {
+    } else if (kw_transparent.peek(look)) {
         QV_TRY(parse_transparent(cx, attrs, attr, c));
-    } else if (kw::fmt.peek(look)) {
+    } else if (kw_fmt.peek(look)) {
         QV_TRY(parse_fmt(cx, attrs, attr, c));
     } else {
         return look.error();
@@ -129,10 +125,10 @@ Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attr
 }
 
 }  // namespace
-}  // namespace attr_impl
+}  // namespace attr_detail
 
 Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attributes) {
-    using namespace attr_impl;
+    using namespace attr_detail;
     Attrs attrs;
     for (const syntax::Attribute& attr : attributes) {
         if (named(cx, attr, "error")) {

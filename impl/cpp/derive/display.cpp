@@ -9,7 +9,6 @@
 
 namespace qv {
 
-// Named, so the helpers stay apart from other files in a single-unit build.
 namespace display_detail {
 namespace {
 

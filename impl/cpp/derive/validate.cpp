@@ -2,7 +2,7 @@
 
 namespace qv {
 
-namespace valid_impl {
+namespace validate_detail {
 namespace {
 
 bool is_static(const Context& cx, TokenId lifetime_name) { return cx.ts().text(lifetime_name) == "static"; }
@@ -36,10 +36,10 @@ Error extra_from_field_error(const Context& cx, const Vec<Field>& fields, const 
 }
 
 }  // namespace
-}  // namespace valid_impl
+}  // namespace validate_detail
 
 bool contains_non_static_lifetime(const Context& cx, syntax::TypeId ty) {
-    using namespace valid_impl;
+    using namespace validate_detail;
     // A work list instead of recursion: any type argument found is looked at.
     Vec<syntax::TypeId> work{ty};
     while (!work.empty()) {
@@ -85,7 +85,7 @@ Status check_non_field_attrs(const Context& cx, const Attrs& attrs) {
 }
 
 Status check_field_attrs(const Context& cx, const Vec<Field>& fields) {
-    using namespace valid_impl;
+    using namespace validate_detail;
     const Field* from_field = nullptr;
     const Field* source_field = nullptr;
     const Field* backtrace_field = nullptr;
@@ -141,7 +141,7 @@ Status Struct::validate(const Context& cx) const {
     if (attrs.transparent) {
         if (fields.size() != 1)
             return attr_error(cx, *attrs.transparent->attribute, "#[error(transparent)] requires exactly one field");
-        QV_TRY(valid_impl::check_transparent_source(cx, fields, "transparent error struct can't contain #[source]"));
+        QV_TRY(validate_detail::check_transparent_source(cx, fields, "transparent error struct can't contain #[source]"));
     }
     if (attrs.fmt)
         return attr_error(cx, *attrs.fmt->attribute,
@@ -166,7 +166,7 @@ Status Variant::validate(const Context& cx) const {
     QV_TRY(check_non_field_attrs(cx, attrs));
     if (attrs.transparent) {
         if (fields.size() != 1) return cx.error_over(node->range, "#[error(transparent)] requires exactly one field");
-        QV_TRY(valid_impl::check_transparent_source(cx, fields, "transparent variant can't contain #[source]"));
+        QV_TRY(validate_detail::check_transparent_source(cx, fields, "transparent variant can't contain #[source]"));
     }
     QV_TRY(check_field_attrs(cx, fields));
     for (const Field& f : fields) QV_TRY(f.validate(cx));
