@@ -14,6 +14,13 @@ namespace {
 
 using BoundRequests = Vec<std::pair<uint32_t, Trait>>;
 
+// The name `fields_pat` binds a field under: its local identifier, or `_N`
+// at the member's span for a positional field.
+Ident field_local(const Field& field) {
+    if (field.member.is_named()) return field.member.ident().to_local();
+    return Ident{positional_local(field.member.index()), false, field.member.span()};
+}
+
 const Field& field_at(const Vec<Field>& fields, uint32_t index) {
     if (index >= fields.size()) throw std::logic_error("display bound for a field that does not exist");
     return fields[index];
@@ -65,29 +72,10 @@ TokenStream arm_expression(const Variant& v, const Ident& formatter, BoundReques
                  {{"field", field_local(field_at(v.fields, 0))}, {"formatter", formatter}});
 }
 
-}  // namespace
-}  // namespace display_detail
-
-Ident field_local(const Field& field) {
-    if (field.member.is_named()) return field.member.ident().to_local();
-    return Ident{positional_local(field.member.index()), false, field.member.span()};
-}
-
-TokenStream fields_pat(const Vec<Field>& fields) {
-    TokenStream out;
-    Span cs = Span::call_site();
-    bool tuple = !fields.empty() && !fields.front().member.is_named();
-    out.open(tuple ? Delim::Paren : Delim::Brace, cs);
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i) out.push_punct(',', false, cs);
-        out.push_ident(field_local(fields[i]));
-    }
-    out.close();
-    return out;
-}
-
+// The formatter parameter of a display implementation, `__formatter` unless a
+// field of the item is spelled like it.
 Ident formatter_of_struct(const Vec<Field>& fields) {
-    return display_detail::formatter_with(generated_underscores(fields, {"formatter"}));
+    return formatter_with(generated_underscores(fields, {"formatter"}));
 }
 
 Ident formatter_of_enum(const Enum& input) {
@@ -96,18 +84,35 @@ Ident formatter_of_enum(const Enum& input) {
         size_t variant_need = generated_underscores(v.fields, {"formatter"});
         if (variant_need > need) need = variant_need;
     }
-    return display_detail::formatter_with(need);
+    return formatter_with(need);
 }
 
+// `use ::quarvel::__private21::AsDisplay as _;` when `needed`, else nothing.
 TokenStream use_as_display(bool needed) {
     if (!needed) return {};
     return quote("use ::quarvel::#private::AsDisplay as _;", {{"private", Private{}}});
 }
 
+}  // namespace
+}  // namespace display_detail
+
+TokenStream fields_pat(const Vec<Field>& fields) {
+    TokenStream out;
+    Span cs = Span::call_site();
+    bool tuple = !fields.empty() && !fields.front().member.is_named();
+    out.open(tuple ? Delim::Paren : Delim::Brace, cs);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) out.push_punct(',', false, cs);
+        out.push_ident(display_detail::field_local(fields[i]));
+    }
+    out.close();
+    return out;
+}
+
 Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, const ImplHeader& header) {
     display_detail::BoundRequests requests;
     TokenStream body;
-    Ident formatter = formatter_of_struct(input.fields);
+    Ident formatter = display_detail::formatter_of_struct(input.fields);
     if (input.attrs.transparent) {
         const Field& only = display_detail::field_at(input.fields, 0);
         requests.emplace_back(0, Trait::Display);
@@ -118,7 +123,7 @@ Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, con
         requests = d.field_bounds;
         quote_into(body, Span::call_site(),
                    "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self;",
-                   {{"use_as_display", use_as_display(d.uses_as_display)}, {"pat", fields_pat(input.fields)}});
+                   {{"use_as_display", display_detail::use_as_display(d.uses_as_display)}, {"pat", fields_pat(input.fields)}});
         render_display(d, formatter, body);
     } else {
         return nullopt;
@@ -136,7 +141,7 @@ Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const I
     bool needs_as_display = false;
     InferredBounds bounds;
     TokenStream arms;
-    Ident formatter = formatter_of_enum(input);
+    Ident formatter = display_detail::formatter_of_enum(input);
     for (const Variant& v : input.variants) {
         if (v.attrs.display && v.attrs.display->uses_as_display) needs_as_display = true;
         display_detail::BoundRequests requests;
@@ -152,7 +157,7 @@ Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const I
         "#use_as_display\n"
         "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]\n"
         "match #deref self { #arms }\n",
-        {{"use_as_display", use_as_display(needs_as_display)}, {"deref", deref}, {"arms", arms}});
+        {{"use_as_display", display_detail::use_as_display(needs_as_display)}, {"deref", deref}, {"arms", arms}});
     return display_impl(header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
                         body);
 }

@@ -5,6 +5,25 @@
 
 namespace qv {
 
+namespace emit_detail {
+namespace {
+
+// `T` of a type written as a path ending in `Option<T>`.
+Opt<syntax::TypeId> type_parameter_of_option(const Context& cx, syntax::TypeId ty) {
+    const syntax::Type& t = cx.type(ty);
+    if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) return nullopt;
+    const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
+    const Token& id = cx.ts()[last.ident];
+    if (id.raw() || cx.ts().text(last.ident) != "Option") return nullopt;
+    if (last.args != syntax::ArgsKind::Angle || last.angle_args.size() != 1) return nullopt;
+    const syntax::GenericArg& a = cx.item.arena.args(last)[0];
+    if (a.kind != syntax::GenericArgKind::Type) return nullopt;
+    return a.type;
+}
+
+}  // namespace
+}  // namespace emit_detail
+
 void to_tokens(Private, TokenStream& out) { out.push_ident("__private21", Span::call_site()); }
 
 void to_tokens(Trait t, TokenStream& out) {
@@ -60,22 +79,10 @@ TokenStream type_tokens(const Context& cx, syntax::TypeId ty) {
     return out;
 }
 
-Opt<syntax::TypeId> type_parameter_of_option(const Context& cx, syntax::TypeId ty) {
-    const syntax::Type& t = cx.type(ty);
-    if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) return nullopt;
-    const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
-    const Token& id = cx.ts()[last.ident];
-    if (id.raw() || cx.ts().text(last.ident) != "Option") return nullopt;
-    if (last.args != syntax::ArgsKind::Angle || last.angle_args.size() != 1) return nullopt;
-    const syntax::GenericArg& a = cx.item.arena.args(last)[0];
-    if (a.kind != syntax::GenericArgKind::Type) return nullopt;
-    return a.type;
-}
-
-bool type_is_option(const Context& cx, syntax::TypeId ty) { return type_parameter_of_option(cx, ty).has_value(); }
+bool type_is_option(const Context& cx, syntax::TypeId ty) { return emit_detail::type_parameter_of_option(cx, ty).has_value(); }
 
 TokenStream unoptional_type(const Context& cx, syntax::TypeId ty) {
-    auto inner = type_parameter_of_option(cx, ty);
+    auto inner = emit_detail::type_parameter_of_option(cx, ty);
     return type_tokens(cx, inner ? *inner : ty);
 }
 

@@ -34,8 +34,8 @@ ImplHeader impl_header(const Context& cx, const Ident& name, const syntax::Gener
 TokenStream display_impl(const ImplHeader& header, const TokenStream& where_clause, const Ident& formatter,
                          const TokenStream& fn_attrs, const TokenStream& body);
 
-// `T` of a type written as a path ending in `Option<T>`.
-Opt<syntax::TypeId> type_parameter_of_option(const Context& cx, syntax::TypeId ty);
+// Whether a type is written as a path ending in `Option<T>`, and the tokens
+// of that `T` (of the type itself when it is no `Option`).
 bool type_is_option(const Context& cx, syntax::TypeId ty);
 TokenStream unoptional_type(const Context& cx, syntax::TypeId ty);
 

@@ -11,28 +11,16 @@
 
 namespace qv {
 
-TokenStream derive_error(const TokenStream& input, const Host& host) {
-    auto item = syntax::parse_derive_input(input);
-    if (!item) return item.error().to_compile_error();
-    Context cx{item.value(), host};
-    return derive(cx);
-}
+namespace expand_detail {
+namespace {
 
-TokenStream derive(const Context& cx) {
-    auto r = try_expand(cx);
-    if (r) return std::move(r).value();
-    return fallback::expand(cx, std::move(r).error());
-}
-
+// The model, its checks and the implementations; the first error stops it.
 Result<TokenStream> try_expand(const Context& cx) {
     QV_TRY_ASSIGN(Input input, Input::from_parser(cx));
     QV_TRY(input.validate(cx));
     if (input.strukt) return impl_struct(cx, std::move(*input.strukt));
     return impl_enum(cx, std::move(*input.enm));
 }
-
-namespace expand_detail {
-namespace {
 
 // What every implementation of one item shares: the header pieces and facts
 // about the item's generics.
@@ -365,6 +353,15 @@ TokenStream impl_enum(const Context& cx, Enum input) {
         if (const Field* from_field = v.from_field())
             out.append(from_impl(cx, split, *from_field, v.distinct_backtrace_field(cx), &v.name));
     return out;
+}
+
+TokenStream derive_error(const TokenStream& input, const Host& host) {
+    auto item = syntax::parse_derive_input(input);
+    if (!item) return item.error().to_compile_error();
+    Context cx{item.value(), host};
+    auto r = expand_detail::try_expand(cx);
+    if (r) return std::move(r).value();
+    return fallback::expand(cx, std::move(r).error());
 }
 
 }  // namespace qv

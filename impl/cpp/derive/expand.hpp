@@ -15,10 +15,7 @@ namespace qv {
 // Parses the item and runs the derive; every failure becomes tokens.
 TokenStream derive_error(const TokenStream& input, const Host& host);
 
-// Never fails: errors become the fallback output.
-TokenStream derive(const Context& cx);
-Result<TokenStream> try_expand(const Context& cx);
-
+// The implementations of a validated model.
 TokenStream impl_struct(const Context& cx, Struct input);
 TokenStream impl_enum(const Context& cx, Enum input);
 
