@@ -131,8 +131,11 @@ Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, con
 
     InferredBounds bounds;
     display_detail::request_bounds(cx, input.fields, requests, bounds);
-    return display_impl(header, display_detail::where_clause(cx, input.generics, bounds), formatter,
-                        quote("#[allow(non_snake_case, clippy::used_underscore_binding)]"), body);
+    TokenStream out;
+    display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter,
+                 quote("#[allow(non_snake_case, clippy::used_underscore_binding)]"),
+                 [&body](TokenStream& o) { o.append(body); });
+    return out;
 }
 
 Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const ImplHeader& header) {
@@ -153,13 +156,18 @@ Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const I
 
     TokenStream deref;
     if (input.variants.empty()) deref.push_punct('*', false, Span::call_site());
-    TokenStream body = quote(
-        "#use_as_display\n"
-        "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]\n"
-        "match #deref self { #arms }\n",
-        {{"use_as_display", display_detail::use_as_display(needs_as_display)}, {"deref", deref}, {"arms", arms}});
-    return display_impl(header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
-                        body);
+    TokenStream out;
+    display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
+                 [&](TokenStream& o) {
+                     quote_into(o, Span::call_site(),
+                                "#use_as_display\n"
+                                "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]\n"
+                                "match #deref self { #arms }\n",
+                                {{"use_as_display", display_detail::use_as_display(needs_as_display)},
+                                 {"deref", deref},
+                                 {"arms", arms}});
+                 });
+    return out;
 }
 
 }  // namespace qv

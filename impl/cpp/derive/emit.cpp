@@ -58,19 +58,20 @@ ImplHeader impl_header(const Context& cx, const Ident& name, const syntax::Gener
     return h;
 }
 
-TokenStream display_impl(const ImplHeader& header, const TokenStream& where_clause, const Ident& formatter,
-                         const TokenStream& fn_attrs, const TokenStream& body) {
-    return quote(
-        "#[allow(unused_qualifications)]\n"
-        "#[automatically_derived]\n"
-        "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause {\n"
-        "    #fn_attrs\n"
-        "    fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
-        "        #body\n"
-        "    }\n"
-        "}\n",
-        {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
-         {"where_clause", where_clause}, {"fn_attrs", fn_attrs}, {"formatter", formatter}, {"body", body}});
+void open_display_impl(TokenStream& out, const ImplHeader& header, const TokenStream& where_clause,
+                       const Ident& formatter, const TokenStream& fn_attrs) {
+    const Span cs = Span::call_site();
+    quote_into(out, cs,
+               "#[allow(unused_qualifications)]\n"
+               "#[automatically_derived]\n"
+               "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause",
+               {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
+                {"where_clause", where_clause}});
+    out.open(Delim::Brace, cs);
+    out.append(fn_attrs);
+    quote_into(out, cs, "fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result",
+               {{"formatter", formatter}});
+    out.open(Delim::Brace, cs);
 }
 
 TokenStream type_tokens(const Context& cx, syntax::TypeId ty) {

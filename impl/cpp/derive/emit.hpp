@@ -30,9 +30,18 @@ struct ImplHeader {
 ImplHeader impl_header(const Context& cx, const Ident& name, const syntax::Generics& generics);
 
 // `impl Display for Ty { fn fmt(&self, formatter: ...) { body } }` with the
-// derive's lint attributes; `fn_attrs` go on the method.
-TokenStream display_impl(const ImplHeader& header, const TokenStream& where_clause, const Ident& formatter,
-                         const TokenStream& fn_attrs, const TokenStream& body);
+// derive's lint attributes; `fn_attrs` go on the method. `write_body(out)`
+// writes the body in place.
+void open_display_impl(TokenStream& out, const ImplHeader& header, const TokenStream& where_clause,
+                       const Ident& formatter, const TokenStream& fn_attrs);
+template <class WriteBody>
+void display_impl(TokenStream& out, const ImplHeader& header, const TokenStream& where_clause,
+                  const Ident& formatter, const TokenStream& fn_attrs, WriteBody&& write_body) {
+    open_display_impl(out, header, where_clause, formatter, fn_attrs);
+    write_body(out);
+    out.close();  // the method's body
+    out.close();  // the impl
+}
 
 // Whether a type is written as a path ending in `Option<T>`, and the tokens
 // of that `T` (of the type itself when it is no `Option`).

@@ -27,7 +27,8 @@ TokenStream expand(const Context& cx, Error error) {
                {{"impl_generics", h.impl_generics}, {"private", Private{}}, {"ty", h.ty}, {"ty_generics", h.ty_generics},
                 {"predicates", predicates}});
     Ident formatter{"__formatter", false, Span::call_site()};
-    out.append(display_impl(h, where_clause, formatter, TokenStream(), quote("::core::unreachable!()")));
+    display_impl(out, h, where_clause, formatter, TokenStream(),
+                 [](TokenStream& o) { quote_into(o, Span::call_site(), "::core::unreachable!()"); });
     return out;
 }
 

@@ -21,10 +21,9 @@ void push_stand_in(Span span, TokenStream& out) {
     out.push_literal("0u8", span);
 }
 
-// The arguments after the format string, each with its leading comma: the
-// user's, between the stand-ins of a string kept as written.
-TokenStream format_args(const Display& d) {
-    if (d.stand_in_positionals == 0 && d.stand_in_names.empty()) return d.arg_tokens;
+// The user's arguments between the stand-ins of a string kept as written,
+// each with its leading comma.
+TokenStream with_stand_ins(const Display& d) {
     const Span lit = d.format_span;
     TokenStream args;
     for (uint32_t i = 0; i < d.stand_in_positionals; ++i) {
@@ -48,8 +47,14 @@ void write_expression(const Display& d, const Ident& formatter, TokenStream& out
                    {{"formatter", formatter}, {"lit", format_literal(d)}});
         return;
     }
+    TokenStream stand_in_args;
+    const TokenStream* args = &d.arg_tokens;
+    if (d.stand_in_positionals != 0 || !d.stand_in_names.empty()) {
+        stand_in_args = with_stand_ins(d);
+        args = &stand_in_args;
+    }
     quote_into(out, Span::call_site(), "::core::write!(#formatter, #lit #args)",
-               {{"formatter", formatter}, {"lit", format_literal(d)}, {"args", format_args(d)}});
+               {{"formatter", formatter}, {"lit", format_literal(d)}, {"args", *args}});
 }
 
 // The value a binding's local is matched against.
