@@ -4,6 +4,7 @@
 
 namespace qv::syntax {
 
+namespace parse_detail {
 namespace {
 
 TokenId tok(size_t i) { return TokenId(static_cast<uint32_t>(i)); }
@@ -608,12 +609,15 @@ Status parse_variants(Cursor& c, SyntaxArena& arena, Vec<Variant>& out) {
 }
 
 }  // namespace
+}  // namespace parse_detail
 
 Result<TypeId> parse_type(Cursor& c, SyntaxArena& arena, bool allow_plus, int depth) {
+    using namespace parse_detail;
     return parse_type_at(c, arena, allow_plus, depth);
 }
 
 Status parse_turbofish(Cursor& c, SyntaxArena& arena) {
+    using namespace parse_detail;
     if (!c.peek_op("::")) return {};
     Cursor t = c;
     t.eat_op("::");
@@ -624,6 +628,7 @@ Status parse_turbofish(Cursor& c, SyntaxArena& arena) {
 }
 
 Result<Range> parse_expr_path(Cursor& c, SyntaxArena& arena) {
+    using namespace parse_detail;
     TokenId b = next_tok(c);
     if (c.peek_punct('<') && !c.peek_op("<=")) {
         c.eat_punct('<');
@@ -647,6 +652,7 @@ Result<Range> parse_expr_path(Cursor& c, SyntaxArena& arena) {
 }
 
 Result<Vec<Attribute>> parse_outer_attrs(Cursor& c) {
+    using namespace parse_detail;
     Vec<Attribute> attrs;
     while (c.peek_punct('#')) {
         Cursor probe = c;
@@ -691,6 +697,7 @@ Result<Vec<Attribute>> parse_outer_attrs(Cursor& c) {
 }
 
 Result<Generics> parse_generics(Cursor& c, SyntaxArena& arena) {
+    using namespace parse_detail;
     Generics g;
     if (!c.peek_punct('<')) return g;
     g.has_params = true;
@@ -756,6 +763,7 @@ Result<Generics> parse_generics(Cursor& c, SyntaxArena& arena) {
 }
 
 Status parse_where_clause(Cursor& c, SyntaxArena& arena, WhereClause& w) {
+    using namespace parse_detail;
     if (!c.peek_keyword("where")) return {};
     w.present = true;
     w.where_tok = next_tok(c);
@@ -793,6 +801,7 @@ Status parse_where_clause(Cursor& c, SyntaxArena& arena, WhereClause& w) {
 }
 
 Result<DeriveInput> parse_derive_input(const TokenStream& tokens) {
+    using namespace parse_detail;
     DeriveInput in;
     in.tokens = &tokens;
     Cursor c(tokens);

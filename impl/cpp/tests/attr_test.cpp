@@ -5,6 +5,7 @@
 #include "derive/format_args.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
+#include "tools/source_host.hpp"
 
 namespace qv {
 namespace {
@@ -342,7 +343,7 @@ TEST(Attrs, RoleAttributesAndTheirSpans) {
     EXPECT_EQ(p.src.at(r.value().source->span), "1:27");
     EXPECT_EQ(p.src.at(r.value().from->span), "1:37");
 
-    test::JoinHost join(p.src.positions);
+    SourceHost join(p.src.positions);
     Context jcx{p.item, join};
     auto j = get(jcx, attrs);
     ASSERT_TRUE(j.ok());

@@ -1,28 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <utility>
-#include "tt/base.hpp"
-
 #include "derive/generics.hpp"
-#include "syntax/parse.hpp"
 #include "tests/support.hpp"
+#include "tt/base.hpp"
 
 namespace qv {
 namespace {
 
-// An item lexed with source positions; it stays in place, since the parsed
-// item points at its tokens.
-struct Parsed {
-    explicit Parsed(const std::string& text) : src(test::lex_source(text)) {
-        auto r = syntax::parse_derive_input(src.tokens);
-        if (!r) throw std::logic_error("test item does not parse");
-        item = std::move(r).value();
-    }
-    Parsed(const Parsed&) = delete;
-
-    test::Source src;
-    syntax::DeriveInput item;
-};
+using test::Parsed;
 
 TEST(InferredBounds, WhereClauses) {
     using Inserts = Vec<std::pair<const char*, const char*>>;
@@ -55,16 +40,13 @@ TEST(InferredBounds, WhereClauses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         Parsed p(c.item);
-        NoJoinHost host;
-        Context cx{p.item, host};
         InferredBounds bounds;
         for (auto [ty, bound] : c.inserts) bounds.insert(lex_fixed(ty), lex_fixed(bound));
-        EXPECT_EQ(test::norm(bounds.augment_where_clause(cx, p.item.generics)), test::norm(c.where));
+        EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)), test::norm(c.where));
     }
 }
 
 TEST(InferredBounds, SpansComeFromTheFirstInsertionOrTheCallSite) {
-    NoJoinHost host;
     InferredBounds bounds;
     Span first = Span::input(100), later = Span::input(200);
     bounds.insert(lex_fixed("T", first), lex_fixed("A", first));
@@ -73,7 +55,7 @@ TEST(InferredBounds, SpansComeFromTheFirstInsertionOrTheCallSite) {
 
     // Without a where clause of its own, `where` is made at the call site.
     Parsed bare("struct S<T>(T);");
-    TokenStream w = bounds.augment_where_clause(Context{bare.item, host}, bare.item.generics);
+    TokenStream w = bounds.augment_where_clause(*bare.cx, bare.item.generics);
     ASSERT_EQ(test::norm(w), test::norm("where T: A + B"));
     EXPECT_EQ(w[0].span, Span::call_site());
     EXPECT_EQ(w[1].span, first);               // T
@@ -84,7 +66,7 @@ TEST(InferredBounds, SpansComeFromTheFirstInsertionOrTheCallSite) {
 
     // The user's own clause keeps its tokens; the joining comma is made here.
     Parsed own("struct S<T>(T)\nwhere T: Clone;");
-    w = bounds.augment_where_clause(Context{own.item, host}, own.item.generics);
+    w = bounds.augment_where_clause(*own.cx, own.item.generics);
     ASSERT_EQ(test::norm(w), test::norm("where T: Clone, T: A + B"));
     EXPECT_EQ(own.src.at(w[0].span), "2:1");
     EXPECT_EQ(own.src.at(w[3].span), "2:10");
@@ -93,12 +75,11 @@ TEST(InferredBounds, SpansComeFromTheFirstInsertionOrTheCallSite) {
 
 TEST(InferredBounds, TraitBoundsRenderAsCorePaths) {
     Parsed p("struct S<T>(T);");
-    NoJoinHost host;
     InferredBounds bounds;
     bounds.insert(lex_fixed("T"), Trait::Display);
     bounds.insert(lex_fixed("T"), Trait::Debug);
     bounds.insert(lex_fixed("T"), Trait::Display);
-    EXPECT_EQ(test::norm(bounds.augment_where_clause(Context{p.item, host}, p.item.generics)),
+    EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)),
               test::norm("where T: ::core::fmt::Display + ::core::fmt::Debug"));
 }
 

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
-#include "tt/base.hpp"
 
 #include "derive/expand.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
+#include "tools/layout.hpp"
+#include "tt/base.hpp"
 
 namespace qv {
 namespace {
@@ -21,26 +23,31 @@ struct Expansion {
     // The first implementation, from its attributes to its closing brace.
     TokenStream first_impl() const {
         for (size_t i = 0; i < out.size(); i = out.next(i))
-            if (out[i].is_open(Delim::Brace)) {
-                TokenStream part;
-                part.append_range(out, 0, out.next(i));
-                return part;
-            }
+            if (out[i].is_open(Delim::Brace)) return part(out, 0, out.next(i));
         return {};
     }
     std::string error_impl() const { return test::norm(first_impl()); }
+    // The first implementation from `impl` up to its body.
+    TokenStream header() const {
+        TokenStream impl = first_impl();
+        size_t start = 0;
+        while (start < impl.size() && impl.range_to_string(start, start + 1) != "impl") start = impl.next(start);
+        size_t body = start;
+        while (body < impl.size() && !impl[body].is_open(Delim::Brace)) body = impl.next(body);
+        return part(impl, start, body);
+    }
+    // Everything after the first implementation.
+    TokenStream rest() const { return part(out, first_impl().size(), out.size()); }
     // The method `fn <name>` of the first implementation, through its body.
-    std::string method(std::string_view name) const {
+    TokenStream method(std::string_view name) const {
         TokenStream impl = first_impl();
         for (size_t i = 0; i + 1 < impl.size(); ++i)
             if (impl.range_to_string(i, i + 1) == "fn" && impl.range_to_string(i + 1, i + 2) == name) {
                 size_t body = i;
                 while (!impl[body].is_open(Delim::Brace)) body = impl.next(body);
-                TokenStream part;
-                part.append_range(impl, i, impl.next(body));
-                return test::norm(part);
+                return part(impl, i, impl.next(body));
             }
-        return "";
+        return {};
     }
     std::string text() const { return test::norm(out); }
     // Index of the first token with this text at or after `from`.
@@ -52,26 +59,21 @@ struct Expansion {
     }
     std::string at(size_t i) const { return src.at(out[i].tree_span()); }
 
+    static TokenStream part(const TokenStream& ts, size_t b, size_t e) {
+        TokenStream p;
+        p.append_range(ts, b, e);
+        return p;
+    }
+
     test::Source src;
     TokenStream out;
 };
 
-const std::string kHead = "#[allow(unused_qualifications)] #[automatically_derived] impl ";
-const std::string kSourceSig =
-    "fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {"
-    " use ::quarvel::__private21::AsDynError as _; ";
-const std::string kProvideSig =
-    "fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) { ";
-const std::string kSelfBounds = "Self: ::core::fmt::Debug + ::core::fmt::Display";
-const std::string kCapture = "::core::convert::From::from(::quarvel::__private21::Backtrace::capture())";
-const std::string kProvideRef = "request.provide_ref::<::quarvel::__private21::Backtrace>";
-const std::string kForwardImport = "use ::quarvel::__private21::QuarvelProvide as _;";
-
-std::string error_impl(const std::string& header_rest, const std::string& body) {
-    return test::norm(kHead + "::quarvel::__private21::Error for " + header_rest + " { " + body + " }");
-}
-
-std::string some(const std::string& access) { return "::core::option::Option::Some(" + access + ")"; }
+// Code laid out one token a space apart, for comparing with the snapshots
+// below: they may space tokens as they like, and a difference shows as the
+// lines that differ.
+std::string lines(const TokenStream& ts) { return layout(ts, Spacing::Uniform); }
+std::string lines(std::string_view code) { return lines(lex_fixed(code)); }
 
 // Types as the fields of one struct, for the option tests.
 struct TypeFixture {
@@ -122,27 +124,69 @@ TEST(OptionType, RecognisesOnlyAPathEndingInOptionWithOneTypeArgument) {
     }
 }
 
+TEST(ErrorImpl, HeaderAndEmptyBody) {
+    for (const char* item : {"struct E;", "struct E(u8, String);", "enum E {}", "enum E { A, B(u8), C { code: u8 } }"}) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(lines(Expansion(item).first_impl()), lines(R"(
+            #[allow(unused_qualifications)]
+            #[automatically_derived]
+            impl ::quarvel::__private21::Error for E {}
+        )"));
+    }
+}
+
 TEST(ErrorImpl, StructSourceMethod) {
     struct Case {
         const char* item;
-        std::string body;  // of the error implementation
+        const char* source;  // the method
     };
     const Case cases[] = {
-        {"struct E;", ""},
-        {"struct E(u8, String);", ""},
-        {"struct E { source: Inner }", kSourceSig + some("self.source.as_dyn_error()") + " }"},
-        {"struct E(u8, #[source] Inner);", kSourceSig + some("self.1.as_dyn_error()") + " }"},
-        {"struct E(#[from] Inner);", kSourceSig + some("self.0.as_dyn_error()") + " }"},
-        {"struct E { #[source] cause: Option<Inner> }", kSourceSig + some("(*self.cause.as_ref()?).as_dyn_error()") + " }"},
-        {"struct E { #[source] r#type: Inner }", kSourceSig + some("self.r#type.as_dyn_error()") + " }"},
-        {"#[error(transparent)] struct E(Inner);",
-         kSourceSig + "::quarvel::__private21::Error::source(self.0.as_dyn_error()) }"},
-        {"#[error(transparent)] struct E { inner: Option<Inner> }",
-         kSourceSig + "::quarvel::__private21::Error::source(self.inner.as_dyn_error()) }"},
+        {"struct E { source: Inner }", R"(
+            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
+                use ::quarvel::__private21::AsDynError as _;
+                ::core::option::Option::Some(self.source.as_dyn_error())
+            }
+        )"},
+        {"struct E(u8, #[source] Inner);", R"(
+            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
+                use ::quarvel::__private21::AsDynError as _;
+                ::core::option::Option::Some(self.1 .as_dyn_error())
+            }
+        )"},
+        {"struct E(#[from] Inner);", R"(
+            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
+                use ::quarvel::__private21::AsDynError as _;
+                ::core::option::Option::Some(self.0 .as_dyn_error())
+            }
+        )"},
+        {"struct E { #[source] cause: Option<Inner> }", R"(
+            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
+                use ::quarvel::__private21::AsDynError as _;
+                ::core::option::Option::Some((*self.cause.as_ref()?).as_dyn_error())
+            }
+        )"},
+        {"struct E { #[source] r#type: Inner }", R"(
+            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
+                use ::quarvel::__private21::AsDynError as _;
+                ::core::option::Option::Some(self.r#type.as_dyn_error())
+            }
+        )"},
+        {"#[error(transparent)] struct E(Inner);", R"(
+            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
+                use ::quarvel::__private21::AsDynError as _;
+                ::quarvel::__private21::Error::source(self.0 .as_dyn_error())
+            }
+        )"},
+        {"#[error(transparent)] struct E { inner: Option<Inner> }", R"(
+            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
+                use ::quarvel::__private21::AsDynError as _;
+                ::quarvel::__private21::Error::source(self.inner.as_dyn_error())
+            }
+        )"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        EXPECT_EQ(Expansion(c.item).error_impl(), error_impl("E", c.body));
+        EXPECT_EQ(lines(Expansion(c.item).method("source")), lines(c.source));
     }
 }
 
@@ -156,57 +200,83 @@ TEST(ErrorImpl, EnumSourceMatchesEveryVariant) {
         "    Plain(u8),\n"
         "    Unit,\n"
         "}");
-    std::string arms =
-        "E::Other {0: transparent} => ::quarvel::__private21::Error::source((*transparent).as_dyn_error()),"
-        "E::Io {0: source, ..} => " + some("(*source).as_dyn_error()") + ","
-        "E::Named {cause: source, ..} => " + some("(*source.as_ref()?).as_dyn_error()") + ","
-        "E::ByName {source: source, ..} => " + some("(*source).as_dyn_error()") + ","
-        "E::Plain {..} => ::core::option::Option::None,"
-        "E::Unit {..} => ::core::option::Option::None,";
-    EXPECT_EQ(e.error_impl(), error_impl("E", kSourceSig + "#[allow(deprecated)] match self { " + arms + " } }"));
-}
-
-TEST(ErrorImpl, EnumWithoutSourceOrVariantsHasAnEmptyBody) {
-    EXPECT_EQ(Expansion("enum E {}").error_impl(), error_impl("E", ""));
-    EXPECT_EQ(Expansion("enum E { A, B(u8), C { code: u8 } }").error_impl(), error_impl("E", ""));
+    EXPECT_EQ(lines(e.method("source")), lines(R"(
+        fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
+            use ::quarvel::__private21::AsDynError as _;
+            #[allow(deprecated)]
+            match self {
+                E::Other { 0: transparent } => ::quarvel::__private21::Error::source((*transparent).as_dyn_error()),
+                E::Io { 0: source, .. } => ::core::option::Option::Some((*source).as_dyn_error()),
+                E::Named { cause: source, .. } => ::core::option::Option::Some((*source.as_ref()?).as_dyn_error()),
+                E::ByName { source: source, .. } => ::core::option::Option::Some((*source).as_dyn_error()),
+                E::Plain { .. } => ::core::option::Option::None,
+                E::Unit { .. } => ::core::option::Option::None,
+            }
+        }
+    )"));
 }
 
 TEST(ErrorImpl, InferredWhereClause) {
     struct Case {
         const char* item;
-        std::string params;  // after `impl`
-        std::string header;  // after `Error for`
+        const char* header;  // from `impl` to the body
     };
-    const std::string error = "::quarvel::__private21::Error";
     const Case cases[] = {
         // Generic sources must be `'static` errors, transparent fields errors;
         // `Option` is looked through, other wrappers are bounded whole.
-        {"struct E<T> { #[source] inner: Option<T> }",
-         "<T>", "E<T> where T: " + error + " + 'static, " + kSelfBounds},
-        {"struct E<T> { source: Box<T> }",
-         "<T>", "E<T> where Box<T>: " + error + " + 'static, " + kSelfBounds},
-        {"#[error(transparent)] struct E<T>(T);",
-         "<T>", "E<T> where T: " + error + ", " + kSelfBounds},
+        {"struct E<T> { #[source] inner: Option<T> }", R"(
+            impl<T> ::quarvel::__private21::Error for E<T>
+            where
+                T: ::quarvel::__private21::Error + 'static,
+                Self: ::core::fmt::Debug + ::core::fmt::Display
+        )"},
+        {"struct E<T> { source: Box<T> }", R"(
+            impl<T> ::quarvel::__private21::Error for E<T>
+            where
+                Box<T>: ::quarvel::__private21::Error + 'static,
+                Self: ::core::fmt::Debug + ::core::fmt::Display
+        )"},
+        {"#[error(transparent)] struct E<T>(T);", R"(
+            impl<T> ::quarvel::__private21::Error for E<T>
+            where
+                T: ::quarvel::__private21::Error,
+                Self: ::core::fmt::Debug + ::core::fmt::Display
+        )"},
         // Fields without type parameters and backtrace fields add nothing but
         // `Self`; the user's predicates come first.
-        {"struct E<T> where T: Clone { source: Inner, #[backtrace] t: T }",
-         "<T>", "E<T> where T: Clone, " + kSelfBounds},
-        {"struct E<T> where T: Clone, { code: u8 }",
-         "<T>", "E<T> where T: Clone, " + kSelfBounds},
+        {"struct E<T> where T: Clone { source: Inner, #[backtrace] t: T }", R"(
+            impl<T> ::quarvel::__private21::Error for E<T>
+            where
+                T: Clone,
+                Self: ::core::fmt::Debug + ::core::fmt::Display
+        )"},
+        {"struct E<T> where T: Clone, { code: u8 }", R"(
+            impl<T> ::quarvel::__private21::Error for E<T>
+            where
+                T: Clone,
+                Self: ::core::fmt::Debug + ::core::fmt::Display
+        )"},
         // Lifetimes and const parameters alone add nothing.
-        {"struct E<'a, const N: usize> where [u8; N]: Sized { source: &'a Inner }",
-         "<'a, const N: usize>", "E<'a, N> where [u8; N]: Sized"},
-        {"struct E<'a> { source: &'a Inner }",
-         "<'a>", "E<'a>"},
+        {"struct E<'a, const N: usize> where [u8; N]: Sized { source: &'a Inner }", R"(
+            impl<'a, const N: usize> ::quarvel::__private21::Error for E<'a, N>
+            where
+                [u8; N]: Sized
+        )"},
+        {"struct E<'a> { source: &'a Inner }", R"(
+            impl<'a> ::quarvel::__private21::Error for E<'a>
+        )"},
         // One collector for all variants: bounds of one type merge by text.
-        {"enum E<T, U> { A(#[source] T), B { #[source] s: Option<T> }, #[error(transparent)] C(T), D(#[from] U) }",
-         "<T, U>", "E<T, U> where T: " + error + " + 'static + " + error + ", U: " + error + " + 'static, " + kSelfBounds},
+        {"enum E<T, U> { A(#[source] T), B { #[source] s: Option<T> }, #[error(transparent)] C(T), D(#[from] U) }", R"(
+            impl<T, U> ::quarvel::__private21::Error for E<T, U>
+            where
+                T: ::quarvel::__private21::Error + 'static + ::quarvel::__private21::Error,
+                U: ::quarvel::__private21::Error + 'static,
+                Self: ::core::fmt::Debug + ::core::fmt::Display
+        )"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        std::string impl = Expansion(c.item).error_impl();
-        EXPECT_EQ(impl.substr(0, impl.find(" {")),
-                  test::norm(kHead + c.params + " ::quarvel::__private21::Error for " + c.header));
+        EXPECT_EQ(lines(Expansion(c.item).header()), lines(c.header));
     }
 }
 
@@ -248,20 +318,45 @@ TEST(ErrorImpl, SourceSpans) {
 TEST(Provide, StructBodies) {
     struct Case {
         const char* item;
-        std::string body;  // of the provide method
+        const char* provide;  // the method
     };
     const Case cases[] = {
-        {"struct E { source: Inner, backtrace: Backtrace }",
-         kForwardImport + " self.source.quarvel_provide(request); " + kProvideRef + "(&self.backtrace);"},
-        {"struct E { #[backtrace] backtrace: Option<Backtrace> }",
-         "if let ::core::option::Option::Some(backtrace) = &self.backtrace { " + kProvideRef + "(backtrace); }"},
-        {"struct E(#[backtrace] Arc<Backtrace>, u8);", kProvideRef + "(&self.0);"},
-        {"struct E { #[backtrace] #[source] inner: Inner }",
-         kForwardImport + " self.inner.quarvel_provide(request);"},
-        {"struct E { #[source] inner: Option<Inner>, #[backtrace] trace: Option<Backtrace> }",
-         kForwardImport +
-             " if let ::core::option::Option::Some(source) = &self.inner { source.quarvel_provide(request); }"
-             " if let ::core::option::Option::Some(backtrace) = &self.trace { " + kProvideRef + "(backtrace); }"},
+        {"struct E { source: Inner, backtrace: Backtrace }", R"(
+            fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
+                use ::quarvel::__private21::QuarvelProvide as _;
+                self.source.quarvel_provide(request);
+                request.provide_ref::<::quarvel::__private21::Backtrace>(&self.backtrace);
+            }
+        )"},
+        {"struct E { #[backtrace] backtrace: Option<Backtrace> }", R"(
+            fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
+                if let ::core::option::Option::Some(backtrace) = &self.backtrace {
+                    request.provide_ref::<::quarvel::__private21::Backtrace>(backtrace);
+                }
+            }
+        )"},
+        {"struct E(#[backtrace] Arc<Backtrace>, u8);", R"(
+            fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
+                request.provide_ref::<::quarvel::__private21::Backtrace>(&self.0);
+            }
+        )"},
+        {"struct E { #[backtrace] #[source] inner: Inner }", R"(
+            fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
+                use ::quarvel::__private21::QuarvelProvide as _;
+                self.inner.quarvel_provide(request);
+            }
+        )"},
+        {"struct E { #[source] inner: Option<Inner>, #[backtrace] trace: Option<Backtrace> }", R"(
+            fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
+                use ::quarvel::__private21::QuarvelProvide as _;
+                if let ::core::option::Option::Some(source) = &self.inner {
+                    source.quarvel_provide(request);
+                }
+                if let ::core::option::Option::Some(backtrace) = &self.trace {
+                    request.provide_ref::<::quarvel::__private21::Backtrace>(backtrace);
+                }
+            }
+        )"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -269,7 +364,7 @@ TEST(Provide, StructBodies) {
         std::string impl = e.error_impl();
         EXPECT_EQ(impl.rfind("fn "), impl.find("fn provide"));  // the last method
         EXPECT_NE(impl.find(test::norm("::quarvel::__private21::provide!") + " { fn provide"), std::string::npos);
-        EXPECT_EQ(e.method("provide"), test::norm(kProvideSig + c.body + " }"));
+        EXPECT_EQ(lines(e.method("provide")), lines(c.provide));
     }
 }
 
@@ -289,28 +384,53 @@ TEST(Provide, EnumArms) {
         "    Alone(Backtrace),\n"
         "    Neither(u8),\n"
         "}");
-    std::string arms =
-        // Found by type beside a source: forwards, then offers its own.
-        "E::Both {backtrace: backtrace, source: source, ..} => { " + kForwardImport +
-        " source.quarvel_provide(request); " + kProvideRef + "(backtrace); }"
-        // Marked `#[backtrace]` apart from the source: only its own.
-        "E::Marked {trace: backtrace, ..} => { if let ::core::option::Option::Some(backtrace) = backtrace { " +
-        kProvideRef + "(backtrace); } }"
-        // The backtrace is the source: only forwarded.
-        "E::Same {0: source, ..} => { " + kForwardImport +
-        " if let ::core::option::Option::Some(source) = source { source.quarvel_provide(request); } }"
-        "E::Alone {0: backtrace, ..} => { " + kProvideRef + "(backtrace); }"
-        "E::Neither {..} => {}";
-    EXPECT_EQ(e.method("provide"), test::norm(kProvideSig + "#[allow(deprecated)] match self { " + arms + " } }"));
+    // Found by type beside a source, a backtrace is forwarded to and then
+    // offered; marked apart from the source, only offered; the source itself,
+    // only forwarded to.
+    EXPECT_EQ(lines(e.method("provide")), lines(R"(
+        fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
+            #[allow(deprecated)]
+            match self {
+                E::Both { backtrace: backtrace, source: source, .. } => {
+                    use ::quarvel::__private21::QuarvelProvide as _;
+                    source.quarvel_provide(request);
+                    request.provide_ref::<::quarvel::__private21::Backtrace>(backtrace);
+                }
+                E::Marked { trace: backtrace, .. } => {
+                    if let ::core::option::Option::Some(backtrace) = backtrace {
+                        request.provide_ref::<::quarvel::__private21::Backtrace>(backtrace);
+                    }
+                }
+                E::Same { 0: source, .. } => {
+                    use ::quarvel::__private21::QuarvelProvide as _;
+                    if let ::core::option::Option::Some(source) = source {
+                        source.quarvel_provide(request);
+                    }
+                }
+                E::Alone { 0: backtrace, .. } => {
+                    request.provide_ref::<::quarvel::__private21::Backtrace>(backtrace);
+                }
+                E::Neither { .. } => {}
+            }
+        }
+    )"));
 }
 
 TEST(Provide, ABacktraceThatIsAlsoTheSourceByTypeIsBoundOnce) {
     // A source whose type is named `Backtrace` is the backtrace field too; the
     // arm must not bind the field twice.
     Expansion e("enum E { A { source: my::Backtrace } }");
-    EXPECT_EQ(e.method("provide"),
-              test::norm(kProvideSig + "#[allow(deprecated)] match self { E::A {source: source, ..} => { " +
-                         kForwardImport + " source.quarvel_provide(request); } } }"));
+    EXPECT_EQ(lines(e.method("provide")), lines(R"(
+        fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
+            #[allow(deprecated)]
+            match self {
+                E::A { source: source, .. } => {
+                    use ::quarvel::__private21::QuarvelProvide as _;
+                    source.quarvel_provide(request);
+                }
+            }
+        }
+    )"));
 }
 
 TEST(Provide, ForwardingIsAtTheSourceMember) {
@@ -336,43 +456,83 @@ TEST(Provide, ForwardingIsAtTheSourceMember) {
 TEST(From, Conversions) {
     struct Case {
         const char* item;
-        std::string from;  // every conversion, in order
+        const char* from;  // every conversion, in order
     };
-    const std::string lints = "#[allow(deprecated, unused_qualifications,)] #[automatically_derived] ";
-    const std::string lifetime_lints =
-        "#[allow(deprecated, unused_qualifications, clippy::elidable_lifetime_names, clippy::needless_lifetimes,)]"
-        " #[automatically_derived] ";
-    const std::string fn = "#[allow(clippy::redundant_field_names)] fn from";
     const Case cases[] = {
         {"struct E { source: Inner }", ""},
-        {"struct E(#[from] Inner);",
-         lints + "impl ::core::convert::From<Inner> for E { " + fn + "(source: Inner) -> Self { E { 0: source, } } }"},
-        {"struct E { #[from] source: Option<Inner>, #[backtrace] backtrace: Option<Backtrace> }",
-         lints + "impl ::core::convert::From<Inner> for E { " + fn +
-             "(source: Inner) -> Self { E { source: ::core::option::Option::Some(source), backtrace: "
-             "::core::option::Option::Some(::quarvel::__private21::Backtrace::capture()), } } }"},
-        {"struct E { #[from] e: Option<Option<Utf8Error>> }",
-         lints + "impl ::core::convert::From<Option<Utf8Error>> for E { " + fn +
-             "(source: Option<Utf8Error>) -> Self { E { e: ::core::option::Option::Some(source), } } }"},
+        {"struct E(#[from] Inner);", R"(
+            #[allow(deprecated, unused_qualifications,)]
+            #[automatically_derived]
+            impl ::core::convert::From<Inner> for E {
+                #[allow(clippy::redundant_field_names)]
+                fn from(source: Inner) -> Self { E { 0: source, } }
+            }
+        )"},
+        {"struct E { #[from] source: Option<Inner>, #[backtrace] backtrace: Option<Backtrace> }", R"(
+            #[allow(deprecated, unused_qualifications,)]
+            #[automatically_derived]
+            impl ::core::convert::From<Inner> for E {
+                #[allow(clippy::redundant_field_names)]
+                fn from(source: Inner) -> Self {
+                    E {
+                        source: ::core::option::Option::Some(source),
+                        backtrace: ::core::option::Option::Some(::quarvel::__private21::Backtrace::capture()),
+                    }
+                }
+            }
+        )"},
+        {"struct E { #[from] e: Option<Option<Utf8Error>> }", R"(
+            #[allow(deprecated, unused_qualifications,)]
+            #[automatically_derived]
+            impl ::core::convert::From<Option<Utf8Error>> for E {
+                #[allow(clippy::redundant_field_names)]
+                fn from(source: Option<Utf8Error>) -> Self { E { e: ::core::option::Option::Some(source), } }
+            }
+        )"},
         // The from field that is the backtrace too is set once.
-        {"struct E { #[from] #[backtrace] inner: Inner }",
-         lints + "impl ::core::convert::From<Inner> for E { " + fn + "(source: Inner) -> Self { E { inner: source, } } }"},
+        {"struct E { #[from] #[backtrace] inner: Inner }", R"(
+            #[allow(deprecated, unused_qualifications,)]
+            #[automatically_derived]
+            impl ::core::convert::From<Inner> for E {
+                #[allow(clippy::redundant_field_names)]
+                fn from(source: Inner) -> Self { E { inner: source, } }
+            }
+        )"},
         // Generics and the user's where clause as written, nothing inferred.
-        {"struct E<'a, T: Tr> where T: Clone { #[from] source: Box<dyn Tr<T> + 'a> }",
-         lifetime_lints + "impl<'a, T: Tr> ::core::convert::From<Box<dyn Tr<T> + 'a>> for E<'a, T> where T: Clone { " +
-             fn + "(source: Box<dyn Tr<T> + 'a>) -> Self { E { source: source, } } }"},
-        {"enum E<T> { A(#[from] T, Backtrace), B(u8), C { #[from] c: Inner } }",
-         lints + "impl<T> ::core::convert::From<T> for E<T> { " + fn + "(source: T) -> Self { E::A { 0: source, 1: " +
-             kCapture + ", } } } " + lints + "impl<T> ::core::convert::From<Inner> for E<T> { " + fn +
-             "(source: Inner) -> Self { E::C { c: source, } } }"},
+        {"struct E<'a, T: Tr> where T: Clone { #[from] source: Box<dyn Tr<T> + 'a> }", R"(
+            #[allow(deprecated, unused_qualifications, clippy::elidable_lifetime_names, clippy::needless_lifetimes,)]
+            #[automatically_derived]
+            impl<'a, T: Tr> ::core::convert::From<Box<dyn Tr<T> + 'a>> for E<'a, T>
+            where
+                T: Clone
+            {
+                #[allow(clippy::redundant_field_names)]
+                fn from(source: Box<dyn Tr<T> + 'a>) -> Self { E { source: source, } }
+            }
+        )"},
+        {"enum E<T> { A(#[from] T, Backtrace), B(u8), C { #[from] c: Inner } }", R"(
+            #[allow(deprecated, unused_qualifications,)]
+            #[automatically_derived]
+            impl<T> ::core::convert::From<T> for E<T> {
+                #[allow(clippy::redundant_field_names)]
+                fn from(source: T) -> Self {
+                    E::A {
+                        0: source,
+                        1: ::core::convert::From::from(::quarvel::__private21::Backtrace::capture()),
+                    }
+                }
+            }
+            #[allow(deprecated, unused_qualifications,)]
+            #[automatically_derived]
+            impl<T> ::core::convert::From<Inner> for E<T> {
+                #[allow(clippy::redundant_field_names)]
+                fn from(source: Inner) -> Self { E::C { c: source, } }
+            }
+        )"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        Expansion e(c.item);
-        std::string text = e.text();
-        size_t error_end = e.error_impl().size();
-        std::string rest = text.size() > error_end ? text.substr(error_end + 1) : "";
-        EXPECT_EQ(rest, test::norm(c.from));
+        EXPECT_EQ(lines(Expansion(c.item).rest()), lines(c.from));
     }
 }
 

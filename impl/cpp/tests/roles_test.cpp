@@ -3,6 +3,7 @@
 #include "derive/model.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
+#include "tools/source_host.hpp"
 
 namespace qv {
 namespace {
@@ -115,7 +116,7 @@ TEST(Roles, SourceSpan) {
     test::Source src = test::lex_source("struct S { #[from] a: A }");
     auto item = syntax::parse_derive_input(src.tokens);
     ASSERT_TRUE(item.ok());
-    test::JoinHost join(src.positions);
+    SourceHost join(src.positions);
     Context cx{item.value(), join};
     auto in = Input::from_parser(cx);
     ASSERT_TRUE(in.ok());

@@ -6,7 +6,6 @@
 
 namespace qv::test {
 
-
 std::string Source::at(Span s) const { return position_text(positions, s.loc); }
 std::string Source::at_res(Span s) const { return position_text(positions, s.res); }
 
@@ -41,12 +40,6 @@ Input model_of(const Parsed& p) {
     auto in = Input::from_parser(*p.cx);
     if (!in.ok()) throw std::logic_error("test model fails: " + in.error().messages()[0].text);
     return std::move(in).value();
-}
-
-Opt<Span> JoinHost::join(Span a, Span b) const {
-    if (!Span::is_input(a.loc) || !Span::is_input(b.loc)) return nullopt;
-    positions_.push_back({positions_[Span::input_index(a.loc)].start, positions_[Span::input_index(b.loc)].end});
-    return Span::input(static_cast<uint32_t>(positions_.size() - 1));
 }
 
 }  // namespace qv::test

@@ -3,12 +3,12 @@
 
 #include <pthread.h>
 
-#include "tt/base.hpp"
 #include <string>
 
 #include "derive/model.hpp"
 #include "derive/context.hpp"
 #include "syntax/tree.hpp"
+#include "tt/base.hpp"
 #include "tt/host.hpp"
 #include "tt/lexer.hpp"
 #include "tt/tt.hpp"
@@ -46,16 +46,6 @@ struct Parsed {
 
 // The model of a parsed item; throws std::logic_error when it cannot be built.
 Input model_of(const Parsed& p);
-
-// A host that can join spans, recording joined ranges like the lexer does.
-class JoinHost final : public Host {
-public:
-    explicit JoinHost(Vec<SourceRange>& positions) : positions_(positions) {}
-    Opt<Span> join(Span a, Span b) const override;
-
-private:
-    Vec<SourceRange>& positions_;
-};
 
 // Runs `f` on a thread with a stack of `bytes`, as the compiler runs the
 // engine on a thread of its own; false when the thread cannot be made.

@@ -7,38 +7,26 @@
 // --spans  prints each output token with the source position of its span
 // --join   lets the engine join spans (the compiler on stable Rust cannot)
 // --check  prints nothing but compares what would be printed with the file
-//          EXPECTED; exits with 1 and shows the first difference if they differ
+//          EXPECTED; exits with 1 and shows the first difference if they
+//          differ. With UPDATE_EXPECT=1 in the environment it writes EXPECTED
+//          instead.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include "tt/base.hpp"
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "derive/expand.hpp"
-#include "tt/host.hpp"
+#include "tools/layout.hpp"
+#include "tools/source_host.hpp"
+#include "tt/base.hpp"
 #include "tt/lexer.hpp"
 #include "tt/lit.hpp"
 
+namespace qv {
+namespace quarvel_expand_detail {
 namespace {
-
-using namespace qv;
-
-// A host whose spans are source ranges of the lexed file; joined spans are
-// appended to the same table.
-class FileHost final : public Host {
-public:
-    explicit FileHost(Vec<SourceRange>& positions, bool can_join) : positions_(positions), can_join_(can_join) {}
-    Opt<Span> join(Span a, Span b) const override {
-        if (!can_join_ || !Span::is_input(a.loc) || !Span::is_input(b.loc)) return nullopt;
-        positions_.push_back({positions_[Span::input_index(a.loc)].start, positions_[Span::input_index(b.loc)].end});
-        return Span::input(static_cast<uint32_t>(positions_.size() - 1));
-    }
-
-private:
-    Vec<SourceRange>& positions_;
-    bool can_join_;
-};
-
 
 bool derives_error(const TokenStream& ts, size_t bracket) {
     // `#[derive(..., Error, ...)]` or a path ending in `Error`.
@@ -154,7 +142,8 @@ int print_errors(std::string& report, const std::string& file, const TokenStream
         if (out[i].kind == Kind::Ident && out.text(i) == "compile_error" && out[i + 1].is_punct('!') &&
             out[i + 2].is_open(Delim::Brace) && out[i + 3].kind == Kind::Literal) {
             Span start = i >= 3 ? out[i - 3].span : out[i].span;
-            std::string msg = str_value(out.text(i + 3)).value_or(std::string(out.text(i + 3)));
+            Opt<std::string> value = str_value(out.text(i + 3));
+            std::string msg = value ? *value : std::string(out.text(i + 3));
             std::string at = position_text(pos, start.loc);
             if (at == "call" || at == "mixed") at = "(call site)";
             appendf(report, "%s:%s: error: %s\n", file.c_str(), at.c_str(), msg.c_str());
@@ -172,6 +161,17 @@ Opt<std::string> read_file(const std::string& file) {
     return buf.str();
 }
 
+bool write_file(const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+bool update_requested() {
+    const char* v = std::getenv("UPDATE_EXPECT");
+    return v != nullptr && std::string_view(v) == "1";
+}
+
 // Compares the report with the expected text; on a difference, shows the
 // first line that differs.
 int check(const std::string& report, const std::string& expected, const std::string& expected_file) {
@@ -187,14 +187,19 @@ int check(const std::string& report, const std::string& expected, const std::str
         size_t e = text.find('\n', pos);
         return text.substr(b, e == std::string::npos ? std::string::npos : e - b);
     };
-    std::fprintf(stderr, "quarvel-expand: output differs from %s at line %zu\n  expected: %s\n  actual:   %s\n",
+    std::fprintf(stderr, "quarvel-expand: output differs from %s at line %zu\n  expected: %s\n  actual:   %s\n"
+                 "(UPDATE_EXPECT=1 rewrites the file with the actual output)\n",
                  expected_file.c_str(), line, line_at(expected, at).c_str(), line_at(report, at).c_str());
     return 1;
 }
 
 }  // namespace
+}  // namespace quarvel_expand_detail
+}  // namespace qv
 
 int main(int argc, char** argv) {
+    using namespace qv;
+    using namespace qv::quarvel_expand_detail;
     const char* usage = "usage: quarvel-expand [--spans] [--join] [--check EXPECTED] FILE.rs\n";
     bool spans = false, join = false;
     std::string file, expected_file;
@@ -217,8 +222,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quarvel-expand: cannot read %s\n", file.c_str());
         return 2;
     }
+    bool update = !expected_file.empty() && update_requested();
     Opt<std::string> expected;
-    if (!expected_file.empty()) {
+    if (!expected_file.empty() && !update) {
         expected = read_file(expected_file);
         if (!expected) {
             std::fprintf(stderr, "quarvel-expand: cannot read %s\n", expected_file.c_str());
@@ -235,7 +241,7 @@ int main(int argc, char** argv) {
     }
     Vec<Item> items;
     find_items(lexed.tokens, 0, lexed.tokens.size(), items);
-    FileHost host(pos, join);
+    SourceHost host(pos, join);
     int errors = 0;
     std::string report;
     for (const Item& it : items) {
@@ -255,7 +261,15 @@ int main(int argc, char** argv) {
         }
         errors += print_errors(report, file, out, pos);
         if (spans) print_spans(report, out, pos);
-        else report += out.to_string() + "\n";
+        else report += layout(out);
+    }
+    if (update) {
+        if (!write_file(expected_file, report)) {
+            std::fprintf(stderr, "quarvel-expand: cannot write %s\n", expected_file.c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "quarvel-expand: updated %s\n", expected_file.c_str());
+        return 0;
     }
     if (expected) return check(report, *expected, expected_file);
     std::fputs(report.c_str(), stdout);

@@ -12,10 +12,9 @@
 #include "syntax/parse.hpp"
 #include "tt/lexer.hpp"
 
+namespace qv::syntax {
+namespace quarvel_shapes_detail {
 namespace {
-
-using namespace qv;
-using namespace qv::syntax;
 
 // Token text separated by single spaces, invisible delimiters left out.
 std::string norm(const TokenStream& ts, size_t b, size_t e) {
@@ -81,8 +80,13 @@ std::string one_line(std::string s) {
 }
 
 }  // namespace
+}  // namespace quarvel_shapes_detail
+}  // namespace qv::syntax
 
 int main() {
+    using namespace qv;
+    using namespace qv::syntax;
+    using namespace qv::syntax::quarvel_shapes_detail;
     std::ios::sync_with_stdio(false);
     std::string line;
     while (std::getline(std::cin, line)) {

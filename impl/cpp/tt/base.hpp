@@ -149,12 +149,6 @@ public:
         clear();
         for (; first != last; ++first) push_back(*first);
     }
-    // Removes [first, last).
-    void erase(T* first, T* last) {
-        T* out = first;
-        for (T* in = last; in != end(); ++in, ++out) *out = std::move(*in);
-        while (end() != out) pop_back();
-    }
 
 private:
     size_t next_cap() const { return cap_ ? size_t(cap_) * 2 : 4; }
@@ -205,17 +199,13 @@ bool operator==(const Vec<T>& a, const Vec<T>& b) {
     return true;
 }
 
-}  // namespace qv
-
-namespace qv {
-
 template <class T>
 class Opt;
-// Overload set telling a plain value from an Opt in the converting constructor.
-template <class U>
-int has_value_tag(U*);
+
 template <class T>
-void has_value_tag(Opt<T>*);
+inline constexpr bool is_opt = false;
+template <class T>
+inline constexpr bool is_opt<Opt<T>> = true;
 
 struct NullOpt {
     explicit constexpr NullOpt(int) {}
@@ -230,8 +220,13 @@ public:
     Opt(NullOpt) {}  // NOLINT: implicit like nullopt
     Opt(const T& v) : has_(true) { new (&v_) T(v); }  // NOLINT
     Opt(T&& v) : has_(true) { new (&v_) T(std::move(v)); }  // NOLINT
-    template <class U, class = decltype(T(std::declval<U&&>())), class = decltype(has_value_tag(static_cast<std::remove_cv_t<std::remove_reference_t<U>>*>(nullptr)))>
-    Opt(U&& v) : has_(true) {  // NOLINT: implicit like std::optional
+    // From a value T can be made of; never from another Opt, which would
+    // otherwise go through T's own conversion (`Opt<bool>` from an empty
+    // `Opt<int>` would come out engaged).
+    template <class U>
+        requires(std::is_constructible_v<T, U&&> && !is_opt<std::remove_cvref_t<U>> &&
+                 !std::is_same_v<std::remove_cvref_t<U>, NullOpt>)
+    explicit(!std::is_convertible_v<U&&, T>) Opt(U&& v) : has_(true) {
         new (&v_) T(std::forward<U>(v));
     }
     Opt(const Opt& o) : has_(o.has_) {
@@ -270,7 +265,6 @@ public:
     T& value() & { return v_; }
     const T& value() const& { return v_; }
     T&& value() && { return std::move(v_); }
-    T value_or(T other) const { return has_ ? v_ : other; }
 
     template <class... A>
     T& emplace(A&&... args) {
