@@ -88,16 +88,15 @@ Result<FmtArguments> try_explicit_named_args(Cursor& input) {
     while (!input.eof()) {
         if (!input.eat_punct(',')) return input.error("expected `,`");
         if (input.eof()) break;  // a trailing comma
-        Opt<Cursor> start;
-        if (peek_named_arg(input)) {
+        const Cursor start = input;
+        const bool named = peek_named_arg(input);
+        if (named) {
             QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(input));
             input.eat_punct('=');
             args.explicit_names.push_back(std::move(name));
-        } else {
-            start = input;
         }
         QV_TRY(scan_expr(input));
-        if (start && !args.first_positional) args.first_positional = between(*start, input);
+        if (!named && !args.first_positional) args.first_positional = between(start, input);
     }
     sort_unique(args.explicit_names);
     return args;

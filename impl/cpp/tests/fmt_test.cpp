@@ -341,7 +341,8 @@ TEST(ExpandShorthand, UnknownTraitRecordsStandIns) {
         EXPECT_EQ(f.display.stand_in_positionals, c.positionals) << c.item;
         std::string names;
         for (const Ident& n : f.display.stand_in_names) {
-            names += (names.empty() ? "" : " ") + n.to_string();
+            if (!names.empty()) names += ' ';
+            names += n.to_string();
             EXPECT_EQ(n.span, f.display.format_span) << c.item;
         }
         EXPECT_EQ(names, c.names) << c.item;
