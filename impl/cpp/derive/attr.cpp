@@ -1,204 +1,22 @@
 #include "derive/attr.hpp"
 
-#include "tt/keywords.hpp"
-
 #include <string>
 
+#include "derive/format_args.hpp"
 #include "derive/unraw.hpp"
 #include "syntax/parse.hpp"
 #include "tt/lit.hpp"
 
 namespace qv {
 
-void render_into(Trait t, TokenStream& out) {
-    static const char* const names[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
-                                        "Pointer", "Binary",  "LowerExp", "UpperExp"};
-    Span s = Span::call_site();
-    out.push_op("::", s);
-    out.push_ident("core", s);
-    out.push_op("::", s);
-    out.push_ident("fmt", s);
-    out.push_op("::", s);
-    out.push_ident(names[static_cast<int>(t)], s);
-}
-
-TokenStream render(Trait t) {
-    TokenStream out;
-    render_into(t, out);
-    return out;
-}
-
 Error attr_error(const Context& cx, const syntax::Attribute& attr, std::string text) {
     return cx.error_over(attr.range, std::move(text));
 }
 
 // ---------------------------------------------------------------------------
-// Format argument capture
-
-bool follows_hyphen(const TokenStream& tokens) {
-    if (tokens.empty()) return false;
-    const Token& last = tokens[tokens.size() - 1];
-    return last.is_punct('-') && last.joint();
-}
-
-bool follows_path_sep(const TokenStream& tokens) {
-    size_t n = tokens.size();
-    if (n < 2) return false;
-    return tokens[n - 2].is_punct(':') && tokens[n - 2].joint() && tokens[n - 1].is_punct(':');
-}
-
-// File-local helpers live in a namespace of their own: the engine may be
-// compiled as one translation unit.
-namespace attr_impl {
-namespace {
-
-// A field index written as an integer literal: unsuffixed and within 32 bits.
-Result<uint32_t> field_index(std::string_view text, Span span) {
-    auto lit = int_parts(text);
-    if (!lit || !lit->suffix.empty()) return Error(span, "expected unsuffixed integer");
-    auto value = to_u32(*lit);
-    if (!value) return Error(span, "number too large to fit in target type");
-    return *value;
-}
-
-bool is_integer_literal(std::string_view text) { return int_parts(text).has_value(); }
-
-bool starts_with_digit(std::string_view text) { return !text.empty() && text[0] >= '0' && text[0] <= '9'; }
-
-// `0.1` read as the two field indexes of `.0.1`.
-Opt<std::pair<uint32_t, uint32_t>> index_pair(std::string_view text) {
-    size_t dot = text.find('.');
-    if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) return nullopt;
-    auto first = field_index(text.substr(0, dot), Span::call_site());
-    auto second = field_index(text.substr(dot + 1), Span::call_site());
-    if (!first || !second) return nullopt;
-    return std::make_pair(first.value(), second.value());
-}
-
-bool starts_expression_keyword(const Token& t, std::string_view text) {
-    if (t.kind != Kind::Ident || t.raw()) return false;
-    return is_keyword(text, BeginsExpr);
-}
-
-bool starts_expression_punct(const Token& t) {
-    if (t.kind != Kind::Punct) return false;
-    for (char c : std::string_view("+&!^,/=<|%;*-"))
-        if (t.ch == c) return true;
-    return false;
-}
-
-// One group level of the rewrite: its input, whether the next token begins an
-// expression, and the depth of open turbofish lists.
-struct Level {
-    Cursor input;
-    bool begin_expr;
-    int depth = 0;
-};
-
-}  // namespace
-}  // namespace attr_impl
-
-// Groups are walked with an explicit stack of levels, so nesting costs no
-// native stack. Every level writes into the one output stream; the Open entry
-// of the current group never looks like a `-` or `:`, so the look-behind tests
-// see exactly the tokens of the current group.
-Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr) {
-    using namespace attr_impl;
-    const TokenStream& ts = input.stream();
-    TokenStream out;
-    Vec<Level> stack;
-    stack.push_back(Level{input, begin_expr});
-    while (!stack.empty()) {
-        Level& level = stack.back();
-        Cursor& c = level.input;
-        if (c.eof()) {
-            if (stack.size() == 1) input = c;
-            stack.pop_back();
-            if (!stack.empty()) out.close();
-            continue;
-        }
-
-        if (c.peek_none_group()) {
-            size_t i = c.take_tree();
-            out.append_range(ts, i, ts.next(i));
-            level.begin_expr = false;
-            continue;
-        }
-
-        const size_t i = c.peek_index();
-        const Token& t = ts[i];
-
-        if (level.begin_expr && t.is_punct('.')) {
-            const Token* after = c.peek_nth(1);
-            if (after && after->kind == Kind::Ident) {
-                Cursor probe = c;
-                probe.eat_punct('.');
-                size_t id = probe.peek_index();
-                if (after->raw() || !is_reserved_word(ts.text(id))) {
-                    c = probe;  // `.name` is the local `name`, copied next
-                    level.begin_expr = false;
-                    continue;
-                }
-            } else if (after && after->kind == Kind::Literal) {
-                Cursor probe = c;
-                probe.eat_punct('.');
-                size_t lit = probe.peek_index();
-                std::string_view text = ts.text(lit);
-                Span span = ts[lit].span;
-                if (is_integer_literal(text)) {
-                    probe.take_literal();
-                    QV_TRY_ASSIGN(uint32_t index, field_index(text, span));
-                    out.push_ident(positional_local(index), span);
-                    c = probe;
-                    level.begin_expr = false;
-                    continue;
-                }
-                if (starts_with_digit(text)) {
-                    if (auto pair = index_pair(text)) {
-                        probe.take_literal();
-                        out.push_ident(positional_local(pair->first), span);
-                        out.push_punct('.', false, span);
-                        out.push_literal(std::to_string(pair->second), span);
-                        c = probe;
-                        level.begin_expr = false;
-                        continue;
-                    }
-                }
-            }
-        }
-
-        bool closes_generics = false;
-        if (t.is_punct('<')) {
-            if (level.depth > 0) level.depth++;
-            else if (follows_path_sep(out)) level.depth = 1;
-        } else if (level.depth > 0 && t.is_punct('>')) {
-            if (!follows_hyphen(out)) {
-                level.depth--;
-                closes_generics = true;
-            }
-        }
-
-        level.begin_expr = starts_expression_keyword(t, t.kind == Kind::Ident ? ts.text(i) : std::string_view()) ||
-                           (t.is_punct('>') ? !closes_generics : starts_expression_punct(t));
-
-        if (t.kind == Kind::Open) {
-            Cursor inner = c;
-            size_t open = 0;
-            c.take_group(t.delim(), inner, &open);
-            out.open(t.delim(), ts[open].whole);
-            stack.push_back(Level{inner, true});  // invalidates `level`
-            continue;
-        }
-        c.take_tree();
-        out.append_range(ts, i, i + 1);
-    }
-    return out;
-}
-
-// ---------------------------------------------------------------------------
 // Attribute parsing
 
-namespace attr_impl {
+namespace attr_detail {
 namespace {
 
 // The closing bracket of an attribute.
@@ -225,8 +43,6 @@ Status require_bare(const Context& cx, const syntax::Attribute& attr) {
     return Error(cx.ts()[attr.after_path].span, "unexpected token in attribute");
 }
 
-namespace kw {
-
 // A word of the `#[error(...)]` grammar: an identifier written exactly so, not raw.
 struct Keyword {
     std::string_view word;
@@ -240,10 +56,8 @@ struct Keyword {
     }
 };
 
-constexpr Keyword transparent{"transparent"};
-constexpr Keyword fmt{"fmt"};
-
-}  // namespace kw
+constexpr Keyword kw_transparent{"transparent"};
+constexpr Keyword kw_fmt{"fmt"};
 
 Status parse_format(const Context& cx, Attrs& attrs, const syntax::Attribute& attr, Cursor& c) {
     size_t lit = c.take_literal();
@@ -264,14 +78,14 @@ Status parse_format(const Context& cx, Attrs& attrs, const syntax::Attribute& at
 }
 
 Status parse_transparent(const Context& cx, Attrs& attrs, const syntax::Attribute& attr, Cursor& c) {
-    QV_TRY_ASSIGN(Span span, kw::transparent.parse(c));
+    QV_TRY_ASSIGN(Span span, kw_transparent.parse(c));
     if (attrs.transparent) return attr_error(cx, attr, "duplicate #[error(transparent)] attribute");
     attrs.transparent = Transparent{&attr, span};
     return {};
 }
 
 Status parse_fmt(const Context& cx, Attrs& attrs, const syntax::Attribute& attr, Cursor& c) {
-    QV_TRY(kw::fmt.parse(c));
+    QV_TRY(kw_fmt.parse(c));
     if (!c.eat_punct('=')) return c.error("expected `=`");
     syntax::SyntaxArena scratch;
     QV_TRY_ASSIGN(syntax::Range path, syntax::parse_expr_path(c, scratch));
@@ -283,11 +97,8 @@ Status parse_fmt(const Context& cx, Attrs& attrs, const syntax::Attribute& attr,
     return {};
 }
 
-}  // namespace
-}  // namespace attr_impl
-
+// `#[error(...)]`: a format string with arguments, `transparent` or `fmt = path`.
 Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attribute& attr) {
-    using namespace attr_impl;
     const TokenStream& ts = cx.ts();
     const TokenId close = bracket_close(cx, attr);
     if (attr.meta != syntax::Attribute::Meta::List || !ts[attr.after_path].is_open(Delim::Paren)) {
@@ -301,9 +112,9 @@ Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attr
     Lookahead look(c);
     if (look.peek_literal_str()) {
         QV_TRY(parse_format(cx, attrs, attr, c));
-    } else if (kw::transparent.peek(look)) {
+    } else if (kw_transparent.peek(look)) {
         QV_TRY(parse_transparent(cx, attrs, attr, c));
-    } else if (kw::fmt.peek(look)) {
+    } else if (kw_fmt.peek(look)) {
         QV_TRY(parse_fmt(cx, attrs, attr, c));
     } else {
         return look.error();
@@ -313,8 +124,11 @@ Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attr
     return {};
 }
 
+}  // namespace
+}  // namespace attr_detail
+
 Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attributes) {
-    using namespace attr_impl;
+    using namespace attr_detail;
     Attrs attrs;
     for (const syntax::Attribute& attr : attributes) {
         if (named(cx, attr, "error")) {

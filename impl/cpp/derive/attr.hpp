@@ -1,5 +1,5 @@
-// Helper attribute records and their parsing, format argument capture, and the
-// rendering of display bodies.
+// The records of the helper attributes (`#[error(...)]`, `#[source]`,
+// `#[from]`, `#[backtrace]`) and their parsing.
 #pragma once
 
 #include "tt/base.hpp"
@@ -12,16 +12,23 @@
 
 namespace qv {
 
-struct Field;
-enum class ContainerKind : uint8_t;
-
 // A formatting trait a placeholder can require, in this order.
 enum class Trait : uint8_t { Debug, Display, Octal, LowerHex, UpperHex, Pointer, Binary, LowerExp, UpperExp };
 
-// `::core::fmt::<Trait>` at the call site.
-void render_into(Trait t, TokenStream& out);
-TokenStream render(Trait t);
-inline void to_tokens(Trait t, TokenStream& out) { render_into(t, out); }
+// How the display body hands a field to the format string.
+enum class BindingKind : uint8_t {
+    AsDisplay,  // `{field}`: through the runtime's `AsDisplay`
+    Pointer,    // `{field:p}`: wrapped in the runtime's `Var`
+    Plain,      // any other trait: the field's binding itself
+};
+
+// A local of the display body bound to a field, which the rewritten format
+// string names.
+struct FieldBinding {
+    Ident local;
+    Ident field;  // the field's pattern binding, at the format string resolving like the field
+    BindingKind kind;
+};
 
 // `#[error("format", args...)]`
 struct Display {
@@ -36,13 +43,12 @@ struct Display {
     std::string recursion_guard = "_fmt";
     // Ordered by (field position, trait), without duplicates.
     Vec<std::pair<uint32_t, Trait>> field_bounds;
-    Vec<std::pair<Ident, TokenStream>> match_bindings;
-
-    // The body writes to the display method's `formatter` parameter.
-    void render_into(TokenStream& out, const Ident& formatter) const;
-    TokenStream render(const Ident& formatter) const;
-    // Rewrites field shorthand in the format string against `fields`.
-    Status expand_shorthand(const Context& cx, const Vec<Field>& fields, ContainerKind container);
+    Vec<FieldBinding> bindings;
+    // A format string naming an unknown trait stays as written; the fields it
+    // names get stand-in arguments: this many positional ones before the
+    // user's arguments, and these names (at the format string) after them.
+    uint32_t stand_in_positionals = 0;
+    Vec<Ident> stand_in_names;
 };
 
 // `#[error(fmt = path)]`
@@ -77,13 +83,6 @@ struct Attrs {
 
 // Reads the helper attributes among `attrs`.
 Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attrs);
-Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attribute& attr);
-
-// Rewrites `.field`, `.0` and `.0.1` in format arguments to the display
-// method's locals; consumes the whole input.
-Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr);
-bool follows_hyphen(const TokenStream& tokens);
-bool follows_path_sep(const TokenStream& tokens);
 
 // Error over a whole attribute, from `#` to `]`.
 Error attr_error(const Context& cx, const syntax::Attribute& attr, std::string text);

@@ -3,17 +3,23 @@
 #include <stdexcept>
 #include <utility>
 
-#include "derive/expand.hpp"
 #include "derive/generics.hpp"
+#include "derive/render.hpp"
 #include "quote/quote.hpp"
 
 namespace qv {
 
-// Named, so the helpers stay apart from other files in a single-unit build.
 namespace display_detail {
 namespace {
 
 using BoundRequests = Vec<std::pair<uint32_t, Trait>>;
+
+// The name `fields_pat` binds a field under: its local identifier, or `_N`
+// at the member's span for a positional field.
+Ident field_local(const Field& field) {
+    if (field.member.is_named()) return field.member.ident().to_local();
+    return Ident{positional_local(field.member.index()), false, field.member.span()};
+}
 
 const Field& field_at(const Vec<Field>& fields, uint32_t index) {
     if (index >= fields.size()) throw std::logic_error("display bound for a field that does not exist");
@@ -44,7 +50,7 @@ TokenStream arm_expression(const Variant& v, const Ident& formatter, BoundReques
     if (v.attrs.display) {
         const Display& d = *v.attrs.display;
         requests = d.field_bounds;
-        TokenStream body = d.render(formatter);
+        TokenStream body = render_display(d, formatter);
         // The recursion guard is an item, which an arm cannot start with:
         // a block keeps it legal, and its warning at the format string.
         if (d.recursive_self_display) return quote("{ #body }", {{"body", body}});
@@ -66,44 +72,10 @@ TokenStream arm_expression(const Variant& v, const Ident& formatter, BoundReques
                  {{"field", field_local(field_at(v.fields, 0))}, {"formatter", formatter}});
 }
 
-}  // namespace
-}  // namespace display_detail
-
-Ident field_local(const Field& field) {
-    if (field.member.is_named()) return field.member.ident().to_local();
-    return Ident{positional_local(field.member.index()), false, field.member.span()};
-}
-
-TokenStream fields_pat(const Vec<Field>& fields) {
-    TokenStream out;
-    Span cs = Span::call_site();
-    bool tuple = !fields.empty() && !fields.front().member.is_named();
-    out.open(tuple ? Delim::Paren : Delim::Brace, cs);
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i) out.push_punct(',', false, cs);
-        out.push_ident(field_local(fields[i]));
-    }
-    out.close();
-    return out;
-}
-
-size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<std::string_view> words,
-                             size_t least) {
-    size_t need = least;
-    for (const Field& f : fields) {
-        if (!f.member.is_named()) continue;
-        std::string_view name = f.member.ident().bare();
-        size_t underscores = name.find_first_not_of('_');
-        if (underscores == std::string_view::npos || underscores + 1 < need) continue;
-        name.remove_prefix(underscores);
-        for (std::string_view w : words)
-            if (name.starts_with(w)) need = underscores + 1;
-    }
-    return need;
-}
-
+// The formatter parameter of a display implementation, `__formatter` unless a
+// field of the item is spelled like it.
 Ident formatter_of_struct(const Vec<Field>& fields) {
-    return display_detail::formatter_with(generated_underscores(fields, {"formatter"}));
+    return formatter_with(generated_underscores(fields, {"formatter"}));
 }
 
 Ident formatter_of_enum(const Enum& input) {
@@ -112,18 +84,35 @@ Ident formatter_of_enum(const Enum& input) {
         size_t variant_need = generated_underscores(v.fields, {"formatter"});
         if (variant_need > need) need = variant_need;
     }
-    return display_detail::formatter_with(need);
+    return formatter_with(need);
 }
 
+// `use ::quarvel::__private21::AsDisplay as _;` when `needed`, else nothing.
 TokenStream use_as_display(bool needed) {
     if (!needed) return {};
     return quote("use ::quarvel::#private::AsDisplay as _;", {{"private", Private{}}});
 }
 
+}  // namespace
+}  // namespace display_detail
+
+TokenStream fields_pat(const Vec<Field>& fields) {
+    TokenStream out;
+    Span cs = Span::call_site();
+    bool tuple = !fields.empty() && !fields.front().member.is_named();
+    out.open(tuple ? Delim::Paren : Delim::Brace, cs);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) out.push_punct(',', false, cs);
+        out.push_ident(display_detail::field_local(fields[i]));
+    }
+    out.close();
+    return out;
+}
+
 Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, const ImplHeader& header) {
     display_detail::BoundRequests requests;
     TokenStream body;
-    Ident formatter = formatter_of_struct(input.fields);
+    Ident formatter = display_detail::formatter_of_struct(input.fields);
     if (input.attrs.transparent) {
         const Field& only = display_detail::field_at(input.fields, 0);
         requests.emplace_back(0, Trait::Display);
@@ -134,26 +123,19 @@ Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, con
         requests = d.field_bounds;
         quote_into(body, Span::call_site(),
                    "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self;",
-                   {{"use_as_display", use_as_display(d.uses_as_display)}, {"pat", fields_pat(input.fields)}});
-        d.render_into(body, formatter);
+                   {{"use_as_display", display_detail::use_as_display(d.uses_as_display)}, {"pat", fields_pat(input.fields)}});
+        render_display(d, formatter, body);
     } else {
         return nullopt;
     }
 
     InferredBounds bounds;
     display_detail::request_bounds(cx, input.fields, requests, bounds);
-    return quote(
-        "#[allow(unused_qualifications)]\n"
-        "#[automatically_derived]\n"
-        "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause {\n"
-        "    #[allow(non_snake_case, clippy::used_underscore_binding)]\n"
-        "    fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
-        "        #body\n"
-        "    }\n"
-        "}\n",
-        {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
-         {"where_clause", display_detail::where_clause(cx, input.generics, bounds)}, {"formatter", formatter},
-         {"body", body}});
+    TokenStream out;
+    display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter,
+                 quote("#[allow(non_snake_case, clippy::used_underscore_binding)]"),
+                 [&body](TokenStream& o) { o.append(body); });
+    return out;
 }
 
 Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const ImplHeader& header) {
@@ -162,7 +144,7 @@ Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const I
     bool needs_as_display = false;
     InferredBounds bounds;
     TokenStream arms;
-    Ident formatter = formatter_of_enum(input);
+    Ident formatter = display_detail::formatter_of_enum(input);
     for (const Variant& v : input.variants) {
         if (v.attrs.display && v.attrs.display->uses_as_display) needs_as_display = true;
         display_detail::BoundRequests requests;
@@ -174,20 +156,18 @@ Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const I
 
     TokenStream deref;
     if (input.variants.empty()) deref.push_punct('*', false, Span::call_site());
-    return quote(
-        "#[allow(unused_qualifications)]\n"
-        "#[automatically_derived]\n"
-        "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause {\n"
-        "    fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
-        "        #use_as_display\n"
-        "        #[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]\n"
-        "        match #deref self { #arms }\n"
-        "    }\n"
-        "}\n",
-        {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
-         {"where_clause", display_detail::where_clause(cx, input.generics, bounds)},
-         {"formatter", formatter}, {"use_as_display", use_as_display(needs_as_display)}, {"deref", deref},
-         {"arms", arms}});
+    TokenStream out;
+    display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
+                 [&](TokenStream& o) {
+                     quote_into(o, Span::call_site(),
+                                "#use_as_display\n"
+                                "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]\n"
+                                "match #deref self { #arms }\n",
+                                {{"use_as_display", display_detail::use_as_display(needs_as_display)},
+                                 {"deref", deref},
+                                 {"arms", arms}});
+                 });
+    return out;
 }
 
 }  // namespace qv

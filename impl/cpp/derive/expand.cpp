@@ -11,66 +11,16 @@
 
 namespace qv {
 
-void to_tokens(Private, TokenStream& out) { out.push_ident("__private21", Span::call_site()); }
+namespace expand_detail {
+namespace {
 
-Ident call_site_ident(const Ident& ident) {
-    Ident out = ident;
-    out.span = ident.span.resolved_at(Span::call_site());
-    return out;
-}
-
-ImplHeader impl_header(const Context& cx, const Ident& name, const syntax::Generics& generics) {
-    ImplHeader h;
-    h.ty = call_site_ident(name);
-    syntax::impl_generics_to(cx.ts(), generics, h.impl_generics);
-    syntax::ty_generics_to(cx.ts(), generics, h.ty_generics);
-    return h;
-}
-
-TokenStream derive(const Context& cx) {
-    auto r = try_expand(cx);
-    if (r) return std::move(r).value();
-    return fallback::expand(cx, std::move(r).error());
-}
-
+// The model, its checks and the implementations; the first error stops it.
 Result<TokenStream> try_expand(const Context& cx) {
     QV_TRY_ASSIGN(Input input, Input::from_parser(cx));
     QV_TRY(input.validate(cx));
     if (input.strukt) return impl_struct(cx, std::move(*input.strukt));
     return impl_enum(cx, std::move(*input.enm));
 }
-
-TokenStream type_tokens(const Context& cx, syntax::TypeId ty) {
-    TokenStream out;
-    syntax::range_to(cx.ts(), cx.type(ty).range, out);
-    return out;
-}
-
-Opt<syntax::TypeId> type_parameter_of_option(const Context& cx, syntax::TypeId ty) {
-    const syntax::Type& t = cx.type(ty);
-    if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) return nullopt;
-    const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
-    const Token& id = cx.ts()[last.ident];
-    if (id.raw() || cx.ts().text(last.ident) != "Option") return nullopt;
-    if (last.args != syntax::ArgsKind::Angle || last.angle_args.size() != 1) return nullopt;
-    const syntax::GenericArg& a = cx.item.arena.args(last)[0];
-    if (a.kind != syntax::GenericArgKind::Type) return nullopt;
-    return a.type;
-}
-
-bool type_is_option(const Context& cx, syntax::TypeId ty) { return type_parameter_of_option(cx, ty).has_value(); }
-
-TokenStream unoptional_type(const Context& cx, syntax::TypeId ty) {
-    auto inner = type_parameter_of_option(cx, ty);
-    return type_tokens(cx, inner ? *inner : ty);
-}
-
-}  // namespace qv
-
-namespace qv {
-
-namespace expand_detail {
-namespace {
 
 // What every implementation of one item shares: the header pieces and facts
 // about the item's generics.
@@ -403,6 +353,15 @@ TokenStream impl_enum(const Context& cx, Enum input) {
         if (const Field* from_field = v.from_field())
             out.append(from_impl(cx, split, *from_field, v.distinct_backtrace_field(cx), &v.name));
     return out;
+}
+
+TokenStream derive_error(const TokenStream& input, const Host& host) {
+    auto item = syntax::parse_derive_input(input);
+    if (!item) return item.error().to_compile_error();
+    Context cx{item.value(), host};
+    auto r = expand_detail::try_expand(cx);
+    if (r) return std::move(r).value();
+    return fallback::expand(cx, std::move(r).error());
 }
 
 }  // namespace qv

@@ -1,6 +1,6 @@
 #include "derive/fallback.hpp"
 
-#include "derive/expand.hpp"
+#include "derive/emit.hpp"
 #include "quote/quote.hpp"
 #include "syntax/parse.hpp"
 
@@ -23,16 +23,12 @@ TokenStream expand(const Context& cx, Error error) {
                "#[automatically_derived]\n"
                "impl #impl_generics ::quarvel::#private::Error for #ty #ty_generics\n"
                "where #predicates for<'workaround> #ty #ty_generics: ::core::fmt::Debug,\n"
-               "{}\n"
-               "#[allow(unused_qualifications)]\n"
-               "#[automatically_derived]\n"
-               "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause {\n"
-               "    fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {\n"
-               "        ::core::unreachable!()\n"
-               "    }\n"
-               "}\n",
+               "{}\n",
                {{"impl_generics", h.impl_generics}, {"private", Private{}}, {"ty", h.ty}, {"ty_generics", h.ty_generics},
-                {"predicates", predicates}, {"where_clause", where_clause}});
+                {"predicates", predicates}});
+    Ident formatter{"__formatter", false, Span::call_site()};
+    display_impl(out, h, where_clause, formatter, TokenStream(),
+                 [](TokenStream& o) { quote_into(o, Span::call_site(), "::core::unreachable!()"); });
     return out;
 }
 

@@ -1,29 +1,15 @@
 #include "derive/generics.hpp"
 
-#include "derive/expand.hpp"
 #include "syntax/parse.hpp"
 
 namespace qv {
 
-ParamsInScope::ParamsInScope(const Context& cx, const syntax::Generics& generics) {
-    for (const syntax::GenericParam& p : generics.params)
-        if (p.kind == syntax::ParamKind::Type && !contains(cx.ts().text(p.name)))
-            type_param_names_.push_back(std::string(cx.ts().text(p.name)));
-}
+namespace generics_detail {
+namespace {
 
-bool ParamsInScope::contains(std::string_view name) const {
-    for (const std::string& n : type_param_names_)
-        if (n == name) return true;
-    return false;
-}
-
-bool ParamsInScope::intersects(const Context& cx, syntax::TypeId ty) const {
-    bool found = false;
-    crawl(cx, *this, ty, found);
-    return found;
-}
-
-void crawl(const Context& cx, const ParamsInScope& scope, syntax::TypeId ty, bool& found) {
+// Whether a type parameter of `scope` appears in `ty`: as a path's first
+// segment without arguments, anywhere in the type.
+bool mentions_param(const Context& cx, const ParamsInScope& scope, syntax::TypeId ty) {
     // An explicit work list instead of recursion: types can nest deeply.
     Vec<syntax::TypeId> work{ty};
     while (!work.empty()) {
@@ -54,7 +40,7 @@ void crawl(const Context& cx, const ParamsInScope& scope, syntax::TypeId ty, boo
             children.push_back(t.qself);
         } else if (!segs.empty()) {
             const syntax::PathSegment& first = segs[0];
-            if (first.args == syntax::ArgsKind::None && scope.contains(cx.ts().text(first.ident))) found = true;
+            if (first.args == syntax::ArgsKind::None && scope.contains(cx.ts().text(first.ident))) return true;
         }
         for (const syntax::PathSegment& seg : segs) {
             if (seg.args != syntax::ArgsKind::Angle) continue;
@@ -65,6 +51,26 @@ void crawl(const Context& cx, const ParamsInScope& scope, syntax::TypeId ty, boo
         // Keep the walk in source order: the last pushed is visited first.
         for (size_t k = children.size(); k > 0; --k) work.push_back(children[k - 1]);
     }
+    return false;
+}
+
+}  // namespace
+}  // namespace generics_detail
+
+ParamsInScope::ParamsInScope(const Context& cx, const syntax::Generics& generics) {
+    for (const syntax::GenericParam& p : generics.params)
+        if (p.kind == syntax::ParamKind::Type && !contains(cx.ts().text(p.name)))
+            type_param_names_.push_back(std::string(cx.ts().text(p.name)));
+}
+
+bool ParamsInScope::contains(std::string_view name) const {
+    for (const std::string& n : type_param_names_)
+        if (n == name) return true;
+    return false;
+}
+
+bool ParamsInScope::intersects(const Context& cx, syntax::TypeId ty) const {
+    return generics_detail::mentions_param(cx, *this, ty);
 }
 
 void InferredBounds::insert(const TokenStream& ty, const TokenStream& bound) {

@@ -6,6 +6,7 @@
 #include "tt/base.hpp"
 
 #include "derive/attr.hpp"
+#include "derive/emit.hpp"
 #include "derive/context.hpp"
 #include "derive/text_index.hpp"
 
@@ -22,13 +23,11 @@ private:
     Vec<std::string> type_param_names_;  // few: looked up linearly
 };
 
-void crawl(const Context& cx, const ParamsInScope& scope, syntax::TypeId ty, bool& found);
-
 class InferredBounds {
 public:
     InferredBounds() = default;
     void insert(const TokenStream& ty, const TokenStream& bound);
-    void insert(const TokenStream& ty, Trait bound) { insert(ty, render(bound)); }
+    void insert(const TokenStream& ty, Trait bound) { insert(ty, trait_path(bound)); }
     // The item's where clause followed by the collected predicates; nothing
     // when there is no predicate at all.
     TokenStream augment_where_clause(const Context& cx, const syntax::Generics& generics) const;

@@ -1,9 +1,10 @@
-#include "derive/attr.hpp"
+#include "derive/render.hpp"
+
+#include "derive/emit.hpp"
 #include "quote/quote.hpp"
 
 namespace qv {
 
-// Named, so the helpers stay apart from other files in a single-unit build.
 namespace render_detail {
 namespace {
 
@@ -14,6 +15,31 @@ TokenStream format_literal(const Display& d) {
     return lit;
 }
 
+// `&0u8` at `span`: a value every formatting trait accepts.
+void push_stand_in(Span span, TokenStream& out) {
+    out.push_punct('&', false, span);
+    out.push_literal("0u8", span);
+}
+
+// The user's arguments between the stand-ins of a string kept as written,
+// each with its leading comma.
+TokenStream with_stand_ins(const Display& d) {
+    const Span lit = d.format_span;
+    TokenStream args;
+    for (uint32_t i = 0; i < d.stand_in_positionals; ++i) {
+        args.push_punct(',', false, lit);
+        push_stand_in(lit, args);
+    }
+    args.append(d.arg_tokens);
+    for (const Ident& name : d.stand_in_names) {
+        if (args.empty() || !args[args.size() - 1].is_punct(',')) args.push_punct(',', false, lit);
+        args.push_ident(name);
+        args.push_punct('=', false, lit);
+        push_stand_in(lit, args);
+    }
+    return args;
+}
+
 // `__formatter.write_str("...")` or `::core::write!(__formatter, "..." args)`.
 void write_expression(const Display& d, const Ident& formatter, TokenStream& out) {
     if (!d.needs_write_macro) {
@@ -21,41 +47,62 @@ void write_expression(const Display& d, const Ident& formatter, TokenStream& out
                    {{"formatter", formatter}, {"lit", format_literal(d)}});
         return;
     }
-    // The captured arguments bring their own leading comma.
+    TokenStream stand_in_args;
+    const TokenStream* args = &d.arg_tokens;
+    if (d.stand_in_positionals != 0 || !d.stand_in_names.empty()) {
+        stand_in_args = with_stand_ins(d);
+        args = &stand_in_args;
+    }
     quote_into(out, Span::call_site(), "::core::write!(#formatter, #lit #args)",
-               {{"formatter", formatter}, {"lit", format_literal(d)}, {"args", d.arg_tokens}});
+               {{"formatter", formatter}, {"lit", format_literal(d)}, {"args", *args}});
+}
+
+// The value a binding's local is matched against.
+void push_value(const Display& d, const FieldBinding& b, TokenStream& out) {
+    switch (b.kind) {
+        case BindingKind::AsDisplay:
+            quote_into(out, d.format_span, "#v.as_display()", {{"v", b.field}});
+            return;
+        case BindingKind::Pointer:
+            quote_into(out, Span::call_site(), "::quarvel::#private::Var(#v)", {{"private", Private{}}, {"v", b.field}});
+            return;
+        case BindingKind::Plain:
+            out.push_ident(b.field);
+            return;
+    }
 }
 
 }  // namespace
 }  // namespace render_detail
 
-void Display::render_into(TokenStream& out, const Ident& formatter) const {
+void render_display(const Display& d, const Ident& formatter, TokenStream& out) {
+    using namespace render_detail;
     // A nested function that calls itself: the compiler's recursion warning
     // then lands on the format string that displays `self`.
-    if (recursive_self_display)
-        quote_into(out, format_span, "#[warn(unconditional_recursion)] fn #guard() { #guard() }",
-                   {{"guard", Ident{recursion_guard, false, format_span}}});
+    if (d.recursive_self_display)
+        quote_into(out, d.format_span, "#[warn(unconditional_recursion)] fn #guard() { #guard() }",
+                   {{"guard", Ident{d.recursion_guard, false, d.format_span}}});
 
-    if (match_bindings.empty()) {
-        render_detail::write_expression(*this, formatter, out);
+    if (d.bindings.empty()) {
+        write_expression(d, formatter, out);
         return;
     }
 
     TokenStream values, locals, write;
-    for (const auto& [local, value] : match_bindings) {
-        values.append(value);
+    for (const FieldBinding& b : d.bindings) {
+        push_value(d, b, values);
         values.push_punct(',', false, Span::call_site());
-        locals.push_ident(local);
+        locals.push_ident(b.local);
         locals.push_punct(',', false, Span::call_site());
     }
-    render_detail::write_expression(*this, formatter, write);
+    write_expression(d, formatter, write);
     quote_into(out, Span::call_site(), "match (#values) { (#locals) => #write }",
                {{"values", values}, {"locals", locals}, {"write", write}});
 }
 
-TokenStream Display::render(const Ident& formatter) const {
+TokenStream render_display(const Display& d, const Ident& formatter) {
     TokenStream out;
-    render_into(out, formatter);
+    render_display(d, formatter, out);
     return out;
 }
 

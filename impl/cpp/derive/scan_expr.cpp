@@ -10,8 +10,7 @@
 
 namespace qv {
 
-// Its own namespace: the engine may be compiled as one translation unit.
-namespace scan {
+namespace scan_expr_detail {
 namespace {
 
 // The test of a row.
@@ -467,8 +466,8 @@ private:
 };
 
 }  // namespace
-}  // namespace scan
+}  // namespace scan_expr_detail
 
-Status scan_expr(Cursor& input) { return scan::Scanner(input).run(); }
+Status scan_expr(Cursor& input) { return scan_expr_detail::Scanner(input).run(); }
 
 }  // namespace qv

@@ -26,22 +26,6 @@ Result<IdentUnraw> parse_ident_unraw(Cursor& c) {
 
 void to_tokens(const IdentUnraw& v, TokenStream& out) { out.push_ident(v.to_local()); }
 
-size_t MemberUnraw::hash() const {
-    // FNV-1a over the bare text, or over the index's bytes, each kind with its
-    // own seed so `Named` and `Unnamed` members rarely share a hash.
-    uint64_t h = named_ ? 14695981039346656037ull : 1099511628211ull;
-    auto mix = [&h](unsigned char byte) {
-        h ^= byte;
-        h *= 1099511628211ull;
-    };
-    if (named_) {
-        for (char c : ident_.bare()) mix(static_cast<unsigned char>(c));
-    } else {
-        for (int k = 0; k < 4; ++k) mix(static_cast<unsigned char>(index_ >> (8 * k)));
-    }
-    return static_cast<size_t>(h);
-}
-
 void to_tokens(const MemberUnraw& v, TokenStream& out) {
     if (v.is_named()) out.push_ident(v.ident().to_local());
     else out.push_literal(std::to_string(v.index()), v.span());

@@ -1,4 +1,4 @@
-// Identifiers and field members compared, ordered, hashed and displayed
+// Identifiers and field members compared, ordered and displayed
 // without a raw `r#` prefix.
 #pragma once
 
@@ -62,7 +62,6 @@ public:
     std::string to_string() const { return named_ ? ident_.to_string() : std::to_string(index_); }
     // Named: equal to the text as written; Unnamed: never.
     bool equals_written(std::string_view s) const { return named_ && ident_.equals_written(s); }
-    size_t hash() const;
 
     friend bool operator==(const MemberUnraw& a, const MemberUnraw& b) {
         if (a.named_ != b.named_) return false;
@@ -81,9 +80,5 @@ private:
 
 // Named: the local identifier; Unnamed: an unsuffixed integer at the member's span.
 void to_tokens(const MemberUnraw& v, TokenStream& out);
-
-struct MemberUnrawHash {
-    size_t operator()(const MemberUnraw& m) const { return m.hash(); }
-};
 
 }  // namespace qv

@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "derive/lib.hpp"
+#include "derive/expand.hpp"
 #include "ffi/wire.hpp"
 #include "syntax/error.hpp"
 #include "tt/host.hpp"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "derive/lib.hpp"
+#include "derive/expand.hpp"
 #include "ffi/wire.hpp"
 #include "tt/lexer.hpp"
 

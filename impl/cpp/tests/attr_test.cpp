@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "derive/attr.hpp"
+#include "derive/emit.hpp"
+#include "derive/format_args.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 #include "tools/source_host.hpp"
@@ -73,6 +75,8 @@ TEST(FormatArgs, RewritesDottedFieldReferences) {
         {", a: < b > .0", ",@1 a@3 :@4 <@6 b@8 >@10 _0@13"},  // a lone `:` is no path separator
         {", (f::<u8> .0, .1)", ",@1 (@3 f@4 :@5 :@6 <@7 u8@8 >@10 .@12 0@13 ,@14 _1@17 )"},
         {", f::<(u8)> .0", ",@1 f@3 :@4 :@5 <@6 (@7 u8@8 ) >@11 .@13 0@14"},
+        {", f::<u8 - > .0", ",@1 f@3 :@4 :@5 <@6 u8@7 -@10 >@12 .@14 0@15"},  // a `-` apart from the `>` is no arrow
+        {", a: :< b > .0", ",@1 a@3 :@4 :@6 <@7 b@9 >@11 _0@14"},  // nor are two `:` apart a path separator
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -135,37 +139,17 @@ TEST(FormatArgs, DeepNestingNeedsNoNativeStack) {
     EXPECT_EQ(r.value().size(), ts.size() - 1);  // only the dot is gone
 }
 
-TEST(FormatArgs, LookBehindTests) {
-    struct Case {
-        const char* src;
-        bool hyphen;
-        bool path_sep;
-    };
-    const Case cases[] = {
-        {"", false, false},   {"a -", false, false}, {"->", false, false}, {"a::", false, true},
-        {": :", false, false}, {"::<", false, false}, {":", false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.src);
-        TokenStream ts = lex_fixed(c.src);
-        EXPECT_EQ(follows_hyphen(ts), c.hyphen);
-        EXPECT_EQ(follows_path_sep(ts), c.path_sep);
-    }
-    TokenStream joint;
-    joint.push_punct('-', true, Span::call_site());
-    EXPECT_TRUE(follows_hyphen(joint));
-}
 
 TEST(Trait, RendersItsCorePathAtTheCallSite) {
     const char* const names[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
                                  "Pointer", "Binary",  "LowerExp", "UpperExp"};
     for (int i = 0; i < 9; ++i) {
-        TokenStream out = render(static_cast<Trait>(i));
+        TokenStream out = trait_path(static_cast<Trait>(i));
         EXPECT_EQ(out.to_string(), std::string("::core::fmt::") + names[i]);
         for (const Token& t : out.tokens()) EXPECT_EQ(t.span, Span::call_site());
     }
     TokenStream out = lex_fixed("T:");
-    render_into(Trait::Binary, out);
+    to_tokens(Trait::Binary, out);
     EXPECT_EQ(test::norm(out), test::norm("T: ::core::fmt::Binary"));
 }
 
@@ -295,7 +279,7 @@ TEST(Attrs, FormatForm) {
         EXPECT_FALSE(a.display->uses_as_display);
         EXPECT_FALSE(a.display->recursive_self_display);
         EXPECT_TRUE(a.display->field_bounds.empty());
-        EXPECT_TRUE(a.display->match_bindings.empty());
+        EXPECT_TRUE(a.display->bindings.empty());
         EXPECT_FALSE(a.fmt || a.source || a.backtrace || a.from || a.transparent);
     }
 }

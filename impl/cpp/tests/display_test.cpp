@@ -51,7 +51,8 @@ private:
 
 struct Bind {
     const char* local;
-    const char* value;
+    const char* field;
+    BindingKind kind;
 };
 
 // A format record as shorthand expansion leaves it.
@@ -63,7 +64,8 @@ Display format(const char* lit, Vec<Bind> bindings = {}, Vec<std::pair<uint32_t,
     d.needs_write_macro = std::string_view(lit).find_first_of("{}") != std::string_view::npos;
     d.uses_as_display = uses_as_display;
     d.field_bounds = std::move(bounds);
-    for (const Bind& b : bindings) d.match_bindings.emplace_back(Ident{b.local, false, Span::call_site()}, lex_fixed(b.value));
+    for (const Bind& b : bindings)
+        d.bindings.push_back(FieldBinding{Ident{b.local, false, Span::call_site()}, Ident{b.field, false, Span::call_site()}, b.kind});
     return d;
 }
 
@@ -129,7 +131,7 @@ TEST(DisplayStruct, Implementations) {
                      "#[allow(unused_variables, deprecated)] let Self {} = self; __formatter.write_str(\"empty\")")},
         {"struct E(u32);",
          [](Struct& s) {
-             s.attrs.display = format("\"{__display0}\"", {{"__display0", "_0.as_display()"}}, {{0, Trait::Display}}, true);
+             s.attrs.display = format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true);
          },
          struct_impl("::core::fmt::Display for E",
                      "use ::quarvel::__private21::AsDisplay as _; #[allow(unused_variables, deprecated)] "
@@ -201,7 +203,7 @@ TEST(DisplayEnum, Implementations) {
         {"enum E<T> { Invalid(T), Io(Error) }",
          [](Enum& e) {
              e.variants[0].attrs.display =
-                 format("\"invalid {__display0}\"", {{"__display0", "_0.as_display()"}}, {{0, Trait::Display}}, true);
+                 format("\"invalid {__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true);
              e.variants[1].attrs.transparent = transparent();
          },
          enum_impl("<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display",
@@ -245,8 +247,8 @@ TEST(DisplayEnum, Implementations) {
 TEST(DisplayEnum, BoundsMergeAcrossVariants) {
     Item item("enum E<T, U> { A(T), B { b: T, u: U }, C(U), D(U) }");
     Enum e = item.enm();
-    e.variants[0].attrs.display = format("\"{__field0:?}\"", {{"__field0", "_0"}}, {{0, Trait::Debug}});
-    e.variants[1].attrs.display = format("\"{__display_b}\"", {{"__display_b", "b.as_display()"}}, {{0, Trait::Display}}, true);
+    e.variants[0].attrs.display = format("\"{__field0:?}\"", {{"__field0", "_0", BindingKind::Plain}}, {{0, Trait::Debug}});
+    e.variants[1].attrs.display = format("\"{__display_b}\"", {{"__display_b", "b", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true);
     e.variants[2].attrs.fmt = formatter("show");
     e.variants[3].attrs.transparent = transparent();
     EXPECT_EQ(header_of(norm(display_impl_enum(item.cx(), e, item.header()))),
@@ -258,7 +260,7 @@ TEST(DisplayEnum, AdapterImportedOnceAtTheTopOfTheMethod) {
     Item item("enum E { A(u8), B(u8), C(u8) }");
     Enum e = item.enm();
     for (Variant& v : e.variants)
-        v.attrs.display = format("\"{__display0}\"", {{"__display0", "_0.as_display()"}}, {{0, Trait::Display}}, true);
+        v.attrs.display = format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true);
     e.variants[1].attrs.display->uses_as_display = false;
     std::string out = norm(display_impl_enum(item.cx(), e, item.header()));
     const std::string use = test::norm("use ::quarvel::__private21::AsDisplay as _;");

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "derive/expand.hpp"
-#include "derive/lib.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 #include "tools/layout.hpp"

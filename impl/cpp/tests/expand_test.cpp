@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "derive/expand.hpp"
-#include "derive/lib.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 

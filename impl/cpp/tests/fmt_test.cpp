@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "derive/ast.hpp"
-#include "derive/fmt.hpp"
+#include "derive/model.hpp"
+#include "derive/format_args.hpp"
+#include "derive/shorthand.hpp"
 #include "derive/generics.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
@@ -119,16 +120,22 @@ struct Fixture {
         display = *read.value().display;
     }
 
-    Status expand() { return display.expand_shorthand(Context{item, host}, fields, container); }
+    Status expand() { return expand_shorthand(Context{item, host}, display, fields, container); }
 };
 
 const char* const kTraitNames[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
                                    "Pointer", "Binary",  "LowerExp", "UpperExp"};
 
+// Each binding as `local = value`, the value spelled as the display body
+// writes it.
 std::string bindings_of(const Display& d) {
     std::string out;
-    for (const auto& [local, value] : d.match_bindings)
-        out += (out.empty() ? "" : "; ") + local.to_string() + " = " + value.to_string();
+    for (const FieldBinding& b : d.bindings) {
+        std::string value = b.field.to_string();
+        if (b.kind == BindingKind::AsDisplay) value += " . as_display ( )";
+        if (b.kind == BindingKind::Pointer) value = ":: quarvel :: __private21 :: Var ( " + value + " )";
+        out += (out.empty() ? "" : "; ") + b.local.to_string() + " = " + value;
+    }
     return out;
 }
 
@@ -213,6 +220,10 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")",
      "__display_type = r#type.as_display()", "0 Display", "write as_display"},
     {R"(#[error("{r#type}")] struct S { r#type: u8 })", R"("{r#type}")", "", "", "write"},
+    // The compiler rejects `{r#x}`; it reaches it as written, binding neither
+    // `x` nor a field `r`.
+    {R"(#[error("{r#code:?} {code}")] struct S { r: u8, code: u8 })", R"("{r#code:?} {__display_code}")",
+     "__display_code = code.as_display()", "1 Display", "write as_display"},
     {R"(#[error("{_} {} {:?} {{code}}")] struct S { code: u8 })", R"("{_} {} {:?} {{code}}")", "", "", "write"},
     {R"(#[error("{missing}")] struct S { code: u8 })", R"("{missing}")", "", "", "write as_display"},
     {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{__display_code}}}")",
@@ -261,40 +272,35 @@ TEST(ExpandShorthand, RecursionGuardNamedLikeNoField) {
     }
 }
 
-// Locals and the adapter call sit at the format string; the value resolves
-// like the field's own name; the `Var` path is the macro's.
+// Locals sit at the format string; the field's binding is there too but
+// resolves like the field's own name.
 TEST(ExpandShorthand, BindingSpans) {
     Fixture f(R"(#[error("{code} {ptr:p} {0:?}")] struct S { code: u8, ptr: *const u8 })");
     Span lit = f.display.format_span;
     ASSERT_TRUE(f.expand().ok());
     EXPECT_EQ(f.display.format_span, lit);
-    ASSERT_EQ(f.display.match_bindings.size(), 2u);  // `{0}` names no field of a struct with named fields
+    ASSERT_EQ(f.display.bindings.size(), 2u);  // `{0}` names no field of a struct with named fields
 
-    const auto& [display_local, display_value] = f.display.match_bindings[0];
-    EXPECT_EQ(display_local.span, lit);
-    ASSERT_EQ(test::norm(display_value), test::norm("code.as_display()"));
-    EXPECT_EQ(f.src.at(display_value[0].span), "1:9");
-    EXPECT_EQ(f.src.at_res(display_value[0].span), "1:45");  // the field `code`
-    for (size_t i = 1; i < display_value.size(); ++i) EXPECT_EQ(display_value[i].tree_span(), lit) << i;
+    const FieldBinding& display = f.display.bindings[0];
+    EXPECT_EQ(display.local.span, lit);
+    EXPECT_EQ(display.field.to_string(), "code");
+    EXPECT_EQ(display.kind, BindingKind::AsDisplay);
+    EXPECT_EQ(f.src.at(display.field.span), "1:9");
+    EXPECT_EQ(f.src.at_res(display.field.span), "1:45");  // the field `code`
 
-    const auto& [pointer_local, pointer_value] = f.display.match_bindings[1];
-    EXPECT_EQ(pointer_local.span, lit);
-    ASSERT_EQ(test::norm(pointer_value), test::norm("::quarvel::__private21::Var(ptr)"));
-    for (size_t i = 0; i < pointer_value.size(); ++i) {
-        if (pointer_value[i].kind == Kind::Ident && pointer_value.text(i) == "ptr") {
-            EXPECT_EQ(f.src.at(pointer_value[i].span), "1:9");
-            EXPECT_EQ(f.src.at_res(pointer_value[i].span), "1:55");  // the field `ptr`
-        } else {
-            EXPECT_EQ(pointer_value[i].tree_span(), Span::call_site()) << i;
-        }
-    }
+    const FieldBinding& pointer = f.display.bindings[1];
+    EXPECT_EQ(pointer.local.span, lit);
+    EXPECT_EQ(pointer.field.to_string(), "ptr");
+    EXPECT_EQ(pointer.kind, BindingKind::Pointer);
+    EXPECT_EQ(f.src.at(pointer.field.span), "1:9");
+    EXPECT_EQ(f.src.at_res(pointer.field.span), "1:55");  // the field `ptr`
 }
 
 TEST(ExpandShorthand, TupleFieldValueResolvesAtCallSite) {
     Fixture f(R"(#[error("{1:?}")] struct S(u8, u8);)");
     ASSERT_TRUE(f.expand().ok());
-    ASSERT_EQ(f.display.match_bindings.size(), 1u);
-    Span v = f.display.match_bindings[0].second[0].span;
+    ASSERT_EQ(f.display.bindings.size(), 1u);
+    Span v = f.display.bindings[0].field.span;
     EXPECT_EQ(f.src.at(v), "1:9");
     EXPECT_EQ(f.src.at_res(v), "call");  // like the member of a tuple field
 }
@@ -303,12 +309,44 @@ TEST(ExpandShorthand, TupleFieldValueResolvesAtCallSite) {
 TEST(ExpandShorthand, RawFieldValueIsRawAtTheFormatString) {
     Fixture f(R"(#[error("{type:?}")] struct S { r#type: u8 })");
     ASSERT_TRUE(f.expand().ok());
-    ASSERT_EQ(f.display.match_bindings.size(), 1u);
-    const auto& [local, value] = f.display.match_bindings[0];
-    EXPECT_FALSE(local.raw);
-    EXPECT_TRUE(value[0].raw());
-    EXPECT_EQ(f.src.at(value[0].span), "1:9");
-    EXPECT_EQ(f.src.at_res(value[0].span), "1:33");
+    ASSERT_EQ(f.display.bindings.size(), 1u);
+    const FieldBinding& b = f.display.bindings[0];
+    EXPECT_FALSE(b.local.raw);
+    EXPECT_TRUE(b.field.raw);
+    EXPECT_EQ(f.src.at(b.field.span), "1:9");
+    EXPECT_EQ(f.src.at_res(b.field.span), "1:33");
+}
+
+// A format string that names an unknown trait stays as written; the fields
+// it names are recorded for stand-in arguments instead of bindings.
+TEST(ExpandShorthand, UnknownTraitRecordsStandIns) {
+    struct Case {
+        const char* item;
+        uint32_t positionals;
+        const char* names;  // in first-use order, at the format string
+    };
+    const Case cases[] = {
+        {R"(#[error("{1:Q} {0}")] struct S(u8, u8, u8);)", 2, ""},
+        {R"(#[error("{b:Q} {a} {b} {missing}", n = 1)] struct S { a: u8, b: u8 })", 0, "b a"},
+        {R"(#[error("{type:Q}")] struct S { r#type: u8 })", 0, "r#type"},
+        {R"(#[error("{r#a:Q} {a}")] struct S { a: u8 })", 0, "a"},  // a raw placeholder names no field
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.item);
+        std::string before = f.display.format_text;
+        ASSERT_TRUE(f.expand().ok()) << c.item;
+        EXPECT_EQ(f.display.format_text, before) << c.item;
+        EXPECT_TRUE(f.display.bindings.empty()) << c.item;
+        EXPECT_TRUE(f.display.field_bounds.empty()) << c.item;
+        EXPECT_EQ(f.display.stand_in_positionals, c.positionals) << c.item;
+        std::string names;
+        for (const Ident& n : f.display.stand_in_names) {
+            if (!names.empty()) names += ' ';
+            names += n.to_string();
+            EXPECT_EQ(n.span, f.display.format_span) << c.item;
+        }
+        EXPECT_EQ(names, c.names) << c.item;
+    }
 }
 
 struct AmbiguityCase {
@@ -338,7 +376,7 @@ TEST(ExpandShorthand, AmbiguousPositionalReference) {
         EXPECT_EQ(f.src.at(m.start), c.start) << c.item;
         EXPECT_EQ(f.src.at(m.end), c.end) << c.item;
         EXPECT_EQ(f.display.format_text, before);
-        EXPECT_TRUE(f.display.match_bindings.empty());
+        EXPECT_TRUE(f.display.bindings.empty());
     }
 }
 

@@ -3,26 +3,25 @@
 #include <utility>
 #include "tt/base.hpp"
 
-#include "derive/attr.hpp"
+#include "derive/render.hpp"
 #include "tests/support.hpp"
 
 namespace qv {
 namespace {
 
-struct Binding {
-    const char* local;
-    const char* value;
-};
+FieldBinding bind(const char* local, const char* field, BindingKind kind) {
+    return FieldBinding{Ident{local, false, Span::call_site()}, Ident{field, false, Span::call_site()}, kind};
+}
 
 Display record(const char* lit, bool needs_write_macro, const char* args = "", bool recursive = false,
-               Vec<Binding> bindings = {}) {
+               Vec<FieldBinding> bindings = {}) {
     Display d;
     d.format_text = lit;
     d.format_span = Span::input(1);
     d.arg_tokens = lex_fixed(args);
     d.needs_write_macro = needs_write_macro;
     d.recursive_self_display = recursive;
-    for (const Binding& b : bindings) d.match_bindings.emplace_back(Ident{b.local, false, Span::call_site()}, lex_fixed(b.value));
+    d.bindings = std::move(bindings);
     return d;
 }
 
@@ -46,31 +45,63 @@ TEST(Render, BodyShapes) {
         {"arguments without a comma are appended as captured", record("\"{}\"", true, "\"y\""),
          "::core::write!(__formatter, \"{}\" \"y\")"},
         {"one binding is a one-element tuple",
-         record("\"error {__display_code}\"", true, "", false, {{"__display_code", "code.as_display()"}}),
+         record("\"error {__display_code}\"", true, "", false, {bind("__display_code", "code", BindingKind::AsDisplay)}),
          "match (code.as_display(),) { (__display_code,) => ::core::write!(__formatter, \"error {__display_code}\") }"},
         {"bindings in list order, with arguments",
          record("\"{__field_code:?} at {__display_path} {n}\"", true, ", n = 1", false,
-                {{"__field_code", "code"}, {"__display_path", "path.as_display()"}}),
-         "match (code, path.as_display(),) { (__field_code, __display_path,) => "
-         "::core::write!(__formatter, \"{__field_code:?} at {__display_path} {n}\", n = 1) }"},
+                {bind("__field_code", "code", BindingKind::Plain), bind("__display_path", "path", BindingKind::AsDisplay),
+                 bind("__pointer_p", "p", BindingKind::Pointer)}),
+         "match (code, path.as_display(), ::quarvel::__private21::Var(p),) { (__field_code, __display_path, "
+         "__pointer_p,) => ::core::write!(__formatter, \"{__field_code:?} at {__display_path} {n}\", n = 1) }"},
         {"guard before a plain write", record("\"{self}\"", true, "", true),
          std::string(kGuard) + "::core::write!(__formatter, \"{self}\")"},
         {"guard before the binding match",
-         record("\"{self} {__display0}\"", true, "", true, {{"__display0", "_0.as_display()"}}),
+         record("\"{self} {__display0}\"", true, "", true, {bind("__display0", "_0", BindingKind::AsDisplay)}),
          std::string(kGuard) +
              "match (_0.as_display(),) { (__display0,) => ::core::write!(__formatter, \"{self} {__display0}\") }"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::norm(c.d.render(kFormatter)), test::norm(c.want));
+        EXPECT_EQ(test::norm(render_display(c.d, kFormatter)), test::norm(c.want));
     }
 }
 
 TEST(Render, RenderIntoAppendsWhatRenderReturns) {
     Display d = record("\"x {}\"", true, ", 1");
     TokenStream out = lex_fixed("let _ = 0;");
-    d.render_into(out, kFormatter);
-    EXPECT_EQ(test::norm(out), test::norm("let _ = 0; " + test::norm(d.render(kFormatter))));
+    render_display(d, kFormatter, out);
+    EXPECT_EQ(test::norm(out), test::norm("let _ = 0; " + test::norm(render_display(d, kFormatter))));
+}
+
+// A string kept as written gets stand-ins around the user's arguments; a
+// named one adds its comma unless the arguments end in one.
+TEST(Render, StandInArguments) {
+    struct Case {
+        const char* name;
+        const char* args;
+        uint32_t positionals;
+        Vec<const char*> names;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"positionals before the arguments", ", n = 1", 2, {}, ", &0u8, &0u8, n = 1"},
+        {"names after them", ", n = 1", 0, {"a", "b"}, ", n = 1, a = &0u8, b = &0u8"},
+        {"a trailing comma is reused", ", n = 1,", 0, {"a"}, ", n = 1, a = &0u8"},
+        {"names without arguments", "", 1, {"a"}, ", &0u8, a = &0u8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Display d = record("\"{a:Q}\"", true, c.args);
+        d.stand_in_positionals = c.positionals;
+        for (const char* n : c.names) d.stand_in_names.push_back(Ident{n, false, d.format_span});
+        TokenStream out = render_display(d, kFormatter);
+        EXPECT_EQ(test::norm(out), test::norm(std::string("::core::write!(__formatter, \"{a:Q}\" ") + c.want + ")"));
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (out[i].kind == Kind::Literal && out.text(i) == "0u8") {
+                EXPECT_EQ(out[i].span, d.format_span);
+            }
+        }
+    }
 }
 
 // What a token is in the output and where it is reported; call-site tokens
@@ -94,15 +125,12 @@ TEST(Render, SpansOfGuardLiteralArgumentsAndBindings) {
     d.arg_tokens = TokenStream();
     d.arg_tokens.push_punct(',', false, Span::input(10));
     d.arg_tokens.push_ident("n", Span::input(11));
-    TokenStream value;
-    value.push_ident("code", Span::input(21));
-    value.push_punct('.', false, Span::input(1));
-    value.push_ident("as_display", Span::input(1));
-    value.open(Delim::Paren, Span::input(1));
-    value.close();
-    d.match_bindings.emplace_back(Ident{"__display_code", false, Span::input(20)}, value);
+    d.bindings.push_back(
+        FieldBinding{Ident{"__display_code", false, Span::input(20)}, Ident{"code", false, Span::input(21)}, BindingKind::AsDisplay});
+    d.bindings.push_back(
+        FieldBinding{Ident{"__pointer_p", false, Span::input(30)}, Ident{"p", false, Span::input(31)}, BindingKind::Pointer});
 
-    TokenStream out = d.render(kFormatter);
+    TokenStream out = render_display(d, kFormatter);
     // The guard: every token and group at the format literal.
     const size_t guard_len = lex_fixed(kGuard).size();
     ASSERT_GT(out.size(), guard_len);
@@ -114,11 +142,12 @@ TEST(Render, SpansOfGuardLiteralArgumentsAndBindings) {
         }
     }
     // After it, only the bindings, the literal and the arguments keep their
-    // spans; everything the rendering writes is at the call site.
+    // spans; the `as_display` call is at the literal, everything else the
+    // rendering writes (the `Var` path too) at the call site.
     const uint32_t lit = Span::input(1).loc;
     const Vec<std::pair<std::string, uint32_t>> want = {
-        {"code", Span::input(21).loc}, {".", lit}, {"as_display", lit}, {"group", lit},
-        {"__display_code", Span::input(20).loc},
+        {"code", Span::input(21).loc}, {".", lit}, {"as_display", lit}, {"group", lit}, {"p", Span::input(31).loc},
+        {"__display_code", Span::input(20).loc}, {"__pointer_p", Span::input(30).loc},
         {"\"{self} {__display_code} {}\"", lit}, {",", Span::input(10).loc}, {"n", Span::input(11).loc},
     };
     EXPECT_EQ(user_spanned(out, guard_len), want);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "derive/ast.hpp"
+#include "derive/model.hpp"
 #include "derive/context.hpp"
 #include "syntax/tree.hpp"
 #include "tt/base.hpp"

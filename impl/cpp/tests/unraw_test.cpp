@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unordered_map>
 
 #include "derive/unraw.hpp"
 #include "tests/support.hpp"
@@ -117,7 +116,7 @@ TEST(MemberUnraw, DisplayTokensAndSpans) {
     EXPECT_EQ(s.at(out[1].span), "1:8");
 }
 
-TEST(MemberUnraw, EqualityAndHashing) {
+TEST(MemberUnraw, Equality) {
     auto named = [](const char* text, bool raw, Span span = Span::call_site()) {
         return MemberUnraw::named(IdentUnraw(Ident{text, raw, span}));
     };
@@ -131,17 +130,6 @@ TEST(MemberUnraw, EqualityAndHashing) {
     EXPECT_TRUE(named("source", false).equals_written("source"));
     EXPECT_FALSE(named("source", true).equals_written("source"));
 
-    std::unordered_map<MemberUnraw, int, MemberUnrawHash> positions;
-    positions.emplace(named("a", true), 0);
-    positions.emplace(MemberUnraw::unnamed(0, Span::call_site()), 1);
-    EXPECT_EQ(named("a", true).hash(), named("a", false).hash());
-    auto it = positions.find(named("a", false));
-    ASSERT_NE(it, positions.end());
-    EXPECT_EQ(it->second, 0);
-    it = positions.find(MemberUnraw::unnamed(0, Span::input(9)));
-    ASSERT_NE(it, positions.end());
-    EXPECT_EQ(it->second, 1);
-    EXPECT_EQ(positions.find(named("0", false)), positions.end());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "derive/lib.hpp"
+#include "derive/expand.hpp"
 #include "tools/layout.hpp"
 #include "tools/source_host.hpp"
 #include "tt/base.hpp"

@@ -1,10 +1,13 @@
-// The input model: the derive's own view of the annotated struct or enum.
-// It borrows the parsed item (generics, field and variant nodes, types,
-// attributes) and owns its attribute records and lists.
+// The input model: the derive's own view of the annotated struct or enum,
+// plain data built by model.cpp and checked by validate.cpp. It borrows the
+// parsed item (generics, field and variant nodes, types, attributes) and owns
+// its attribute records and lists.
 #pragma once
 
-#include "tt/base.hpp"
+#include <initializer_list>
 #include <string_view>
+
+#include "tt/base.hpp"
 
 #include "derive/attr.hpp"
 #include "derive/context.hpp"
@@ -35,33 +38,36 @@ struct Field {
     Status validate(const Context& cx) const;
 };
 
-struct Variant {
+// A struct's or a variant's fields, and the field that plays each role
+// (roles.cpp): the first one that does, or nothing.
+struct FieldList {
+    Vec<Field> fields;
+
+    // The first `#[from]` field.
+    const Field* from_field() const;
+    // The first `#[from]` or `#[source]` field, else the first field named `source`.
+    const Field* source_field() const;
+    // The first `#[backtrace]` field, else the first field of a backtrace type.
+    const Field* backtrace_field(const Context& cx) const;
+    // The backtrace field unless it is the from field itself.
+    const Field* distinct_backtrace_field(const Context& cx) const;
+};
+
+struct Variant : FieldList {
     const syntax::Variant* node = nullptr;
     Attrs attrs;
     Ident name;
-    Vec<Field> fields;
 
     static Result<Variant> from_parser(const Context& cx, const syntax::Variant& node, const ParamsInScope& scope);
-
-    const Field* from_field() const;
-    const Field* source_field() const;
-    const Field* backtrace_field(const Context& cx) const;
-    const Field* distinct_backtrace_field(const Context& cx) const;
     Status validate(const Context& cx) const;
 };
 
-struct Struct {
+struct Struct : FieldList {
     Attrs attrs;
     Ident name;
     const syntax::Generics* generics = nullptr;
-    Vec<Field> fields;
 
     static Result<Struct> from_parser(const Context& cx);
-
-    const Field* from_field() const;
-    const Field* source_field() const;
-    const Field* backtrace_field(const Context& cx) const;
-    const Field* distinct_backtrace_field(const Context& cx) const;
     Status validate(const Context& cx) const;
 };
 
@@ -73,24 +79,21 @@ struct Enum {
 
     static Result<Enum> from_parser(const Context& cx);
 
+    // Which implementations the enum gets (roles.cpp).
     bool has_display() const;
     bool has_source() const;
     bool has_backtrace(const Context& cx) const;
     Status validate(const Context& cx) const;
 };
 
-// Field roles over one field list; each gives the first field that plays the
-// role, or nothing.
-// The first `#[from]` field.
-const Field* from_field(const Vec<Field>& fields);
-// The first `#[from]` or `#[source]` field, else the first field named `source`.
-const Field* source_field(const Vec<Field>& fields);
-// The first `#[backtrace]` field, else the first field of a backtrace type.
-const Field* backtrace_field(const Context& cx, const Vec<Field>& fields);
-// The backtrace field unless it is the from field itself.
-const Field* distinct_backtrace_field(const Field& backtrace_field, const Field* from_field);
 // A path type whose last segment is `Backtrace` without arguments.
 bool type_is_backtrace(const Context& cx, syntax::TypeId ty);
+
+// How many leading underscores a generated name needs so that no field of
+// `fields` has it: `least`, unless a field is spelled like such a name
+// (underscores, then one of `words`), in which case one more than that field.
+size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<std::string_view> words,
+                             size_t least = 2);
 
 // A struct or an enum; unions are refused while it is built.
 struct Input {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "derive/valid.hpp"
+#include "derive/validate.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 

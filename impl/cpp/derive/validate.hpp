@@ -5,14 +5,10 @@
 
 #include "tt/base.hpp"
 
-#include "derive/ast.hpp"
+#include "derive/model.hpp"
 
 namespace qv {
 
-// The rules for the attributes of a struct, an enum or a variant.
-Status check_non_field_attrs(const Context& cx, const Attrs& attrs);
-// The rules for one field list taken as a whole.
-Status check_field_attrs(const Context& cx, const Vec<Field>& fields);
 // Whether a source type names a lifetime other than `'static`: in the last
 // path segment's arguments, recursively through type arguments, or as the
 // explicit lifetime of a reference.

@@ -1,8 +1,8 @@
-#include "derive/valid.hpp"
+#include "derive/validate.hpp"
 
 namespace qv {
 
-namespace valid_impl {
+namespace validate_detail {
 namespace {
 
 bool is_static(const Context& cx, TokenId lifetime_name) { return cx.ts().text(lifetime_name) == "static"; }
@@ -35,31 +35,7 @@ Error extra_from_field_error(const Context& cx, const Vec<Field>& fields, const 
                          "conversion by hand");
 }
 
-}  // namespace
-}  // namespace valid_impl
-
-bool contains_non_static_lifetime(const Context& cx, syntax::TypeId ty) {
-    using namespace valid_impl;
-    // A work list instead of recursion: any type argument found is looked at.
-    Vec<syntax::TypeId> work{ty};
-    while (!work.empty()) {
-        const syntax::Type& t = cx.type(work.back());
-        work.pop_back();
-        if (t.kind == syntax::TypeKind::Reference) {
-            if (t.lifetime.valid() && !is_static(cx, t.lifetime)) return true;
-            continue;
-        }
-        if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) continue;
-        const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
-        if (last.args != syntax::ArgsKind::Angle) continue;
-        for (const syntax::GenericArg& arg : cx.item.arena.args(last)) {
-            if (arg.kind == syntax::GenericArgKind::Lifetime && !is_static(cx, arg.lifetime)) return true;
-            if (arg.kind == syntax::GenericArgKind::Type) work.push_back(arg.type);
-        }
-    }
-    return false;
-}
-
+// The rules for the attributes of a struct, an enum or a variant.
 Status check_non_field_attrs(const Context& cx, const Attrs& attrs) {
     if (attrs.from)
         return attr_error(cx, *attrs.from->attribute,
@@ -84,8 +60,8 @@ Status check_non_field_attrs(const Context& cx, const Attrs& attrs) {
     return {};
 }
 
+// The rules for one field list taken as a whole.
 Status check_field_attrs(const Context& cx, const Vec<Field>& fields) {
-    using namespace valid_impl;
     const Field* from_field = nullptr;
     const Field* source_field = nullptr;
     const Field* backtrace_field = nullptr;
@@ -131,28 +107,53 @@ Status check_field_attrs(const Context& cx, const Vec<Field>& fields) {
     return {};
 }
 
+}  // namespace
+}  // namespace validate_detail
+
+bool contains_non_static_lifetime(const Context& cx, syntax::TypeId ty) {
+    using namespace validate_detail;
+    // A work list instead of recursion: any type argument found is looked at.
+    Vec<syntax::TypeId> work{ty};
+    while (!work.empty()) {
+        const syntax::Type& t = cx.type(work.back());
+        work.pop_back();
+        if (t.kind == syntax::TypeKind::Reference) {
+            if (t.lifetime.valid() && !is_static(cx, t.lifetime)) return true;
+            continue;
+        }
+        if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) continue;
+        const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
+        if (last.args != syntax::ArgsKind::Angle) continue;
+        for (const syntax::GenericArg& arg : cx.item.arena.args(last)) {
+            if (arg.kind == syntax::GenericArgKind::Lifetime && !is_static(cx, arg.lifetime)) return true;
+            if (arg.kind == syntax::GenericArgKind::Type) work.push_back(arg.type);
+        }
+    }
+    return false;
+}
+
 Status Input::validate(const Context& cx) const {
     if (strukt) return strukt->validate(cx);
     return enm->validate(cx);
 }
 
 Status Struct::validate(const Context& cx) const {
-    QV_TRY(check_non_field_attrs(cx, attrs));
+    QV_TRY(validate_detail::check_non_field_attrs(cx, attrs));
     if (attrs.transparent) {
         if (fields.size() != 1)
             return attr_error(cx, *attrs.transparent->attribute, "#[error(transparent)] requires exactly one field");
-        QV_TRY(valid_impl::check_transparent_source(cx, fields, "transparent error struct can't contain #[source]"));
+        QV_TRY(validate_detail::check_transparent_source(cx, fields, "transparent error struct can't contain #[source]"));
     }
     if (attrs.fmt)
         return attr_error(cx, *attrs.fmt->attribute,
                           "#[error(fmt = ...)] is only supported in enums; for a struct, handwrite your own Display impl");
-    QV_TRY(check_field_attrs(cx, fields));
+    QV_TRY(validate_detail::check_field_attrs(cx, fields));
     for (const Field& f : fields) QV_TRY(f.validate(cx));
     return {};
 }
 
 Status Enum::validate(const Context& cx) const {
-    QV_TRY(check_non_field_attrs(cx, attrs));
+    QV_TRY(validate_detail::check_non_field_attrs(cx, attrs));
     const bool display = has_display();
     for (const Variant& v : variants) {
         QV_TRY(v.validate(cx));
@@ -163,12 +164,12 @@ Status Enum::validate(const Context& cx) const {
 }
 
 Status Variant::validate(const Context& cx) const {
-    QV_TRY(check_non_field_attrs(cx, attrs));
+    QV_TRY(validate_detail::check_non_field_attrs(cx, attrs));
     if (attrs.transparent) {
         if (fields.size() != 1) return cx.error_over(node->range, "#[error(transparent)] requires exactly one field");
-        QV_TRY(valid_impl::check_transparent_source(cx, fields, "transparent variant can't contain #[source]"));
+        QV_TRY(validate_detail::check_transparent_source(cx, fields, "transparent variant can't contain #[source]"));
     }
-    QV_TRY(check_field_attrs(cx, fields));
+    QV_TRY(validate_detail::check_field_attrs(cx, fields));
     for (const Field& f : fields) QV_TRY(f.validate(cx));
     return {};
 }

@@ -1,6 +1,7 @@
-#include "derive/ast.hpp"
+#include "derive/model.hpp"
 
 #include "derive/generics.hpp"
+#include "derive/shorthand.hpp"
 
 namespace qv {
 
@@ -16,6 +17,7 @@ std::string_view to_string(ContainerKind k) {
     return "";
 }
 
+namespace model_detail {
 namespace {
 
 ContainerKind kind_of(syntax::FieldsKind k, ContainerKind named, ContainerKind tuple, ContainerKind unit) {
@@ -28,13 +30,14 @@ ContainerKind kind_of(syntax::FieldsKind k, ContainerKind named, ContainerKind t
 }
 
 }  // namespace
+}  // namespace model_detail
 
 ContainerKind container_from_struct(const syntax::Fields& body) {
-    return kind_of(body.kind, ContainerKind::Struct, ContainerKind::TupleStruct, ContainerKind::UnitStruct);
+    return model_detail::kind_of(body.kind, ContainerKind::Struct, ContainerKind::TupleStruct, ContainerKind::UnitStruct);
 }
 
 ContainerKind container_from_variant(const syntax::Variant& node) {
-    return kind_of(node.fields.kind, ContainerKind::StructVariant, ContainerKind::TupleVariant, ContainerKind::UnitVariant);
+    return model_detail::kind_of(node.fields.kind, ContainerKind::StructVariant, ContainerKind::TupleVariant, ContainerKind::UnitVariant);
 }
 
 Result<Field> Field::from_parser(const Context& cx, uint32_t position, const syntax::Field& node, const ParamsInScope& scope) {
@@ -60,7 +63,7 @@ Result<Variant> Variant::from_parser(const Context& cx, const syntax::Variant& n
     QV_TRY_ASSIGN(Attrs attrs, get(cx, node.attrs));
     Ident name = cx.ts().ident(node.ident);
     QV_TRY_ASSIGN(Vec<Field> fields, Field::multiple_from_parser(cx, node.fields.list, scope));
-    return Variant{&node, std::move(attrs), std::move(name), std::move(fields)};
+    return Variant{{std::move(fields)}, &node, std::move(attrs), std::move(name)};
 }
 
 Result<Struct> Struct::from_parser(const Context& cx) {
@@ -68,8 +71,8 @@ Result<Struct> Struct::from_parser(const Context& cx) {
     QV_TRY_ASSIGN(Attrs attrs, get(cx, item.attrs));
     ParamsInScope scope(cx, item.generics);
     QV_TRY_ASSIGN(Vec<Field> fields, Field::multiple_from_parser(cx, item.fields.list, scope));
-    if (attrs.display) QV_TRY(attrs.display->expand_shorthand(cx, fields, container_from_struct(item.fields)));
-    return Struct{std::move(attrs), cx.ts().ident(item.ident), &item.generics, std::move(fields)};
+    if (attrs.display) QV_TRY(expand_shorthand(cx, *attrs.display, fields, container_from_struct(item.fields)));
+    return Struct{{std::move(fields)}, std::move(attrs), cx.ts().ident(item.ident), &item.generics};
 }
 
 Result<Enum> Enum::from_parser(const Context& cx) {
@@ -85,19 +88,24 @@ Result<Enum> Enum::from_parser(const Context& cx) {
             v.attrs.transparent = attrs.transparent;
             v.attrs.fmt = attrs.fmt;
         }
-        if (v.attrs.display) QV_TRY(v.attrs.display->expand_shorthand(cx, v.fields, container_from_variant(node)));
+        if (v.attrs.display) QV_TRY(expand_shorthand(cx, *v.attrs.display, v.fields, container_from_variant(node)));
         variants.push_back(std::move(v));
     }
     return Enum{std::move(attrs), cx.ts().ident(item.ident), &item.generics, std::move(variants)};
 }
 
-bool Enum::has_display() const {
-    if (attrs.display || attrs.transparent || attrs.fmt) return true;
-    for (const Variant& v : variants)
-        if (v.attrs.display || v.attrs.fmt) return true;
-    for (const Variant& v : variants)
-        if (!v.attrs.transparent) return false;
-    return true;
+size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<std::string_view> words, size_t least) {
+    size_t need = least;
+    for (const Field& f : fields) {
+        if (!f.member.is_named()) continue;
+        std::string_view name = f.member.ident().bare();
+        size_t underscores = name.find_first_not_of('_');
+        if (underscores == std::string_view::npos || underscores + 1 < need) continue;
+        name.remove_prefix(underscores);
+        for (std::string_view w : words)
+            if (name.starts_with(w)) need = underscores + 1;
+    }
+    return need;
 }
 
 Result<Input> Input::from_parser(const Context& cx) {

@@ -1,14 +1,14 @@
-#include "derive/ast.hpp"
+#include "derive/model.hpp"
 
 namespace qv {
 
-const Field* from_field(const Vec<Field>& fields) {
+const Field* FieldList::from_field() const {
     for (const Field& f : fields)
         if (f.attrs.from) return &f;
     return nullptr;
 }
 
-const Field* source_field(const Vec<Field>& fields) {
+const Field* FieldList::source_field() const {
     for (const Field& f : fields)
         if (f.attrs.from || f.attrs.source) return &f;
     for (const Field& f : fields)
@@ -16,7 +16,7 @@ const Field* source_field(const Vec<Field>& fields) {
     return nullptr;
 }
 
-const Field* backtrace_field(const Context& cx, const Vec<Field>& fields) {
+const Field* FieldList::backtrace_field(const Context& cx) const {
     for (const Field& f : fields)
         if (f.attrs.backtrace) return &f;
     for (const Field& f : fields)
@@ -24,9 +24,11 @@ const Field* backtrace_field(const Context& cx, const Vec<Field>& fields) {
     return nullptr;
 }
 
-const Field* distinct_backtrace_field(const Field& backtrace_field, const Field* from_field) {
-    if (from_field && from_field->member == backtrace_field.member) return nullptr;
-    return &backtrace_field;
+const Field* FieldList::distinct_backtrace_field(const Context& cx) const {
+    const Field* backtrace = backtrace_field(cx);
+    const Field* from = from_field();
+    if (backtrace && from && from->member == backtrace->member) return nullptr;
+    return backtrace;
 }
 
 bool type_is_backtrace(const Context& cx, syntax::TypeId ty) {
@@ -45,20 +47,13 @@ Span Field::source_span() const {
     return member.span();
 }
 
-const Field* Struct::from_field() const { return qv::from_field(fields); }
-const Field* Struct::source_field() const { return qv::source_field(fields); }
-const Field* Struct::backtrace_field(const Context& cx) const { return qv::backtrace_field(cx, fields); }
-const Field* Struct::distinct_backtrace_field(const Context& cx) const {
-    const Field* bt = backtrace_field(cx);
-    return bt ? qv::distinct_backtrace_field(*bt, from_field()) : nullptr;
-}
-
-const Field* Variant::from_field() const { return qv::from_field(fields); }
-const Field* Variant::source_field() const { return qv::source_field(fields); }
-const Field* Variant::backtrace_field(const Context& cx) const { return qv::backtrace_field(cx, fields); }
-const Field* Variant::distinct_backtrace_field(const Context& cx) const {
-    const Field* bt = backtrace_field(cx);
-    return bt ? qv::distinct_backtrace_field(*bt, from_field()) : nullptr;
+bool Enum::has_display() const {
+    if (attrs.display || attrs.transparent || attrs.fmt) return true;
+    for (const Variant& v : variants)
+        if (v.attrs.display || v.attrs.fmt) return true;
+    for (const Variant& v : variants)
+        if (!v.attrs.transparent) return false;
+    return true;
 }
 
 bool Enum::has_source() const {

@@ -1,69 +1,18 @@
-#include "derive/fmt.hpp"
+#include "derive/shorthand.hpp"
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "derive/ast.hpp"
-#include "derive/display.hpp"
-#include "derive/expand.hpp"
-#include "derive/scan_expr.hpp"
+#include "derive/format_args.hpp"
 #include "derive/text_index.hpp"
 #include "derive/xid.hpp"
-#include "quote/quote.hpp"
 #include "tt/lit.hpp"
 
 namespace qv {
 
-// Its own namespace: the engine may be compiled as one translation unit.
-namespace fmt_detail {
+namespace shorthand_detail {
 namespace {
-
-// ---- Expressions, as far as the parser models them ------------------------
-
-// The parser is reduced: it keeps an expression as a verbatim run of token
-// trees up to a top-level comma and models no expression kinds.
-enum class ExprKind : uint8_t { Block, Verbatim };
-
-void skip_tree(Cursor& c) {
-    const Token* t = c.peek();
-    if (!t) return;
-    if (t->kind == Kind::Open) {
-        Cursor inner = c;
-        c.take_group(t->delim(), inner);
-    } else if (t->kind == Kind::Punct) {
-        c.eat_punct(t->ch);
-    } else if (t->kind == Kind::Ident) {
-        c.take_ident();
-    } else {
-        c.take_literal();
-    }
-}
-
-Result<ExprKind> parse_expr(Cursor& c) {
-    if (c.eof() || c.peek_punct(',')) return c.error("expected an expression");
-    while (!c.eof() && !c.peek_punct(',')) skip_tree(c);
-    return ExprKind::Verbatim;
-}
-
-// `=` that does not begin `==`.
-bool peek_assign(const Cursor& c) { return c.peek_punct('=') && !c.peek_op("=="); }
-
-// An identifier (keywords included) followed by such an `=`.
-bool peek_named_arg(const Cursor& c) {
-    if (!c.peek_ident()) return false;
-    Cursor t = c;
-    t.take_ident();
-    return peek_assign(t);
-}
-
-void consume_all(Cursor& c) {
-    while (!c.eof())
-        if (c.take_tree() == Cursor::npos) break;
-}
-
-// ---- Shorthand expansion --------------------------------------------------
 
 bool is_ascii_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -145,36 +94,6 @@ bool has_unknown_trait(std::string_view s) {
     return false;
 }
 
-// `&0u8` at `span`: a value every formatting trait accepts.
-void push_placeholder_value(Span span, TokenStream& out) {
-    out.push_punct('&', false, span);
-    out.push_literal("0u8", span);
-}
-
-// Sorts names with a stable merge sort and keeps the first of equal ones:
-// an argument list can be long, so no insertion one at a time.
-void sort_unique(Vec<IdentUnraw>& names) {
-    const size_t n = names.size();
-    for (size_t width = 1; width < n; width *= 2) {
-        Vec<IdentUnraw> merged;
-        merged.reserve(n);
-        for (size_t lo = 0; lo < n; lo += 2 * width) {
-            size_t mid = lo + width < n ? lo + width : n;
-            size_t hi = lo + 2 * width < n ? lo + 2 * width : n;
-            size_t i = lo, j = mid;
-            while (i < mid && j < hi) merged.push_back(std::move(names[j] < names[i] ? names[j++] : names[i++]));
-            while (i < mid) merged.push_back(std::move(names[i++]));
-            while (j < hi) merged.push_back(std::move(names[j++]));
-        }
-        names = std::move(merged);
-    }
-    Vec<IdentUnraw> unique;
-    unique.reserve(n);
-    for (IdentUnraw& name : names)
-        if (unique.empty() || unique.back() < name) unique.push_back(std::move(name));
-    names = std::move(unique);
-}
-
 // Binary search in sorted names.
 bool contains_sorted(const Vec<IdentUnraw>& names, const IdentUnraw& x) {
     size_t lo = 0, hi = names.size();
@@ -190,119 +109,9 @@ bool contains(const Vec<IdentUnraw>& names, const std::string& text, Span span) 
     return contains_sorted(names, IdentUnraw(Ident{text, false, span}));
 }
 
-}  // namespace
-}  // namespace fmt_detail
-
-// ---- Explicit named arguments -----------------------------------------------
-
-FmtArguments explicit_named_args(Cursor& input) {
-    Cursor exact = input;
-    if (Result<FmtArguments> r = try_explicit_named_args(exact)) {
-        input = exact;
-        return std::move(r).value();
-    }
-    Cursor tokens = input;
-    if (Result<FmtArguments> r = fallback_explicit_named_args(tokens)) {
-        input = tokens;
-        return std::move(r).value();
-    }
-    fmt_detail::consume_all(input);
-    return {};
-}
-
-Result<FmtArguments> try_explicit_named_args(Cursor& input) {
-    FmtArguments args;
-    int full = -1;  // whether the parser is full, asked once: -1 until then
-    while (!input.eof()) {
-        if (!input.eat_punct(',')) return input.error("expected `,`");
-        if (input.eof()) break;  // a trailing comma
-        Opt<Cursor> start;
-        if (fmt_detail::peek_named_arg(input)) {
-            QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(input));
-            input.eat_punct('=');
-            args.explicit_names.push_back(std::move(name));
-        } else {
-            start = input;
-        }
-        if (full < 0) full = is_parser_full() ? 1 : 0;
-        bool stepped = false;
-        if (full) {
-            Cursor trial = input;
-            if (fmt_detail::parse_expr(trial)) {
-                input = trial;
-                stepped = true;
-            }
-        }
-        if (!stepped) QV_TRY(scan_expr(input));
-        if (start && !args.first_positional) args.first_positional = between(*start, input);
-    }
-    fmt_detail::sort_unique(args.explicit_names);
-    return args;
-}
-
-Result<FmtArguments> fallback_explicit_named_args(Cursor& input) {
-    FmtArguments args;
-    while (!input.eof()) {
-        Cursor t = input;
-        if (t.eat_punct(',') && fmt_detail::peek_named_arg(t)) {
-            QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(t));
-            t.eat_punct('=');
-            args.explicit_names.push_back(std::move(name));
-            input = t;
-            continue;
-        }
-        if (input.take_tree() == Cursor::npos) break;
-    }
-    fmt_detail::sort_unique(args.explicit_names);
-    return args;
-}
-
-TokenStream between(const Cursor& begin, const Cursor& end) {
-    const TokenStream& ts = begin.stream();
-    TokenStream out;
-    size_t i = begin.raw_pos();
-    size_t e = end.raw_pos();
-    while (i < e) {
-        const Token& t = ts[i];
-        if (t.kind == Kind::Close) {  // leaving an invisible group
-            ++i;
-            continue;
-        }
-        size_t next = ts.next(i);
-        if (e < next) {  // the end lies inside this tree
-            if (t.is_open(Delim::None)) {
-                ++i;
-                continue;
-            }
-            if (out.empty()) out.append_range(ts, i, next);
-            break;
-        }
-        out.append_range(ts, i, next);
-        i = next;
-    }
-    return out;
-}
-
-bool is_parser_full() {
-    // `{ trait Trait {} }`: a block to a full parser.
-    TokenStream probe;
-    Span s = Span::call_site();
-    probe.open(Delim::Brace, s);
-    probe.push_ident("trait", s);
-    probe.push_ident("Trait", s);
-    probe.open(Delim::Brace, s);
-    probe.close();
-    probe.close();
-    Cursor c(probe);
-    Result<fmt_detail::ExprKind> expr = fmt_detail::parse_expr(c);
-    if (!expr) return false;
-    switch (expr.value()) {
-        case fmt_detail::ExprKind::Block: return true;
-        case fmt_detail::ExprKind::Verbatim: return false;
-    }
-    throw std::logic_error("unknown expression kind");
-}
-
+// Remove and return the longest leading run of identifier characters
+// (take_ident: XID_Continue, which the caller has checked starts with an
+// XID_Start or `_`), or of ASCII digits (take_int).
 std::string_view take_ident(std::string_view& read) {
     size_t n = 0;
     while (n < read.size()) {
@@ -317,16 +126,17 @@ std::string_view take_ident(std::string_view& read) {
 
 std::string_view take_int(std::string_view& read) {
     size_t n = 0;
-    while (n < read.size() && fmt_detail::is_ascii_digit(read[n])) ++n;
+    while (n < read.size() && is_ascii_digit(read[n])) ++n;
     std::string_view taken = read.substr(0, n);
     read.remove_prefix(n);
     return taken;
 }
 
-// ---- Shorthand expansion --------------------------------------------------
+}  // namespace
+}  // namespace shorthand_detail
 
-Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, ContainerKind container) {
-    TokenStream arg_copy = arg_tokens;
+Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, ContainerKind container) {
+    TokenStream arg_copy = d.arg_tokens;
     Cursor arg_cursor(arg_copy);
     FmtArguments args = explicit_named_args(arg_cursor);
 
@@ -334,17 +144,17 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
     for (const Field& f : fields)
         if (!f.member.is_named()) positional_allowed = false;
 
-    const Span lit = format_span;
+    const Span lit = d.format_span;
     // Generated locals start with underscores and one of these words; with
     // enough underscores no field of the list shares the name.
     const size_t underscores = generated_underscores(fields, {"display", "field", "pointer"});
-    Opt<std::string> value = str_value(format_text);
+    Opt<std::string> value = str_value(d.format_text);
     if (!value) return {};  // not a plain string (a suffix): the compiler rejects it in the call
     std::string_view read = *value;
     std::string out;
     bool bare_seen = false;
     bool self_displayed = false;
-    Vec<std::pair<Ident, TokenStream>> bindings;
+    Vec<FieldBinding> bindings;
     // Per field: the traits its placeholders ask for (bit per Trait) and the
     // kinds of local already bound for it (display, pointer, other).
     struct FieldUse {
@@ -363,19 +173,19 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
     // which a rewrite would move: such a string goes to the compiler as
     // written, each field it names given as an argument that formats with
     // any trait, so that error is the only one.
-    const bool verbatim = fmt_detail::has_unknown_trait(read);
+    const bool verbatim = shorthand_detail::has_unknown_trait(read);
     Vec<bool> field_named;
     if (verbatim)
         for (size_t i = 0; i < fields.size(); ++i) field_named.push_back(false);
     Vec<Ident> named_fields;
     uint32_t positional_count = 0;  // one past the highest positional field named
 
-    if (read.find('}') != std::string_view::npos) needs_write_macro = true;
+    if (read.find('}') != std::string_view::npos) d.needs_write_macro = true;
 
     while (true) {
         size_t brace = read.find('{');
         if (brace == std::string_view::npos) break;
-        needs_write_macro = true;
+        d.needs_write_macro = true;
         out.append(read.substr(0, brace + 1));
         read.remove_prefix(brace + 1);
         if (!read.empty() && read.front() == '{') {  // `{{`
@@ -389,26 +199,26 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
         if (read.empty()) return {};  // a lone `{` at the end
         Opt<MemberUnraw> member;
         char first = read.front();
-        if (fmt_detail::is_ascii_digit(first)) {
-            std::string_view digits = take_int(read);
+        if (shorthand_detail::is_ascii_digit(first)) {
+            std::string_view digits = shorthand_detail::take_int(read);
             if (!positional_allowed && args.first_positional) {
                 const TokenStream& pos = *args.first_positional;
                 return Error::over(pos, 0, pos.size(),
                                    "ambiguous reference to positional arguments by number in a " +
                                        std::string(to_string(container)) + "; change this to a named argument");
             }
-            Opt<uint32_t> index = fmt_detail::to_index(digits);
+            Opt<uint32_t> index = shorthand_detail::to_index(digits);
             if (!index) return {};  // too large for the compiler's argument index
             member = MemberUnraw::unnamed(*index, lit);
         } else if (is_xid_start(first_code_point(read).value)) {
             if (read.starts_with("r#")) continue;  // a raw placeholder stays as written
-            std::string name(take_ident(read));
+            std::string name(shorthand_detail::take_ident(read));
             if (name == "_") {
                 out += name;
                 continue;
             }
             IdentUnraw ident(Ident{name, false, lit});
-            if (fmt_detail::contains_sorted(args.explicit_names, ident)) {  // the user's own argument
+            if (shorthand_detail::contains_sorted(args.explicit_names, ident)) {  // the user's own argument
                 out += name;
                 continue;
             }
@@ -422,7 +232,7 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
         size_t close = read.find('}');
         if (close == std::string_view::npos) return {};  // a placeholder without its `}`
         std::string_view format_spec = read.substr(0, close);
-        Trait trait = fmt_detail::trait_of(format_spec);
+        Trait trait = shorthand_detail::trait_of(format_spec);
         bool bare = format_spec.empty();
         if (bare) bare_seen = true;
 
@@ -460,8 +270,8 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
         FieldUse& use = uses[position];
         use.traits = static_cast<uint16_t>(use.traits | (1u << static_cast<unsigned>(trait)));
 
-        std::string local = fmt_detail::local_name(underscores, bare, trait, *member);
-        while (fmt_detail::contains(args.explicit_names, local, lit)) {
+        std::string local = shorthand_detail::local_name(underscores, bare, trait, *member);
+        while (shorthand_detail::contains(args.explicit_names, local, lit)) {
             std::string bumped = "_";
             bumped += local;
             local = std::move(bumped);
@@ -473,53 +283,35 @@ Status Display::expand_shorthand(const Context&, const Vec<Field>& fields, Conta
         use.locals = static_cast<uint8_t>(use.locals | kind);
 
         // Located at the format string, resolving like the field's own name.
-        Span value_span = lit.resolved_at(fields[position].member.span());
-        Ident value_ident = member->is_named() ? member->ident().to_local()
+        Ident field_ident = member->is_named() ? member->ident().to_local()
                                                : Ident{positional_local(member->index()), false, lit};
-        value_ident.span = value_span;
-        TokenStream value_tokens;
-        if (bare) {
-            value_tokens = quote_spanned(lit, "#v.as_display()", {{"v", value_ident}});
-        } else if (trait == Trait::Pointer) {
-            value_tokens = quote("::quarvel::#private::Var(#v)", {{"private", Private{}}, {"v", value_ident}});
-        } else {
-            value_tokens.push_ident(value_ident);
-        }
-        bindings.emplace_back(IdentUnraw(Ident{local, false, lit}).to_local(), std::move(value_tokens));
+        field_ident.span = lit.resolved_at(fields[position].member.span());
+        const BindingKind binding = bare ? BindingKind::AsDisplay
+                                    : trait == Trait::Pointer ? BindingKind::Pointer
+                                                              : BindingKind::Plain;
+        bindings.push_back(FieldBinding{IdentUnraw(Ident{local, false, lit}).to_local(), std::move(field_ident), binding});
     }
 
-    recursive_self_display = self_displayed;
+    d.recursive_self_display = self_displayed;
     if (self_displayed) {  // the guard function is named like no field
-        recursion_guard.assign(generated_underscores(fields, {"fmt"}, 1), '_');
-        recursion_guard += "fmt";
+        d.recursion_guard.assign(generated_underscores(fields, {"fmt"}, 1), '_');
+        d.recursion_guard += "fmt";
     }
     if (verbatim) {
-        TokenStream args;
-        for (uint32_t i = 0; i < positional_count; ++i) {
-            args.push_punct(',', false, lit);
-            fmt_detail::push_placeholder_value(lit, args);
-        }
-        args.append(arg_tokens);
-        for (const Ident& name : named_fields) {
-            if (args.empty() || !args[args.size() - 1].is_punct(',')) args.push_punct(',', false, lit);
-            Ident at_lit = name;
-            at_lit.span = lit;
-            args.push_ident(at_lit);
-            args.push_punct('=', false, lit);
-            fmt_detail::push_placeholder_value(lit, args);
-        }
-        arg_tokens = std::move(args);
+        d.stand_in_positionals = positional_count;
+        for (Ident& name : named_fields) name.span = lit;
+        d.stand_in_names = std::move(named_fields);
         return {};
     }
 
     out.append(read);
-    format_text = string_literal(out);
-    uses_as_display = bare_seen;
-    field_bounds.clear();
+    d.format_text = string_literal(out);
+    d.uses_as_display = bare_seen;
+    d.field_bounds.clear();
     for (size_t i = 0; i < uses.size(); ++i)
         for (unsigned t = 0; t <= static_cast<unsigned>(Trait::UpperExp); ++t)
-            if (uses[i].traits & (1u << t)) field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
-    match_bindings = std::move(bindings);
+            if (uses[i].traits & (1u << t)) d.field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
+    d.bindings = std::move(bindings);
     return {};
 }
 

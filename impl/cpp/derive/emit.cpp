@@ -1,0 +1,90 @@
+#include "derive/emit.hpp"
+
+#include "quote/quote.hpp"
+#include "syntax/parse.hpp"
+
+namespace qv {
+
+namespace emit_detail {
+namespace {
+
+// `T` of a type written as a path ending in `Option<T>`.
+Opt<syntax::TypeId> type_parameter_of_option(const Context& cx, syntax::TypeId ty) {
+    const syntax::Type& t = cx.type(ty);
+    if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) return nullopt;
+    const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
+    const Token& id = cx.ts()[last.ident];
+    if (id.raw() || cx.ts().text(last.ident) != "Option") return nullopt;
+    if (last.args != syntax::ArgsKind::Angle || last.angle_args.size() != 1) return nullopt;
+    const syntax::GenericArg& a = cx.item.arena.args(last)[0];
+    if (a.kind != syntax::GenericArgKind::Type) return nullopt;
+    return a.type;
+}
+
+}  // namespace
+}  // namespace emit_detail
+
+void to_tokens(Private, TokenStream& out) { out.push_ident("__private21", Span::call_site()); }
+
+void to_tokens(Trait t, TokenStream& out) {
+    static const char* const names[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
+                                        "Pointer", "Binary",  "LowerExp", "UpperExp"};
+    Span s = Span::call_site();
+    out.push_op("::", s);
+    out.push_ident("core", s);
+    out.push_op("::", s);
+    out.push_ident("fmt", s);
+    out.push_op("::", s);
+    out.push_ident(names[static_cast<int>(t)], s);
+}
+
+TokenStream trait_path(Trait t) {
+    TokenStream out;
+    to_tokens(t, out);
+    return out;
+}
+
+Ident call_site_ident(const Ident& ident) {
+    Ident out = ident;
+    out.span = ident.span.resolved_at(Span::call_site());
+    return out;
+}
+
+ImplHeader impl_header(const Context& cx, const Ident& name, const syntax::Generics& generics) {
+    ImplHeader h;
+    h.ty = call_site_ident(name);
+    syntax::impl_generics_to(cx.ts(), generics, h.impl_generics);
+    syntax::ty_generics_to(cx.ts(), generics, h.ty_generics);
+    return h;
+}
+
+void open_display_impl(TokenStream& out, const ImplHeader& header, const TokenStream& where_clause,
+                       const Ident& formatter, const TokenStream& fn_attrs) {
+    const Span cs = Span::call_site();
+    quote_into(out, cs,
+               "#[allow(unused_qualifications)]\n"
+               "#[automatically_derived]\n"
+               "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause",
+               {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
+                {"where_clause", where_clause}});
+    out.open(Delim::Brace, cs);
+    out.append(fn_attrs);
+    quote_into(out, cs, "fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result",
+               {{"formatter", formatter}});
+    out.open(Delim::Brace, cs);
+}
+
+TokenStream type_tokens(const Context& cx, syntax::TypeId ty) {
+    TokenStream out;
+    syntax::range_to(cx.ts(), cx.type(ty).range, out);
+    return out;
+}
+
+bool type_is_option(const Context& cx, syntax::TypeId ty) { return emit_detail::type_parameter_of_option(cx, ty).has_value(); }
+
+TokenStream unoptional_type(const Context& cx, syntax::TypeId ty) {
+    auto inner = emit_detail::type_parameter_of_option(cx, ty);
+    return type_tokens(cx, inner ? *inner : ty);
+}
+
+}  // namespace qv

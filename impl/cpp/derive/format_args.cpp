@@ -1,0 +1,313 @@
+#include "derive/format_args.hpp"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "derive/scan_expr.hpp"
+#include "tt/keywords.hpp"
+#include "tt/lit.hpp"
+
+namespace qv {
+
+namespace format_args_detail {
+namespace {
+
+// ---- Explicit named arguments -----------------------------------------------
+
+// `=` that does not begin `==`.
+bool peek_assign(const Cursor& c) { return c.peek_punct('=') && !c.peek_op("=="); }
+
+// An identifier (keywords included) followed by such an `=`.
+bool peek_named_arg(const Cursor& c) {
+    if (!c.peek_ident()) return false;
+    Cursor t = c;
+    t.take_ident();
+    return peek_assign(t);
+}
+
+void consume_all(Cursor& c) {
+    while (!c.eof())
+        if (c.take_tree() == Cursor::npos) break;
+}
+
+// Sorts names with a stable merge sort and keeps the first of equal ones:
+// an argument list can be long, so no insertion one at a time.
+void sort_unique(Vec<IdentUnraw>& names) {
+    const size_t n = names.size();
+    for (size_t width = 1; width < n; width *= 2) {
+        Vec<IdentUnraw> merged;
+        merged.reserve(n);
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            size_t mid = lo + width < n ? lo + width : n;
+            size_t hi = lo + 2 * width < n ? lo + 2 * width : n;
+            size_t i = lo, j = mid;
+            while (i < mid && j < hi) merged.push_back(std::move(names[j] < names[i] ? names[j++] : names[i++]));
+            while (i < mid) merged.push_back(std::move(names[i++]));
+            while (j < hi) merged.push_back(std::move(names[j++]));
+        }
+        names = std::move(merged);
+    }
+    Vec<IdentUnraw> unique;
+    unique.reserve(n);
+    for (IdentUnraw& name : names)
+        if (unique.empty() || unique.back() < name) unique.push_back(std::move(name));
+    names = std::move(unique);
+}
+
+// The token trees from `begin` up to `end`, two positions in one stream.
+TokenStream between(const Cursor& begin, const Cursor& end) {
+    const TokenStream& ts = begin.stream();
+    TokenStream out;
+    size_t i = begin.raw_pos();
+    size_t e = end.raw_pos();
+    while (i < e) {
+        const Token& t = ts[i];
+        if (t.kind == Kind::Close) {  // leaving an invisible group
+            ++i;
+            continue;
+        }
+        size_t next = ts.next(i);
+        if (e < next) {  // the end lies inside this tree
+            if (t.is_open(Delim::None)) {
+                ++i;
+                continue;
+            }
+            if (out.empty()) out.append_range(ts, i, next);
+            break;
+        }
+        out.append_range(ts, i, next);
+        i = next;
+    }
+    return out;
+}
+
+// One argument at a time, stepping over each value as an expression.
+Result<FmtArguments> try_explicit_named_args(Cursor& input) {
+    FmtArguments args;
+    while (!input.eof()) {
+        if (!input.eat_punct(',')) return input.error("expected `,`");
+        if (input.eof()) break;  // a trailing comma
+        const Cursor start = input;
+        const bool named = peek_named_arg(input);
+        if (named) {
+            QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(input));
+            input.eat_punct('=');
+            args.explicit_names.push_back(std::move(name));
+        }
+        QV_TRY(scan_expr(input));
+        if (!named && !args.first_positional) args.first_positional = between(start, input);
+    }
+    sort_unique(args.explicit_names);
+    return args;
+}
+
+// `, name =` sequences at the top level, every other token tree skipped.
+Result<FmtArguments> fallback_explicit_named_args(Cursor& input) {
+    FmtArguments args;
+    while (!input.eof()) {
+        Cursor t = input;
+        if (t.eat_punct(',') && peek_named_arg(t)) {
+            QV_TRY_ASSIGN(IdentUnraw name, parse_ident_unraw(t));
+            t.eat_punct('=');
+            args.explicit_names.push_back(std::move(name));
+            input = t;
+            continue;
+        }
+        if (input.take_tree() == Cursor::npos) break;
+    }
+    sort_unique(args.explicit_names);
+    return args;
+}
+
+// ---- Field references -------------------------------------------------------
+
+// A field index written as an integer literal: unsuffixed and within 32 bits.
+Result<uint32_t> field_index(std::string_view text, Span span) {
+    auto lit = int_parts(text);
+    if (!lit || !lit->suffix.empty()) return Error(span, "expected unsuffixed integer");
+    auto value = to_u32(*lit);
+    if (!value) return Error(span, "number too large to fit in target type");
+    return *value;
+}
+
+// Whether the stream ends in a `-` joined to what follows.
+bool follows_hyphen(const TokenStream& tokens) {
+    if (tokens.empty()) return false;
+    const Token& last = tokens[tokens.size() - 1];
+    return last.is_punct('-') && last.joint();
+}
+
+// Whether the stream ends in `::`.
+bool follows_path_sep(const TokenStream& tokens) {
+    size_t n = tokens.size();
+    if (n < 2) return false;
+    return tokens[n - 2].is_punct(':') && tokens[n - 2].joint() && tokens[n - 1].is_punct(':');
+}
+
+bool is_integer_literal(std::string_view text) { return int_parts(text).has_value(); }
+
+bool starts_with_digit(std::string_view text) { return !text.empty() && text[0] >= '0' && text[0] <= '9'; }
+
+// `0.1` read as the two field indexes of `.0.1`.
+Opt<std::pair<uint32_t, uint32_t>> index_pair(std::string_view text) {
+    size_t dot = text.find('.');
+    if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) return nullopt;
+    auto first = field_index(text.substr(0, dot), Span::call_site());
+    auto second = field_index(text.substr(dot + 1), Span::call_site());
+    if (!first || !second) return nullopt;
+    return std::make_pair(first.value(), second.value());
+}
+
+bool starts_expression_keyword(const Token& t, std::string_view text) {
+    if (t.kind != Kind::Ident || t.raw()) return false;
+    return is_keyword(text, BeginsExpr);
+}
+
+bool starts_expression_punct(const Token& t) {
+    if (t.kind != Kind::Punct) return false;
+    for (char c : std::string_view("+&!^,/=<|%;*-"))
+        if (t.ch == c) return true;
+    return false;
+}
+
+// One group level of the rewrite: its input, whether the next token begins an
+// expression, and the depth of open turbofish lists.
+struct Level {
+    Cursor input;
+    bool begin_expr;
+    int depth = 0;
+};
+
+// `.name`: the local `name`, which the caller copies next. A keyword that is
+// not raw names no field.
+bool take_named_field(Cursor& c) {
+    const Token* after = c.peek_nth(1);
+    if (!after || after->kind != Kind::Ident) return false;
+    Cursor probe = c;
+    probe.eat_punct('.');
+    if (!after->raw() && is_reserved_word(probe.stream().text(probe.peek_index()))) return false;
+    c = probe;
+    return true;
+}
+
+// `.0` as the local `_0`, and `.0.1`, one literal to the lexer, as `_0.1`.
+Result<bool> take_index_field(Cursor& c, TokenStream& out) {
+    const Token* after = c.peek_nth(1);
+    if (!after || after->kind != Kind::Literal) return false;
+    Cursor probe = c;
+    probe.eat_punct('.');
+    const size_t lit = probe.peek_index();
+    const std::string_view text = probe.stream().text(lit);
+    const Span span = probe.stream()[lit].span;
+    if (is_integer_literal(text)) {
+        probe.take_literal();
+        QV_TRY_ASSIGN(uint32_t index, field_index(text, span));
+        out.push_ident(positional_local(index), span);
+        c = probe;
+        return true;
+    }
+    if (!starts_with_digit(text)) return false;
+    Opt<std::pair<uint32_t, uint32_t>> pair = index_pair(text);
+    if (!pair) return false;
+    probe.take_literal();
+    out.push_ident(positional_local(pair->first), span);
+    out.push_punct('.', false, span);
+    out.push_literal(std::to_string(pair->second), span);
+    c = probe;
+    return true;
+}
+
+// `.name`, `.0` or `.0.1` at `c`, which starts an expression: advances past
+// it and writes what it becomes, or reports that it is no field reference.
+Result<bool> take_field_reference(Cursor& c, TokenStream& out) {
+    if (take_named_field(c)) return true;
+    return take_index_field(c, out);
+}
+
+// Whether `t` closes a turbofish list; keeps the level's count of open lists.
+bool track_turbofish(Level& level, const Token& t, const TokenStream& out) {
+    if (t.is_punct('<')) {
+        if (level.depth > 0) level.depth++;
+        else if (follows_path_sep(out)) level.depth = 1;
+    } else if (level.depth > 0 && t.is_punct('>') && !follows_hyphen(out)) {
+        level.depth--;
+        return true;
+    }
+    return false;
+}
+
+// Whether an expression may begin after `t` (`text` for an identifier).
+bool begins_expr_after(const Token& t, std::string_view text, bool closes_turbofish) {
+    return starts_expression_keyword(t, text) || (t.is_punct('>') ? !closes_turbofish : starts_expression_punct(t));
+}
+
+}  // namespace
+}  // namespace format_args_detail
+
+FmtArguments explicit_named_args(Cursor& input) {
+    Cursor exact = input;
+    if (Result<FmtArguments> r = format_args_detail::try_explicit_named_args(exact)) {
+        input = exact;
+        return std::move(r).value();
+    }
+    Cursor tokens = input;
+    if (Result<FmtArguments> r = format_args_detail::fallback_explicit_named_args(tokens)) {
+        input = tokens;
+        return std::move(r).value();
+    }
+    format_args_detail::consume_all(input);
+    return {};
+}
+
+// Groups are walked with an explicit stack of levels, so nesting costs no
+// native stack. Every level writes into the one output stream; the Open entry
+// of the current group never looks like a `-` or `:`, so the look-behind tests
+// see exactly the tokens of the current group.
+Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr) {
+    using namespace format_args_detail;
+    const TokenStream& ts = input.stream();
+    TokenStream out;
+    Vec<Level> stack;
+    stack.push_back(Level{input, begin_expr});
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        Cursor& c = level.input;
+        if (c.eof()) {  // the end of a group
+            if (stack.size() == 1) input = c;
+            stack.pop_back();
+            if (!stack.empty()) out.close();
+            continue;
+        }
+        if (c.peek_none_group()) {  // copied whole, never rewritten
+            size_t i = c.take_tree();
+            out.append_range(ts, i, ts.next(i));
+            level.begin_expr = false;
+            continue;
+        }
+        const size_t i = c.peek_index();
+        const Token& t = ts[i];
+        if (level.begin_expr && t.is_punct('.')) {
+            QV_TRY_ASSIGN(bool rewritten, take_field_reference(c, out));
+            if (rewritten) {
+                level.begin_expr = false;
+                continue;
+            }
+        }
+        const bool closes = track_turbofish(level, t, out);
+        level.begin_expr = begins_expr_after(t, t.kind == Kind::Ident ? ts.text(i) : std::string_view(), closes);
+        if (t.kind == Kind::Open) {
+            Cursor inner = c;
+            size_t open = 0;
+            c.take_group(t.delim(), inner, &open);
+            out.open(t.delim(), ts[open].whole);
+            stack.push_back(Level{inner, true});  // invalidates `level`
+            continue;
+        }
+        c.take_tree();
+        out.append_range(ts, i, i + 1);
+    }
+    return out;
+}
+
+}  // namespace qv
