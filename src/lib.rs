@@ -378,9 +378,10 @@
 //! # Building: a C++ compiler
 //!
 //! The derive's engine is written in C++ and compiled by the build script of
-//! `quarvel-impl`, so building needs a C++20 compiler besides Rust (found as
-//! the `cc` crate finds one: `CXX`, else `c++`, `g++` or `clang++`, or MSVC on
-//! Windows). It is compiled once per clean build, as one translation unit.
+//! `quarvel-impl`, so building needs a C++20 compiler besides Rust. On Unix
+//! hosts it is the compiler `HOST_CXX` or `CXX` names, else `clang++` when it
+//! builds the engine, else `c++`; on Windows the `cc` crate finds MSVC or
+//! MinGW. It is compiled once per clean build, as one translation unit.
 //!
 //! # Seeing the expansion
 //!
