@@ -6,7 +6,9 @@
 #             host build of the proc-macro must not use;
 #   host      HOST_CXX and HOST_CXXFLAGS, which win over the plain ones;
 #   breaking  a flag the engine cannot override, named in one line;
-#   missing   no compiler, which says what to install.
+#   missing   no compiler, which says what to install;
+#   clang     no compiler named: clang++ builds the engine;
+#   fallback  no compiler named and a clang++ that fails: c++ builds it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +27,18 @@ cat >"$tools/host-c++" <<EOF
 echo "\$*" >>"$tools/host.log"
 exec c++ "\$@"
 EOF
-chmod +x "$tools/cross-c++" "$tools/host-c++"
+mkdir "$tools/clang" "$tools/broken"
+cat >"$tools/clang/clang++" <<EOF
+#!/bin/sh
+echo "\$*" >>"$tools/clang.log"
+exec $(command -v clang++) "\$@"
+EOF
+cat >"$tools/broken/clang++" <<EOF
+#!/bin/sh
+echo "\$*" >>"$tools/broken.log"
+exit 1
+EOF
+chmod +x "$tools/cross-c++" "$tools/host-c++" "$tools/clang/clang++" "$tools/broken/clang++"
 
 check() {
     local case=$1
@@ -38,6 +51,8 @@ check cross CXX="$tools/cross-c++" CXXFLAGS=-mcpu=cortex-a72 AR=false & cross=$!
 check host HOST_CXX="$tools/host-c++" HOST_CXXFLAGS=-DQUARVEL_HOST_FLAG CXX=false CXXFLAGS=-bad & host=$!
 check breaking CXXFLAGS="-O1 -nostdinc++" & breaking=$!
 check missing HOST_CXX=quarvel-no-such-compiler & missing=$!
+check clang PATH="$tools/clang:$PATH" & clang=$!
+check fallback PATH="$tools/broken:$PATH" & fallback=$!
 
 failed=0
 expect() {
@@ -60,5 +75,15 @@ grep -q -e -DQUARVEL_HOST_FLAG "$tools/host.log" 2>/dev/null || {
 }
 expect breaking "$breaking" fails 'the flag `-nostdinc++` in CXXFLAGS breaks the engine'
 expect missing "$missing" fails 'no C++ compiler `quarvel-no-such-compiler` found; install a C++20 compiler'
-[ "$failed" -eq 0 ] && echo "build-env: 5 environments behave"
+expect clang "$clang" ok ''
+[ -s "$tools/clang.log" ] || {
+    echo "build-env: case clang: clang++ did not build the engine"
+    failed=1
+}
+expect fallback "$fallback" ok ''
+[ -s "$tools/broken.log" ] || {
+    echo "build-env: case fallback: clang++ was not tried first"
+    failed=1
+}
+[ "$failed" -eq 0 ] && echo "build-env: 7 environments behave"
 exit "$failed"
