@@ -11,7 +11,7 @@
 #   5. the Rust tests again with the unstable request API enabled (backtrace
 #      provision), on the stable compiler with RUSTC_BOOTSTRAP=1 for that run
 #      only and in a target directory of its own;
-#   6. rustfmt's check and clippy with warnings denied.
+#   6. rustfmt's and clang-format's checks and clippy with warnings denied.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +32,7 @@ install_packages() {
     command -v cmake >/dev/null || missing+=(cmake)
     command -v ninja >/dev/null || missing+=(ninja-build)
     command -v clang++ >/dev/null || missing+=(clang)
+    command -v clang-format >/dev/null || missing+=(clang-format)
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
     [ ${#missing[@]} -eq 0 ] || apt_install "${missing[@]}"
     # The sanitizer and libFuzzer runtimes come in the package of the clang
@@ -76,8 +77,15 @@ cargo test --workspace
 step "Rust tests of the request API (RUSTC_BOOTSTRAP=1 for this run only)"
 RUSTC_BOOTSTRAP=1 cargo test --workspace --target-dir target/request
 
-step "rustfmt and clippy"
+step "rustfmt, clang-format and clippy"
 cargo fmt --all -- --check
+# Layouts differ between clang-format releases; the tree is kept with 14.
+format_major=$(clang-format --version | sed -E 's/.*version ([0-9]+).*/\1/')
+if [ "$format_major" = 14 ]; then
+    git ls-files 'impl/cpp/*.cpp' 'impl/cpp/*.hpp' | xargs clang-format --dry-run --Werror
+else
+    echo "clang-format $format_major is not 14, the release the C++ layout is kept with: layout not checked"
+fi
 cargo clippy --workspace --all-targets -- -D warnings
 
 echo

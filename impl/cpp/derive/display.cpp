@@ -121,9 +121,9 @@ Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, con
     } else if (input.attrs.display) {
         const Display& d = *input.attrs.display;
         requests = d.field_bounds;
-        quote_into(body, Span::call_site(),
-                   "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self;",
-                   {{"use_as_display", display_detail::use_as_display(d.uses_as_display)}, {"pat", fields_pat(input.fields)}});
+        quote_into(
+            body, Span::call_site(), "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self;",
+            {{"use_as_display", display_detail::use_as_display(d.uses_as_display)}, {"pat", fields_pat(input.fields)}});
         render_display(d, formatter, body);
     } else {
         return nullopt;
@@ -159,13 +159,14 @@ Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const I
     TokenStream out;
     display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
                  [&](TokenStream& o) {
-                     quote_into(o, Span::call_site(),
-                                "#use_as_display\n"
-                                "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]\n"
-                                "match #deref self { #arms }\n",
-                                {{"use_as_display", display_detail::use_as_display(needs_as_display)},
-                                 {"deref", deref},
-                                 {"arms", arms}});
+                     quote_into(
+                         o, Span::call_site(),
+                         "#use_as_display\n"
+                         "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]\n"
+                         "match #deref self { #arms }\n",
+                         {{"use_as_display", display_detail::use_as_display(needs_as_display)},
+                          {"deref", deref},
+                          {"arms", arms}});
                  });
     return out;
 }

@@ -65,7 +65,9 @@ void open_display_impl(TokenStream& out, const ImplHeader& header, const TokenSt
                "#[allow(unused_qualifications)]\n"
                "#[automatically_derived]\n"
                "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause",
-               {{"impl_generics", header.impl_generics}, {"ty", header.ty}, {"ty_generics", header.ty_generics},
+               {{"impl_generics", header.impl_generics},
+                {"ty", header.ty},
+                {"ty_generics", header.ty_generics},
                 {"where_clause", where_clause}});
     out.open(Delim::Brace, cs);
     out.append(fn_attrs);
@@ -80,7 +82,9 @@ TokenStream type_tokens(const Context& cx, syntax::TypeId ty) {
     return out;
 }
 
-bool type_is_option(const Context& cx, syntax::TypeId ty) { return emit_detail::type_parameter_of_option(cx, ty).has_value(); }
+bool type_is_option(const Context& cx, syntax::TypeId ty) {
+    return emit_detail::type_parameter_of_option(cx, ty).has_value();
+}
 
 TokenStream unoptional_type(const Context& cx, syntax::TypeId ty) {
     auto inner = emit_detail::type_parameter_of_option(cx, ty);

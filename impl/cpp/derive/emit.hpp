@@ -35,8 +35,8 @@ ImplHeader impl_header(const Context& cx, const Ident& name, const syntax::Gener
 void open_display_impl(TokenStream& out, const ImplHeader& header, const TokenStream& where_clause,
                        const Ident& formatter, const TokenStream& fn_attrs);
 template <class WriteBody>
-void display_impl(TokenStream& out, const ImplHeader& header, const TokenStream& where_clause,
-                  const Ident& formatter, const TokenStream& fn_attrs, WriteBody&& write_body) {
+void display_impl(TokenStream& out, const ImplHeader& header, const TokenStream& where_clause, const Ident& formatter,
+                  const TokenStream& fn_attrs, WriteBody&& write_body) {
     open_display_impl(out, header, where_clause, formatter, fn_attrs);
     write_body(out);
     out.close();  // the method's body

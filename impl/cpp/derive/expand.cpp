@@ -229,9 +229,9 @@ void push_variant_provide_arm(const Context& cx, const Variant& v, const Ident& 
         push_provide_import(block);
         push_forward(cx, *source, source->member.span(), source_binding, request, block);
         push_own_backtrace(cx, *backtrace, backtrace_binding, request, block);
-        quote_into(arms, Span::call_site(), "#ty::#variant {#bt: backtrace, #src: source, ..} => { #block }",
-                   {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"src", source->member},
-                    {"block", block}});
+        quote_into(
+            arms, Span::call_site(), "#ty::#variant {#bt: backtrace, #src: source, ..} => { #block }",
+            {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"src", source->member}, {"block", block}});
     } else if (source && source->member == backtrace->member) {
         push_provide_import(block);
         push_forward(cx, *source, backtrace->member.span(), source_binding, request, block);
@@ -266,7 +266,8 @@ TokenStream from_impl(const Context& cx, const Split& split, const Field& from_f
         "fn from(#var: #source_ty) -> Self { #path #body }",
         {{"var", source_var}, {"source_ty", source_ty}, {"path", path}, {"body", body}});
     TokenStream lints = quote("deprecated, unused_qualifications,");
-    if (split.has_lifetime) quote_into(lints, Span::call_site(), "clippy::elidable_lifetime_names, clippy::needless_lifetimes,");
+    if (split.has_lifetime)
+        quote_into(lints, Span::call_site(), "clippy::elidable_lifetime_names, clippy::needless_lifetimes,");
     TokenStream out = quote("#[allow(#lints)]", {{"lints", lints}});
     quote_into(out, span,
                "#[automatically_derived]"
@@ -305,8 +306,8 @@ TokenStream from_initializer(const Context& cx, const Field& from_field, const F
                             : quote("#var", {{"var", source_var}});
     TokenStream fields = quote("#member: #value,", {{"member", from_field.member}, {"value", value}});
     if (backtrace_field) {
-        const char* wrap = type_is_option(cx, backtrace_field->ty) ? "::core::option::Option::Some"
-                                                                   : "::core::convert::From::from";
+        const char* wrap =
+            type_is_option(cx, backtrace_field->ty) ? "::core::option::Option::Some" : "::core::convert::From::from";
         TokenStream capture = lex_fixed(wrap);
         quote_into(fields, Span::call_site(), "#member: #capture(::quarvel::#private::Backtrace::capture()),",
                    {{"member", backtrace_field->member}, {"capture", capture}, {"private", Private{}}});

@@ -24,7 +24,10 @@ TokenStream expand(const Context& cx, Error error) {
                "impl #impl_generics ::quarvel::#private::Error for #ty #ty_generics\n"
                "where #predicates for<'workaround> #ty #ty_generics: ::core::fmt::Debug,\n"
                "{}\n",
-               {{"impl_generics", h.impl_generics}, {"private", Private{}}, {"ty", h.ty}, {"ty_generics", h.ty_generics},
+               {{"impl_generics", h.impl_generics},
+                {"private", Private{}},
+                {"ty", h.ty},
+                {"ty_generics", h.ty_generics},
                 {"predicates", predicates}});
     Ident formatter{"__formatter", false, Span::call_site()};
     display_impl(out, h, where_clause, formatter, TokenStream(),

@@ -21,18 +21,14 @@ bool mentions_param(const Context& cx, const ParamsInScope& scope, syntax::TypeI
             case syntax::TypeKind::Slice:
             case syntax::TypeKind::Array:
             case syntax::TypeKind::Paren:
-            case syntax::TypeKind::Group:
-                work.push_back(t.elem);
-                continue;
+            case syntax::TypeKind::Group: work.push_back(t.elem); continue;
             case syntax::TypeKind::Tuple: {
                 const auto elems = cx.item.arena.elems(t);
                 for (size_t k = elems.size(); k > 0; --k) work.push_back(elems[k - 1]);
                 continue;
             }
-            case syntax::TypeKind::Path:
-                break;
-            default:
-                continue;
+            case syntax::TypeKind::Path: break;
+            default: continue;
         }
         const auto segs = cx.item.arena.segments(t.path);
         Vec<syntax::TypeId> children;

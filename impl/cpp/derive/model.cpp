@@ -33,23 +33,26 @@ ContainerKind kind_of(syntax::FieldsKind k, ContainerKind named, ContainerKind t
 }  // namespace model_detail
 
 ContainerKind container_from_struct(const syntax::Fields& body) {
-    return model_detail::kind_of(body.kind, ContainerKind::Struct, ContainerKind::TupleStruct, ContainerKind::UnitStruct);
+    return model_detail::kind_of(body.kind, ContainerKind::Struct, ContainerKind::TupleStruct,
+                                 ContainerKind::UnitStruct);
 }
 
 ContainerKind container_from_variant(const syntax::Variant& node) {
-    return model_detail::kind_of(node.fields.kind, ContainerKind::StructVariant, ContainerKind::TupleVariant, ContainerKind::UnitVariant);
+    return model_detail::kind_of(node.fields.kind, ContainerKind::StructVariant, ContainerKind::TupleVariant,
+                                 ContainerKind::UnitVariant);
 }
 
-Result<Field> Field::from_parser(const Context& cx, uint32_t position, const syntax::Field& node, const ParamsInScope& scope) {
+Result<Field> Field::from_parser(const Context& cx, uint32_t position, const syntax::Field& node,
+                                 const ParamsInScope& scope) {
     QV_TRY_ASSIGN(Attrs attrs, get(cx, node.attrs));
     MemberUnraw member = node.ident.valid() ? MemberUnraw::named(IdentUnraw(cx.ts().ident(node.ident)))
-                                                     : MemberUnraw::unnamed(position, Span::call_site());
+                                            : MemberUnraw::unnamed(position, Span::call_site());
     Field f{&node, std::move(attrs), std::move(member), node.ty, scope.intersects(cx, node.ty)};
     return f;
 }
 
 Result<Vec<Field>> Field::multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list,
-                                                      const ParamsInScope& scope) {
+                                               const ParamsInScope& scope) {
     Vec<Field> out;
     out.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
@@ -122,8 +125,7 @@ Result<Input> Input::from_parser(const Context& cx) {
             input.enm = std::move(e);
             return input;
         }
-        case syntax::DataKind::Union:
-            break;
+        case syntax::DataKind::Union: break;
     }
     return cx.error_over(item.range, "union as errors are not supported");
 }

@@ -30,8 +30,10 @@ struct Field {
     syntax::TypeId ty;  // in the item's type arena
     bool mentions_type_param = false;
 
-    static Result<Field> from_parser(const Context& cx, uint32_t position, const syntax::Field& node, const ParamsInScope& scope);
-    static Result<Vec<Field>> multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list, const ParamsInScope& scope);
+    static Result<Field> from_parser(const Context& cx, uint32_t position, const syntax::Field& node,
+                                     const ParamsInScope& scope);
+    static Result<Vec<Field>> multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list,
+                                                   const ParamsInScope& scope);
 
     bool is_backtrace(const Context& cx) const;
     Span source_span() const;
@@ -92,8 +94,7 @@ bool type_is_backtrace(const Context& cx, syntax::TypeId ty);
 // How many leading underscores a generated name needs so that no field of
 // `fields` has it: `least`, unless a field is spelled like such a name
 // (underscores, then one of `words`), in which case one more than that field.
-size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<std::string_view> words,
-                             size_t least = 2);
+size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<std::string_view> words, size_t least = 2);
 
 // A struct or an enum; unions are refused while it is built.
 struct Input {

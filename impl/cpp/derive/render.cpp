@@ -60,15 +60,12 @@ void write_expression(const Display& d, const Ident& formatter, TokenStream& out
 // The value a binding's local is matched against.
 void push_value(const Display& d, const FieldBinding& b, TokenStream& out) {
     switch (b.kind) {
-        case BindingKind::AsDisplay:
-            quote_into(out, d.format_span, "#v.as_display()", {{"v", b.field}});
-            return;
+        case BindingKind::AsDisplay: quote_into(out, d.format_span, "#v.as_display()", {{"v", b.field}}); return;
         case BindingKind::Pointer:
-            quote_into(out, Span::call_site(), "::quarvel::#private::Var(#v)", {{"private", Private{}}, {"v", b.field}});
+            quote_into(out, Span::call_site(), "::quarvel::#private::Var(#v)",
+                       {{"private", Private{}}, {"v", b.field}});
             return;
-        case BindingKind::Plain:
-            out.push_ident(b.field);
-            return;
+        case BindingKind::Plain: out.push_ident(b.field); return;
     }
 }
 

@@ -15,22 +15,22 @@ namespace {
 
 // The test of a row.
 enum class Input : uint8_t {
-    MatchWord,       // an identifier written exactly as the operand (never raw)
-    MatchSymbol,     // puncts spelling the operand, all but the last joint
-    SkipAnyToken,    // any token tree
-    SkipBinaryOp,    // a binary or compound-assignment operator
-    SkipBraceGroup,  // a `{...}` group
-    SkipAnyGroup,    // a `(...)`, `[...]` or `{...}` group
-    SkipIdent,       // an identifier that is not a reserved word
-    SkipLifetime,    // `'a`
-    SkipLiteral,     // a literal, `true`, `false`, or `-` and a number
-    SkipNestedBrace, // a `{...}` group while a condition awaits its body
-    ParsePath,       // a path in expression position; failure ends the scan
-    ParseTurbofish,  // `::<...>` if present; failure ends the scan
-    ParseType,       // a type without `+`; failure ends the scan
-    PeekExprStart,   // a token that can begin an expression, not consumed
+    MatchWord,        // an identifier written exactly as the operand (never raw)
+    MatchSymbol,      // puncts spelling the operand, all but the last joint
+    SkipAnyToken,     // any token tree
+    SkipBinaryOp,     // a binary or compound-assignment operator
+    SkipBraceGroup,   // a `{...}` group
+    SkipAnyGroup,     // a `(...)`, `[...]` or `{...}` group
+    SkipIdent,        // an identifier that is not a reserved word
+    SkipLifetime,     // `'a`
+    SkipLiteral,      // a literal, `true`, `false`, or `-` and a number
+    SkipNestedBrace,  // a `{...}` group while a condition awaits its body
+    ParsePath,        // a path in expression position; failure ends the scan
+    ParseTurbofish,   // `::<...>` if present; failure ends the scan
+    ParseType,        // a type without `+`; failure ends the scan
+    PeekExprStart,    // a token that can begin an expression, not consumed
     Always,
-    AtEnd,           // the end of the input or a `,`
+    AtEnd,  // the end of the input or a `,`
 };
 
 // What a matching row does.
@@ -41,11 +41,13 @@ enum class Action : uint8_t {
     Accept,       // done; fails while a condition awaits its body
 };
 
+// clang-format off
 enum class State : uint8_t {
     Init, Postfix, Path, Dot, Method, Range, LabelColon, AttrGroup, CastType, Reference, Raw, IfThen, IfElse,
     Block, BreakLabel, BreakValue, Continue, Return, For, Pattern, Closure, ClosureArgs, ClosureRet, RetType,
     Async, Const,
 };
+// clang-format on
 
 struct Row {
     Input input;
@@ -60,6 +62,7 @@ constexpr Row word(std::string_view w, State to) { return {Input::MatchWord, w, 
 constexpr Row word(std::string_view w, Action a) { return {Input::MatchWord, w, a, State::Init}; }
 constexpr Row symbol(std::string_view s, State to) { return {Input::MatchSymbol, s, Action::Goto, to}; }
 
+// clang-format off
 // The start of an operand.
 constexpr Row INIT[] = {
     on(Input::SkipAnyGroup, State::Postfix),
@@ -271,6 +274,7 @@ constexpr Row CONST[] = {
     symbol("|", State::ClosureArgs),
     on(Input::SkipBraceGroup, State::Postfix),
 };
+// clang-format on
 
 constexpr std::span<const Row> rows(State s) {
     switch (s) {
@@ -305,10 +309,12 @@ constexpr std::span<const Row> rows(State s) {
 }
 
 // Longer operators before their prefixes.
+// clang-format off
 constexpr std::string_view BINARY_OPS[] = {
     "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>=", "&&", "||", "<<", ">>",
     "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",  "^",   "&",   "|",  "<",  ">",
 };
+// clang-format on
 
 bool take_delimited(Cursor& c, Delim d) {
     Cursor inner = c;
@@ -400,9 +406,7 @@ public:
                 if (!ok) continue;
                 matched = true;
                 switch (row.action) {
-                    case Action::Goto:
-                        state = row.target;
-                        break;
+                    case Action::Goto: state = row.target; break;
                     case Action::EnterNested:
                         ++depth_;
                         state = State::Init;

@@ -62,7 +62,7 @@ std::string local_name(size_t underscores, bool bare, Trait trait, const MemberU
 // precision.
 bool names_unknown_trait(std::string_view spec) {
     if (!spec.empty() && spec.back() == '?') return false;  // `?`, `x?`, or a malformed spec
-    size_t word = spec.size();  // where the trailing identifier starts
+    size_t word = spec.size();                              // where the trailing identifier starts
     for (size_t i = 0; i < spec.size();) {
         CodePoint c = first_code_point(spec.substr(i));
         if (!is_xid_continue(c.value)) word = spec.size();
@@ -245,7 +245,8 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
         // The field with this member: a positional field sits at its index.
         size_t position = fields.size();
         if (!member->is_named()) {
-            if (member->index() < fields.size() && fields[member->index()].member == *member) position = member->index();
+            if (member->index() < fields.size() && fields[member->index()].member == *member)
+                position = member->index();
         } else if (indexed) {
             if (Opt<uint32_t> p = by_name.find(member->ident().bare(), name_of)) position = *p;
         } else {
@@ -283,13 +284,14 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
         use.locals = static_cast<uint8_t>(use.locals | kind);
 
         // Located at the format string, resolving like the field's own name.
-        Ident field_ident = member->is_named() ? member->ident().to_local()
-                                               : Ident{positional_local(member->index()), false, lit};
+        Ident field_ident =
+            member->is_named() ? member->ident().to_local() : Ident{positional_local(member->index()), false, lit};
         field_ident.span = lit.resolved_at(fields[position].member.span());
-        const BindingKind binding = bare ? BindingKind::AsDisplay
+        const BindingKind binding = bare                      ? BindingKind::AsDisplay
                                     : trait == Trait::Pointer ? BindingKind::Pointer
                                                               : BindingKind::Plain;
-        bindings.push_back(FieldBinding{IdentUnraw(Ident{local, false, lit}).to_local(), std::move(field_ident), binding});
+        bindings.push_back(
+            FieldBinding{IdentUnraw(Ident{local, false, lit}).to_local(), std::move(field_ident), binding});
     }
 
     d.recursive_self_display = self_displayed;
@@ -310,7 +312,8 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
     d.field_bounds.clear();
     for (size_t i = 0; i < uses.size(); ++i)
         for (unsigned t = 0; t <= static_cast<unsigned>(Trait::UpperExp); ++t)
-            if (uses[i].traits & (1u << t)) d.field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
+            if (uses[i].traits & (1u << t))
+                d.field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
     d.bindings = std::move(bindings);
     return {};
 }

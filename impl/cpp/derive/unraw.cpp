@@ -9,7 +9,8 @@ bool is_reserved_word(std::string_view w) { return is_keyword(w, Reserved); }
 Ident IdentUnraw::to_local() const {
     std::string_view t = bare();
     if (!is_reserved_word(t)) return Ident{ident_.text, false, ident_.span};
-    if (t == "_" || t == "super" || t == "self" || t == "Self" || t == "crate") return Ident{ident_.text, false, ident_.span};
+    if (t == "_" || t == "super" || t == "self" || t == "Self" || t == "crate")
+        return Ident{ident_.text, false, ident_.span};
     return Ident{ident_.text, true, Span::call_site()};
 }
 

@@ -38,7 +38,9 @@ public:
     std::string to_string() const { return ident_.text; }
 
     friend bool operator==(const IdentUnraw& a, const IdentUnraw& b) { return a.bare() == b.bare(); }
-    friend std::strong_ordering operator<=>(const IdentUnraw& a, const IdentUnraw& b) { return a.bare().compare(b.bare()) <=> 0; }
+    friend std::strong_ordering operator<=>(const IdentUnraw& a, const IdentUnraw& b) {
+        return a.bare().compare(b.bare()) <=> 0;
+    }
     // Compares the text as written, `r#` included.
     bool equals_written(std::string_view s) const;
 
@@ -57,7 +59,7 @@ public:
 
     bool is_named() const { return named_; }
     const IdentUnraw& ident() const { return ident_; }  // Named only
-    uint32_t index() const { return index_; }            // Unnamed only
+    uint32_t index() const { return index_; }           // Unnamed only
     Span span() const { return named_ ? ident_.ident().span : span_; }
     std::string to_string() const { return named_ ? ident_.to_string() : std::to_string(index_); }
     // Named: equal to the text as written; Unnamed: never.

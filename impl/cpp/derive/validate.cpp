@@ -81,8 +81,9 @@ Status check_field_attrs(const Context& cx, const Vec<Field>& fields) {
             has_backtrace = true;
         }
         if (f.attrs.transparent)
-            return attr_error(cx, *f.attrs.transparent->attribute,
-                              "#[error(transparent)] needs to go outside the enum or struct, not on an individual field");
+            return attr_error(
+                cx, *f.attrs.transparent->attribute,
+                "#[error(transparent)] needs to go outside the enum or struct, not on an individual field");
         if (f.is_backtrace(cx)) has_backtrace = true;
     }
     if (from_field && source_field && from_field->member != source_field->member)
@@ -142,11 +143,13 @@ Status Struct::validate(const Context& cx) const {
     if (attrs.transparent) {
         if (fields.size() != 1)
             return attr_error(cx, *attrs.transparent->attribute, "#[error(transparent)] requires exactly one field");
-        QV_TRY(validate_detail::check_transparent_source(cx, fields, "transparent error struct can't contain #[source]"));
+        QV_TRY(
+            validate_detail::check_transparent_source(cx, fields, "transparent error struct can't contain #[source]"));
     }
     if (attrs.fmt)
-        return attr_error(cx, *attrs.fmt->attribute,
-                          "#[error(fmt = ...)] is only supported in enums; for a struct, handwrite your own Display impl");
+        return attr_error(
+            cx, *attrs.fmt->attribute,
+            "#[error(fmt = ...)] is only supported in enums; for a struct, handwrite your own Display impl");
     QV_TRY(validate_detail::check_field_attrs(cx, fields));
     for (const Field& f : fields) QV_TRY(f.validate(cx));
     return {};

@@ -9,7 +9,16 @@ namespace qv {
 namespace wire_detail {
 namespace {
 
-enum Tag : uint8_t { kIdent = 0, kRawIdent = 1, kPunct = 2, kLiteral = 3, kOpen = 4, kClose = 5, kInput = 6, kSource = 7 };
+enum Tag : uint8_t {
+    kIdent = 0,
+    kRawIdent = 1,
+    kPunct = 2,
+    kLiteral = 3,
+    kOpen = 4,
+    kClose = 5,
+    kInput = 6,
+    kSource = 7
+};
 
 class Reader {
 public:
@@ -139,8 +148,7 @@ DecodeResult decode(std::string_view bytes, bool output, const TokenStream* inpu
                 if (ok) r.tokens.append(lexed.tokens);
                 break;
             }
-            default:
-                ok = false;
+            default: ok = false;
         }
         if (!ok) {
             r.error = "malformed token buffer";
@@ -172,11 +180,12 @@ bool is_ascii_ident(const char* s, size_t n, bool raw) {
 
 bool is_punct_byte(char c) {
     switch (c) {
+        // clang-format off
         case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*': case '/': case '%': case '^':
         case '&': case '|': case '@': case '.': case ',': case ';': case ':': case '#': case '$': case '?': case '\'':
+            // clang-format on
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -198,12 +207,8 @@ Vec<uint8_t> runnable(const TokenStream& ts) {
         if (t.span.loc != 0 || t.span.res != 0) continue;
         const Token* next = i + 1 < n ? &tk[i + 1] : nullptr;
         switch (t.kind) {
-            case Kind::Ident:
-                ok[i] = is_ascii_ident(text + t.text, t.len, t.flag != 0);
-                break;
-            case Kind::Literal:
-                ok[i] = t.len > 0 && text[t.text] != '-';
-                break;
+            case Kind::Ident: ok[i] = is_ascii_ident(text + t.text, t.len, t.flag != 0); break;
+            case Kind::Literal: ok[i] = t.len > 0 && text[t.text] != '-'; break;
             case Kind::Punct:
                 if (!is_punct_byte(t.ch)) break;
                 if (t.flag == 0) {
@@ -217,8 +222,7 @@ Vec<uint8_t> runnable(const TokenStream& ts) {
                 }
                 break;
             case Kind::Open:
-            case Kind::Close:
-                break;
+            case Kind::Close: break;
         }
     }
     Vec<uint32_t> open;
@@ -322,7 +326,8 @@ std::string encode_output(const TokenStream& ts, const TokenStream* input) {
         bool runs_here = run_ok[i] && t.kind != Kind::Close && i >= plain_until;
         if (runs_here && !run) {
             size_t j = i;
-            while (j < n && run_ok[j] && tk[j].kind != Kind::Close) j = tk[j].kind == Kind::Open ? j + tk[j].jump + 1 : j + 1;
+            while (j < n && run_ok[j] && tk[j].kind != Kind::Close)
+                j = tk[j].kind == Kind::Open ? j + tk[j].jump + 1 : j + 1;
             if (j - i < kMinRun) {
                 plain_until = j;
                 runs_here = false;
@@ -353,12 +358,8 @@ std::string encode_output(const TokenStream& ts, const TokenStream* input) {
                         *p++ = r.ch;
                         if (r.flag) continue;
                         break;
-                    case Kind::Open:
-                        *p++ = opening_char(r.delim());
-                        continue;
-                    case Kind::Close:
-                        *p++ = closing_char(r.delim());
-                        break;
+                    case Kind::Open: *p++ = opening_char(r.delim()); continue;
+                    case Kind::Close: *p++ = closing_char(r.delim()); break;
                 }
                 *p++ = ' ';
             }
@@ -396,9 +397,7 @@ std::string encode_output(const TokenStream& ts, const TokenStream* input) {
                 w.u8(t.flag);
                 w.span(t.whole);
                 break;
-            case Kind::Close:
-                w.u8(kClose);
-                break;
+            case Kind::Close: w.u8(kClose); break;
         }
         ++i;
     }

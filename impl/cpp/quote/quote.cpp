@@ -27,21 +27,11 @@ void quote_lexed(TokenStream& out, Span span, std::string_view tmpl, std::initia
             continue;
         }
         switch (tok.kind) {
-            case Kind::Open:
-                out.open(tok.delim(), span);
-                break;
-            case Kind::Close:
-                out.close();
-                break;
-            case Kind::Ident:
-                out.push_ident(t.text(i), span, tok.raw());
-                break;
-            case Kind::Literal:
-                out.push_literal(t.text(i), span);
-                break;
-            case Kind::Punct:
-                out.push_punct(tok.ch, tok.joint(), span);
-                break;
+            case Kind::Open: out.open(tok.delim(), span); break;
+            case Kind::Close: out.close(); break;
+            case Kind::Ident: out.push_ident(t.text(i), span, tok.raw()); break;
+            case Kind::Literal: out.push_literal(t.text(i), span); break;
+            case Kind::Punct: out.push_punct(tok.ch, tok.joint(), span); break;
         }
     }
 }

@@ -228,7 +228,8 @@ Error Lookahead::error() const {
             text += expected_[i];
         }
     }
-    if (c_.eof()) return Error(c_.end_span(), expected_.empty() ? "unexpected end of input" : "unexpected end of input, " + text);
+    if (c_.eof())
+        return Error(c_.end_span(), expected_.empty() ? "unexpected end of input" : "unexpected end of input, " + text);
     return Error(c_.span(), text);
 }
 

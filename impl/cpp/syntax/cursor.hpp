@@ -16,7 +16,8 @@ namespace qv {
 class Cursor {
 public:
     // Scope [b, e) of `ts`; `end_span` stands for the end of the scope in errors.
-    Cursor(const TokenStream& ts, size_t b, size_t e, Span end_span) : ts_(&ts), pos_(b), end_(e), end_span_(end_span) {}
+    Cursor(const TokenStream& ts, size_t b, size_t e, Span end_span)
+        : ts_(&ts), pos_(b), end_(e), end_span_(end_span) {}
     explicit Cursor(const TokenStream& ts) : Cursor(ts, 0, ts.size(), Span::call_site()) {}
 
     const TokenStream& stream() const { return *ts_; }
@@ -53,7 +54,7 @@ public:
     // Index of the consumed token, or npos.
     size_t take_ident();
     size_t take_literal();
-    size_t take_lifetime();  // index of the `'`; the name follows it
+    size_t take_lifetime();        // index of the `'`; the name follows it
     TokenId take_lifetime_name();  // the name after the `'`, or an invalid id
     // Enters a group: returns a cursor over its contents and moves past it.
     bool take_group(Delim d, Cursor& inner, size_t* open_index = nullptr);

@@ -52,7 +52,7 @@ Span last_span(const TokenStream& ts, size_t b, size_t e);
 template <class T>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }  // NOLINT: implicit by design
+    Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }           // NOLINT: implicit by design
     Result(Error error) : ok_(false) { new (&error_) Error(std::move(error)); }  // NOLINT
     Result(Result&& o) noexcept : ok_(o.ok_) {
         if (ok_) new (&value_) T(std::move(o.value_));
@@ -103,17 +103,17 @@ using Status = Result<void>;
 #define QV_CAT(a, b) QV_CAT2(a, b)
 
 // Returns the error of `expr` from the enclosing function.
-#define QV_TRY(expr)                                                   \
-    do {                                                               \
-        auto&& qv_try_r_ = (expr);                                     \
-        if (!qv_try_r_) return std::move(qv_try_r_).error();           \
+#define QV_TRY(expr)                                         \
+    do {                                                     \
+        auto&& qv_try_r_ = (expr);                           \
+        if (!qv_try_r_) return std::move(qv_try_r_).error(); \
     } while (0)
 
 // `decl = value of expr`, or returns its error.
 #define QV_TRY_ASSIGN(decl, expr) QV_TRY_ASSIGN_IMPL(QV_CAT(qv_try_v_, __LINE__), decl, expr)
-#define QV_TRY_ASSIGN_IMPL(tmp, decl, expr)         \
-    auto tmp = (expr);                              \
-    if (!tmp) return std::move(tmp).error();        \
+#define QV_TRY_ASSIGN_IMPL(tmp, decl, expr)  \
+    auto tmp = (expr);                       \
+    if (!tmp) return std::move(tmp).error(); \
     decl = std::move(tmp).value()
 
 }  // namespace qv

@@ -85,7 +85,8 @@ Result<TokenId> segment_ident(Cursor& c) {
     const Token* t = c.peek();
     if (!t || t->kind != Kind::Ident) return c.error("expected identifier");
     std::string_view s = c.stream().text(c.peek_index());
-    if (!t->raw() && is_reserved_in_type(s) && !is_keyword_like_path_start(s)) return c.error("expected identifier, found keyword `" + std::string(s) + "`");
+    if (!t->raw() && is_reserved_in_type(s) && !is_keyword_like_path_start(s))
+        return c.error("expected identifier, found keyword `" + std::string(s) + "`");
     return tok(c.take_ident());
 }
 
@@ -369,7 +370,8 @@ Result<TypeId> type_bracket(Cursor& c, SyntaxArena& arena, int depth) {
 Result<TypeId> type_ptr(Cursor& c, SyntaxArena& arena, int depth) {
     TokenId b = next_tok(c);
     c.eat_punct('*');
-    if (!c.eat_keyword("const") && !c.eat_keyword("mut")) return c.error("expected `mut` or `const` keyword in raw pointer type");
+    if (!c.eat_keyword("const") && !c.eat_keyword("mut"))
+        return c.error("expected `mut` or `const` keyword in raw pointer type");
     Type t;
     t.kind = TypeKind::Ptr;
     QV_TRY_ASSIGN(t.elem, parse_type_at(c, arena, false, depth + 1));
@@ -470,7 +472,22 @@ Result<TypeId> type_path(Cursor& c, SyntaxArena& arena, bool allow_plus, int dep
 }
 
 // The grammar forms of a type, told apart by the next token.
-enum class TypeForm : uint8_t { Group, Paren, Bracket, Ptr, Reference, Never, Infer, Bounds, Dyn, Impl, BareFn, For, Path, None };
+enum class TypeForm : uint8_t {
+    Group,
+    Paren,
+    Bracket,
+    Ptr,
+    Reference,
+    Never,
+    Infer,
+    Bounds,
+    Dyn,
+    Impl,
+    BareFn,
+    For,
+    Path,
+    None
+};
 
 TypeForm type_form(const Cursor& c) {
     if (c.peek_none_group()) return TypeForm::Group;
@@ -680,7 +697,8 @@ Result<Vec<Attribute>> parse_outer_attrs(Cursor& c) {
         if (inner.eof()) {
             a.meta = Attribute::Meta::Path;
             a.after_path = a.path.e;
-        } else if (inner.peek_group(Delim::Paren) || inner.peek_group(Delim::Bracket) || inner.peek_group(Delim::Brace)) {
+        } else if (inner.peek_group(Delim::Paren) || inner.peek_group(Delim::Bracket) ||
+                   inner.peek_group(Delim::Brace)) {
             a.meta = Attribute::Meta::List;
             a.after_path = next_tok(inner);
         } else if (inner.peek_punct('=')) {
@@ -736,7 +754,7 @@ Result<Generics> parse_generics(Cursor& c, SyntaxArena& arena) {
             if (n == Cursor::npos) return c.error("expected one of: lifetime, identifier, `const`");
             p.name = tok(n);
             p.name_tokens = Range::of(p.name);
-            if (c.eat_punct(':') ) QV_TRY(parse_bounds(c, arena, true, 1));
+            if (c.eat_punct(':')) QV_TRY(parse_bounds(c, arena, true, 1));
         }
         p.head = Range{p.range.b, end_tok(c)};
         if (c.peek_eq()) {

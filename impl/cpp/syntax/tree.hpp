@@ -58,9 +58,11 @@ private:
 // within a bounded stack up to this depth.
 constexpr int kMaxDepth = 2500;
 
+// clang-format off
 enum class TypeKind : uint8_t {
     Path, Reference, Ptr, Slice, Array, Tuple, BareFn, TraitObject, ImplTrait, Never, Infer, Macro, Paren, Group,
 };
+// clang-format on
 
 enum class ArgsKind : uint8_t { None, Angle, Paren };
 
@@ -69,15 +71,15 @@ enum class GenericArgKind : uint8_t { Lifetime, Type, Const, AssocType, AssocCon
 struct GenericArg {
     GenericArgKind kind = GenericArgKind::Type;
     Range range;
-    TypeId type;        // Type: the argument; AssocType: the bound type
-    TokenId lifetime;   // Lifetime: the name identifier
+    TypeId type;       // Type: the argument; AssocType: the bound type
+    TokenId lifetime;  // Lifetime: the name identifier
 };
 
 struct PathSegment {
     TokenId ident;
     ArgsKind args = ArgsKind::None;
-    Range args_range;              // the argument list with its delimiters
-    Run<GenericArg> angle_args;    // Angle: the arguments
+    Range args_range;            // the argument list with its delimiters
+    Run<GenericArg> angle_args;  // Angle: the arguments
 };
 
 struct Path {
@@ -140,26 +142,26 @@ private:
 };
 
 struct Attribute {
-    Range range;             // from `#` to `]`
-    TokenId pound;           // `#`
-    TokenId bracket;         // the bracket group's Open
-    TokenId close;           // the bracket group's Close
-    Range path;              // the attribute's path
-    TokenId single_ident;    // the path when it is one plain identifier
+    Range range;           // from `#` to `]`
+    TokenId pound;         // `#`
+    TokenId bracket;       // the bracket group's Open
+    TokenId close;         // the bracket group's Close
+    Range path;            // the attribute's path
+    TokenId single_ident;  // the path when it is one plain identifier
     enum class Meta : uint8_t { Path, List, NameValue } meta = Meta::Path;
-    TokenId after_path;      // List: the group's Open; NameValue: the `=`; Path: what follows the path
+    TokenId after_path;  // List: the group's Open; NameValue: the `=`; Path: what follows the path
 };
 
 enum class ParamKind : uint8_t { Lifetime, Type, Const };
 
 struct GenericParam {
     ParamKind kind = ParamKind::Type;
-    Range range;           // the whole parameter, attributes included
+    Range range;  // the whole parameter, attributes included
     Range attrs;
-    TokenId name;          // the identifier (for a lifetime, the name after `'`)
-    Range name_tokens;     // the name as written: `T`, `N`, `'a`
-    Range head;            // the parameter without its default: attrs, `const`, name, bounds
-    Range default_value;   // `= ...` without the `=`, or empty
+    TokenId name;         // the identifier (for a lifetime, the name after `'`)
+    Range name_tokens;    // the name as written: `T`, `N`, `'a`
+    Range head;           // the parameter without its default: attrs, `const`, name, bounds
+    Range default_value;  // `= ...` without the `=`, or empty
 };
 
 struct WhereClause {
@@ -212,9 +214,9 @@ struct DeriveInput {
     TokenId ident;
     Generics generics;
     DataKind kind = DataKind::Struct;
-    Fields fields;                  // Struct and Union
+    Fields fields;          // Struct and Union
     Vec<Variant> variants;  // Enum
-    Range range;                    // the whole item
+    Range range;            // the whole item
 
     const TokenStream& ts() const { return *tokens; }
     const Type& type(TypeId t) const { return arena.type(t); }

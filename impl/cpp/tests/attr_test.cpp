@@ -52,7 +52,7 @@ TEST(FormatArgs, RewritesDottedFieldReferences) {
         {", .4294967295", ",@1 _4294967295@4"},
         {", .0,", ",@1 _0@4 ,@5"},  // a trailing comma stays
         {"\"y\"", "\"y\"@1"},       // no comma: captured as is
-        {". a", ".@1 a@3"},  // the first token starts no expression
+        {". a", ".@1 a@3"},         // the first token starts no expression
         // Which tokens begin an expression.
         {", (.a + .b) * 2", ",@1 (@3 a@5 +@7 b@10 ) *@13 2@15"},
         {", [.0], {.a}", ",@1 [@3 _0@5 ] ,@7 {@9 a@11 }"},
@@ -71,12 +71,12 @@ TEST(FormatArgs, RewritesDottedFieldReferences) {
         {", f::<Vec<u8>> .0", ",@1 f@3 :@4 :@5 <@6 Vec@7 <@10 u8@11 >@13 >@14 .@16 0@17"},
         {", f::<fn() -> u8> .0", ",@1 f@3 :@4 :@5 <@6 fn@7 (@9 ) -@12 >@13 u8@15 >@17 .@19 0@20"},
         {", f::<u8>() > .0", ",@1 f@3 :@4 :@5 <@6 u8@7 >@9 (@10 ) >@13 _0@16"},
-        {", a < b > .0", ",@1 a@3 <@5 b@7 >@9 _0@12"},  // no `::` before `<`: no list
+        {", a < b > .0", ",@1 a@3 <@5 b@7 >@9 _0@12"},        // no `::` before `<`: no list
         {", a: < b > .0", ",@1 a@3 :@4 <@6 b@8 >@10 _0@13"},  // a lone `:` is no path separator
         {", (f::<u8> .0, .1)", ",@1 (@3 f@4 :@5 :@6 <@7 u8@8 >@10 .@12 0@13 ,@14 _1@17 )"},
         {", f::<(u8)> .0", ",@1 f@3 :@4 :@5 <@6 (@7 u8@8 ) >@11 .@13 0@14"},
         {", f::<u8 - > .0", ",@1 f@3 :@4 :@5 <@6 u8@7 -@10 >@12 .@14 0@15"},  // a `-` apart from the `>` is no arrow
-        {", a: :< b > .0", ",@1 a@3 :@4 :@6 <@7 b@9 >@11 _0@14"},  // nor are two `:` apart a path separator
+        {", a: :< b > .0", ",@1 a@3 :@4 :@6 <@7 b@9 >@11 _0@14"},             // nor are two `:` apart a path separator
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -139,7 +139,6 @@ TEST(FormatArgs, DeepNestingNeedsNoNativeStack) {
     EXPECT_EQ(r.value().size(), ts.size() - 1);  // only the dot is gone
 }
 
-
 TEST(Trait, RendersItsCorePathAtTheCallSite) {
     const char* const names[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
                                  "Pointer", "Binary",  "LowerExp", "UpperExp"};
@@ -200,8 +199,7 @@ TEST(Attrs, Refusals) {
         // The walk stops at the first error.
         {"#[error()] #[source] #[source] struct S;",
          "unexpected end of input, expected one of: string literal, `transparent`, `fmt`", "1:9-1:10"},
-        {"#[source] #[error(\"a\")] #[source] #[error(\"b\")] struct S;", "duplicate #[source] attribute",
-         "1:25-1:34"},
+        {"#[source] #[error(\"a\")] #[source] #[error(\"b\")] struct S;", "duplicate #[source] attribute", "1:25-1:34"},
         // A malformed second attribute reports its own error, not the duplicate.
         {"#[error(\"x\")] #[error(\"y\", .0u8)] struct S;", "expected unsuffixed integer", "1:29-1:32"},
         {"#[source] #[source(x)] struct S;", "unexpected token in attribute", "1:19-1:20"},

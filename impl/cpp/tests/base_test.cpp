@@ -12,9 +12,9 @@ namespace {
 // Opt converts values the way std::optional does: the same conversions
 // exist, and the implicit ones are the same.
 template <class T, class U>
-constexpr bool converts_like_std =
-    std::is_constructible_v<Opt<T>, U> == std::is_constructible_v<std::optional<T>, U> &&
-    std::is_convertible_v<U, Opt<T>> == std::is_convertible_v<U, std::optional<T>>;
+constexpr bool converts_like_std = std::is_constructible_v<Opt<T>, U> ==
+                                   std::is_constructible_v<std::optional<T>, U>&& std::is_convertible_v<U, Opt<T>> ==
+                                   std::is_convertible_v<U, std::optional<T>>;
 
 static_assert(converts_like_std<std::string, const char*>);       // implicit
 static_assert(converts_like_std<std::string, std::string_view>);  // explicit only

@@ -27,14 +27,15 @@ TEST(InferredBounds, WhereClauses) {
         {"struct S<T>(T) where;", {{"T", "Tr"}}, "where T: Tr"},
         {"struct S<T>(T) where T: Clone;", {{"T", "Tr"}}, "where T: Clone, T: Tr"},
         {"struct S<T>(T) where T: Clone,;", {{"T", "Tr"}}, "where T: Clone, T: Tr"},
-        {"struct S<T, U>(T, U) where T: Clone, U: Copy;", {{"U", "A"}, {"T", "B"}},
+        {"struct S<T, U>(T, U) where T: Clone, U: Copy;",
+         {{"U", "A"}, {"T", "B"}},
          "where T: Clone, U: Copy, U: A, T: B"},
         // One predicate per type, types and bounds in first-insertion order;
         // a bound is dropped only when its text repeats.
-        {"struct S<T, U>(T, U);", {{"T", "A"}, {"U", "B"}, {"T", "C"}, {"T", "A"}, {"U", "B"}},
-         "where T: A + C, U: B"},
+        {"struct S<T, U>(T, U);", {{"T", "A"}, {"U", "B"}, {"T", "C"}, {"T", "A"}, {"U", "B"}}, "where T: A + C, U: B"},
         {"struct S<T>(T);", {{"T", "Error"}, {"T", "Error + 'static"}}, "where T: Error + Error + 'static"},
-        {"struct S<T>(T);", {{"Vec<T>", "A"}, {"Vec < T >", "B"}, {"<T as Tr>::X", "C"}},
+        {"struct S<T>(T);",
+         {{"Vec<T>", "A"}, {"Vec < T >", "B"}, {"<T as Tr>::X", "C"}},
          "where Vec<T>: A + B, <T as Tr>::X: C"},
     };
     for (const Case& c : cases) {
@@ -58,11 +59,11 @@ TEST(InferredBounds, SpansComeFromTheFirstInsertionOrTheCallSite) {
     TokenStream w = bounds.augment_where_clause(*bare.cx, bare.item.generics);
     ASSERT_EQ(test::norm(w), test::norm("where T: A + B"));
     EXPECT_EQ(w[0].span, Span::call_site());
-    EXPECT_EQ(w[1].span, first);               // T
-    EXPECT_EQ(w[2].span, Span::call_site());   // :
-    EXPECT_EQ(w[3].span, first);               // A, as first recorded
-    EXPECT_EQ(w[4].span, Span::call_site());   // +
-    EXPECT_EQ(w[5].span, later);               // B
+    EXPECT_EQ(w[1].span, first);              // T
+    EXPECT_EQ(w[2].span, Span::call_site());  // :
+    EXPECT_EQ(w[3].span, first);              // A, as first recorded
+    EXPECT_EQ(w[4].span, Span::call_site());  // +
+    EXPECT_EQ(w[5].span, later);              // B
 
     // The user's own clause keeps its tokens; the joining comma is made here.
     Parsed own("struct S<T>(T)\nwhere T: Clone;");

@@ -27,7 +27,8 @@ TEST(Lookahead, ListsTheAlternativesItTried) {
     Cursor empty = top;
     ASSERT_TRUE(top.take_group(Delim::Paren, empty));
     Error at_end = lookahead_error(empty);
-    EXPECT_EQ(at_end.messages()[0].text, "unexpected end of input, expected one of: string literal, `transparent`, `fmt`");
+    EXPECT_EQ(at_end.messages()[0].text,
+              "unexpected end of input, expected one of: string literal, `transparent`, `fmt`");
     EXPECT_EQ(s.at(at_end.messages()[0].start), "1:7");  // the closing parenthesis
 }
 

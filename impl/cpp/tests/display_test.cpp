@@ -65,7 +65,8 @@ Display format(const char* lit, Vec<Bind> bindings = {}, Vec<std::pair<uint32_t,
     d.uses_as_display = uses_as_display;
     d.field_bounds = std::move(bounds);
     for (const Bind& b : bindings)
-        d.bindings.push_back(FieldBinding{Ident{b.local, false, Span::call_site()}, Ident{b.field, false, Span::call_site()}, b.kind});
+        d.bindings.push_back(
+            FieldBinding{Ident{b.local, false, Span::call_site()}, Ident{b.field, false, Span::call_site()}, b.kind});
     return d;
 }
 
@@ -81,7 +82,8 @@ const char* const kSig = "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter
 // The whole struct implementation around `body`; `header` runs from the
 // impl parameters to the where clause.
 std::string struct_impl(const std::string& header, const std::string& body) {
-    return test::norm(kHead + header + " { #[allow(non_snake_case, clippy::used_underscore_binding)] " + kSig + " { " + body + " } }");
+    return test::norm(kHead + header + " { #[allow(non_snake_case, clippy::used_underscore_binding)] " + kSig + " { " +
+                      body + " } }");
 }
 
 std::string enum_impl(const std::string& header, const std::string& body) {
@@ -131,7 +133,8 @@ TEST(DisplayStruct, Implementations) {
                      "#[allow(unused_variables, deprecated)] let Self {} = self; __formatter.write_str(\"empty\")")},
         {"struct E(u32);",
          [](Struct& s) {
-             s.attrs.display = format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true);
+             s.attrs.display = format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}},
+                                      {{0, Trait::Display}}, true);
          },
          struct_impl("::core::fmt::Display for E",
                      "use ::quarvel::__private21::AsDisplay as _; #[allow(unused_variables, deprecated)] "
@@ -167,11 +170,14 @@ TEST(DisplayStruct, BoundsOfGenericFields) {
     };
     const Case cases[] = {
         {"struct S<T> { a: T, b: T }", {{0, Trait::Display}, {1, Trait::Display}}, "where T: ::core::fmt::Display"},
-        {"struct S<T> { a: T, b: T }", {{0, Trait::Display}, {1, Trait::Debug}},
+        {"struct S<T> { a: T, b: T }",
+         {{0, Trait::Display}, {1, Trait::Debug}},
          "where T: ::core::fmt::Display + ::core::fmt::Debug"},
-        {"struct S<T> { a: T, b: T }", {{0, Trait::Debug}, {1, Trait::Display}},
+        {"struct S<T> { a: T, b: T }",
+         {{0, Trait::Debug}, {1, Trait::Display}},
          "where T: ::core::fmt::Debug + ::core::fmt::Display"},
-        {"struct S<T> { a: Vec<T>, b: u8, c: &'static T }", {{0, Trait::Debug}, {1, Trait::Display}, {2, Trait::Display}},
+        {"struct S<T> { a: Vec<T>, b: u8, c: &'static T }",
+         {{0, Trait::Debug}, {1, Trait::Display}, {2, Trait::Display}},
          "where Vec<T>: ::core::fmt::Debug, &'static T: ::core::fmt::Display"},
         {"struct S<T> where T: Clone { a: T }", {{0, Trait::LowerHex}}, "where T: Clone, T: ::core::fmt::LowerHex"},
         {"struct S<T> where T: Clone, { a: T }", {{0, Trait::Display}}, "where T: Clone, T: ::core::fmt::Display"},
@@ -196,42 +202,47 @@ TEST(DisplayEnum, Implementations) {
     };
     const Case cases[] = {
         {"enum Never {}", [](Enum&) {},
-         enum_impl("::core::fmt::Display for Never",
-                   "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match *self {}")},
+         enum_impl(
+             "::core::fmt::Display for Never",
+             "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match *self {}")},
         {"enum E { A, B(u8) }", [](Enum&) {}, "<none>"},
         {"enum E { A(u8), B(u8) }", [](Enum& e) { e.variants[0].attrs.transparent = transparent(); }, "<none>"},
         {"enum E<T> { Invalid(T), Io(Error) }",
          [](Enum& e) {
              e.variants[0].attrs.display =
-                 format("\"invalid {__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true);
+                 format("\"invalid {__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}},
+                        {{0, Trait::Display}}, true);
              e.variants[1].attrs.transparent = transparent();
          },
-         enum_impl("<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display",
-                   "use ::quarvel::__private21::AsDisplay as _; "
-                   "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
-                   "E::Invalid(_0) => match (_0.as_display(),) { (__display0,) => "
-                   "::core::write!(__formatter, \"invalid {__display0}\") }, "
-                   "E::Io(_0) => ::core::fmt::Display::fmt(_0, __formatter), }")},
+         enum_impl(
+             "<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display",
+             "use ::quarvel::__private21::AsDisplay as _; "
+             "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
+             "E::Invalid(_0) => match (_0.as_display(),) { (__display0,) => "
+             "::core::write!(__formatter, \"invalid {__display0}\") }, "
+             "E::Io(_0) => ::core::fmt::Display::fmt(_0, __formatter), }")},
         {"enum E { A(Inner), B { inner: Other } }",
          [](Enum& e) {
              e.variants[0].attrs.transparent = transparent();
              e.variants[1].attrs.transparent = transparent();
          },
-         enum_impl("::core::fmt::Display for E",
-                   "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
-                   "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter), "
-                   "E::B { inner } => ::core::fmt::Display::fmt(inner, __formatter), }")},
+         enum_impl(
+             "::core::fmt::Display for E",
+             "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
+             "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter), "
+             "E::B { inner } => ::core::fmt::Display::fmt(inner, __formatter), }")},
         {"enum E { Named { code: u8, r#type: u8 }, Tuple(u8), Unit }",
          [](Enum& e) {
              e.variants[0].attrs.fmt = formatter("render");
              e.variants[1].attrs.fmt = formatter("Self::kind");
              e.variants[2].attrs.fmt = formatter("<T as Tr>::fmt");
          },
-         enum_impl("::core::fmt::Display for E",
-                   "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
-                   "E::Named { code, r#type } => render(code, r#type, __formatter), "
-                   "E::Tuple(_0) => Self::kind(_0, __formatter), "
-                   "E::Unit {} => <T as Tr>::fmt(__formatter), }")},
+         enum_impl(
+             "::core::fmt::Display for E",
+             "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
+             "E::Named { code, r#type } => render(code, r#type, __formatter), "
+             "E::Tuple(_0) => Self::kind(_0, __formatter), "
+             "E::Unit {} => <T as Tr>::fmt(__formatter), }")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -247,20 +258,24 @@ TEST(DisplayEnum, Implementations) {
 TEST(DisplayEnum, BoundsMergeAcrossVariants) {
     Item item("enum E<T, U> { A(T), B { b: T, u: U }, C(U), D(U) }");
     Enum e = item.enm();
-    e.variants[0].attrs.display = format("\"{__field0:?}\"", {{"__field0", "_0", BindingKind::Plain}}, {{0, Trait::Debug}});
-    e.variants[1].attrs.display = format("\"{__display_b}\"", {{"__display_b", "b", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true);
+    e.variants[0].attrs.display =
+        format("\"{__field0:?}\"", {{"__field0", "_0", BindingKind::Plain}}, {{0, Trait::Debug}});
+    e.variants[1].attrs.display =
+        format("\"{__display_b}\"", {{"__display_b", "b", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true);
     e.variants[2].attrs.fmt = formatter("show");
     e.variants[3].attrs.transparent = transparent();
-    EXPECT_EQ(header_of(norm(display_impl_enum(item.cx(), e, item.header()))),
-              test::norm(std::string(kHead) + "<T, U> ::core::fmt::Display for E<T, U> "
-                                              "where T: ::core::fmt::Debug + ::core::fmt::Display, U: ::core::fmt::Display"));
+    EXPECT_EQ(
+        header_of(norm(display_impl_enum(item.cx(), e, item.header()))),
+        test::norm(std::string(kHead) + "<T, U> ::core::fmt::Display for E<T, U> "
+                                        "where T: ::core::fmt::Debug + ::core::fmt::Display, U: ::core::fmt::Display"));
 }
 
 TEST(DisplayEnum, AdapterImportedOnceAtTheTopOfTheMethod) {
     Item item("enum E { A(u8), B(u8), C(u8) }");
     Enum e = item.enm();
     for (Variant& v : e.variants)
-        v.attrs.display = format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true);
+        v.attrs.display =
+            format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true);
     e.variants[1].attrs.display->uses_as_display = false;
     std::string out = norm(display_impl_enum(item.cx(), e, item.header()));
     const std::string use = test::norm("use ::quarvel::__private21::AsDisplay as _;");
@@ -277,12 +292,14 @@ TEST(DisplayEnum, ArmWithRecursionGuardIsABlock) {
     e.variants[0].attrs.display = format("\"{self}\"");
     e.variants[0].attrs.display->recursive_self_display = true;
     e.variants[1].attrs.display = format("\"b\"");
-    EXPECT_EQ(norm(display_impl_enum(item.cx(), e, item.header())),
-              enum_impl("::core::fmt::Display for E",
-                        "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
-                        "E::A {} => { #[warn(unconditional_recursion)] fn _fmt() { _fmt() } "
-                        "::core::write!(__formatter, \"{self}\") }, "
-                        "E::B {} => __formatter.write_str(\"b\"), }"));
+    EXPECT_EQ(
+        norm(display_impl_enum(item.cx(), e, item.header())),
+        enum_impl(
+            "::core::fmt::Display for E",
+            "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
+            "E::A {} => { #[warn(unconditional_recursion)] fn _fmt() { _fmt() } "
+            "::core::write!(__formatter, \"{self}\") }, "
+            "E::B {} => __formatter.write_str(\"b\"), }"));
 }
 
 // A model that validation would have refused is an internal error, never

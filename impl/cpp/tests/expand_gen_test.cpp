@@ -95,24 +95,12 @@ TEST(OptionType, RecognisesOnlyAPathEndingInOptionWithOneTypeArgument) {
         const char* unoptional;  // nullptr: not an option, stays as it is
     };
     const Case cases[] = {
-        {"Option<E>", "E"},
-        {"core::option::Option<E>", "E"},
-        {"::std::option::Option<Vec<E>>", "Vec<E>"},
-        {"my::Option<E>", "E"},
-        {"<T as Tr>::Option<E>", "E"},
-        {"Option<Option<E>>", "Option<E>"},
-        {"Option<&'a E>", "&'a E"},
-        {"Option<'a>", nullptr},
-        {"Option<A, B>", nullptr},
-        {"Option<3>", nullptr},
-        {"Option<Item = E>", nullptr},
-        {"Option", nullptr},
-        {"Option<>", nullptr},
-        {"Option(A)", nullptr},
-        {"Option<E>::Assoc", nullptr},
-        {"r#Option<E>", nullptr},
-        {"&Option<E>", nullptr},
-        {"(Option<E>)", nullptr},
+        {"Option<E>", "E"},         {"core::option::Option<E>", "E"}, {"::std::option::Option<Vec<E>>", "Vec<E>"},
+        {"my::Option<E>", "E"},     {"<T as Tr>::Option<E>", "E"},    {"Option<Option<E>>", "Option<E>"},
+        {"Option<&'a E>", "&'a E"}, {"Option<'a>", nullptr},          {"Option<A, B>", nullptr},
+        {"Option<3>", nullptr},     {"Option<Item = E>", nullptr},    {"Option", nullptr},
+        {"Option<>", nullptr},      {"Option(A)", nullptr},           {"Option<E>::Assoc", nullptr},
+        {"r#Option<E>", nullptr},   {"&Option<E>", nullptr},          {"(Option<E>)", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ty);
@@ -125,7 +113,8 @@ TEST(OptionType, RecognisesOnlyAPathEndingInOptionWithOneTypeArgument) {
 }
 
 TEST(ErrorImpl, HeaderAndEmptyBody) {
-    for (const char* item : {"struct E;", "struct E(u8, String);", "enum E {}", "enum E { A, B(u8), C { code: u8 } }"}) {
+    for (const char* item :
+         {"struct E;", "struct E(u8, String);", "enum E {}", "enum E { A, B(u8), C { code: u8 } }"}) {
         SCOPED_TRACE(item);
         EXPECT_EQ(lines(Expansion(item).first_impl()), lines(R"(
             #[allow(unused_qualifications)]
@@ -286,10 +275,10 @@ TEST(ErrorImpl, SourceSpans) {
     Expansion s("struct E {\n    #[source]\n    cause: Option<Inner>,\n}");
     size_t some_at = s.find("Some", s.find("use"));
     EXPECT_EQ(s.at(some_at), "call");
-    EXPECT_EQ(s.at(some_at + 1), "call");         // `(`
-    EXPECT_EQ(s.at(some_at + 3), "call");         // `*` of `(*self.cause.as_ref()?)`
-    EXPECT_EQ(s.at(some_at + 4), "2:7");          // self
-    EXPECT_EQ(s.at(some_at + 6), "3:5");          // cause
+    EXPECT_EQ(s.at(some_at + 1), "call");  // `(`
+    EXPECT_EQ(s.at(some_at + 3), "call");  // `*` of `(*self.cause.as_ref()?)`
+    EXPECT_EQ(s.at(some_at + 4), "2:7");   // self
+    EXPECT_EQ(s.at(some_at + 6), "3:5");   // cause
     EXPECT_EQ(s.at(s.find("as_ref")), "3:5");
     EXPECT_EQ(s.at(s.find("?")), "3:5");
     EXPECT_EQ(s.at(s.find("as_dyn_error")), "2:7");
@@ -308,7 +297,7 @@ TEST(ErrorImpl, SourceSpans) {
     // and the member are not.
     Expansion t("#[error(transparent)]\nstruct E(Inner);");
     size_t call = t.find("Error", t.find("use"));
-    EXPECT_EQ(t.at(call - 8), "1:9");  // the leading `::`
+    EXPECT_EQ(t.at(call - 8), "1:9");   // the leading `::`
     EXPECT_EQ(t.at(call - 3), "call");  // __private21
     EXPECT_EQ(t.at(t.find("self", call)), "1:9");
     EXPECT_EQ(t.at(t.find("0", call)), "call");
@@ -546,16 +535,16 @@ TEST(From, SpansPointAtTheFromAttribute) {
     EXPECT_EQ(e.at(derived), "2:7");
     size_t impl = e.find("impl", derived);
     EXPECT_EQ(e.at(impl), "2:7");
-    EXPECT_EQ(e.at(impl + 1), "1:9");     // `<` of the item's generics
+    EXPECT_EQ(e.at(impl + 1), "1:9");  // `<` of the item's generics
     EXPECT_EQ(e.at(e.find("From", impl)), "2:7");
     EXPECT_EQ(e.at(e.find("for", impl)), "2:7");
     size_t fn = e.find("fn", impl);
     EXPECT_EQ(e.at(fn), "call");
-    EXPECT_EQ(e.at(fn + 3), "2:7");       // the parameter `source`
+    EXPECT_EQ(e.at(fn + 3), "2:7");  // the parameter `source`
     EXPECT_EQ(e.at(e.find("Self", fn)), "call");
     size_t init = e.find("source", e.find("Self", fn));
-    EXPECT_EQ(e.at(init), "3:5");          // the member
-    EXPECT_EQ(e.at(init + 2), "2:7");      // the value
+    EXPECT_EQ(e.at(init), "3:5");      // the member
+    EXPECT_EQ(e.at(init + 2), "2:7");  // the value
     EXPECT_EQ(e.at(e.find("capture", init)), "call");
 }
 
@@ -593,8 +582,9 @@ TEST(FromInitializer, PositionalMembersAndBacktrace) {
     ASSERT_TRUE(input.ok());
     const Vec<Field>& fields = input.value().strukt->fields;
     Ident var{"value", false, Span::call_site()};
-    EXPECT_EQ(test::norm(from_initializer(cx, fields[0], &fields[1], var)),
-              test::norm("{ 0: value, 1: ::core::option::Option::Some(::quarvel::__private21::Backtrace::capture()), }"));
+    EXPECT_EQ(
+        test::norm(from_initializer(cx, fields[0], &fields[1], var)),
+        test::norm("{ 0: value, 1: ::core::option::Option::Some(::quarvel::__private21::Backtrace::capture()), }"));
     EXPECT_EQ(test::norm(from_initializer(cx, fields[1], nullptr, var)),
               test::norm("{ 1: ::core::option::Option::Some(value), }"));
 }

@@ -201,13 +201,12 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{поле:?}{x·y}")] struct S { поле: u8, x·y: u8 })", R"("{__field_поле:?}{__display_x·y}")",
      "__field_поле = поле; __display_x·y = x·y.as_display()", "0 Debug, 1 Display", "write as_display"},
     {R"(#[error("{·x} {١}")] struct S { x: u8 })", R"("{·x} {١}")", "", "", "write"},  // no identifier starts so
-    {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{__display__x}")", "__display__x = _x.as_display()",
-     "0 Display", "write as_display"},
+    {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{__display__x}")", "__display__x = _x.as_display()", "0 Display",
+     "write as_display"},
     // Fields spelled like generated locals push every local's name further.
     {R"(#[error("{a} {__display_a:?}")] struct S { a: u8, __display_a: u8 })",
      R"("{___display_a} {___field___display_a:?}")",
-     "___display_a = a.as_display(); ___field___display_a = __display_a", "0 Display, 1 Debug",
-     "write as_display"},
+     "___display_a = a.as_display(); ___field___display_a = __display_a", "0 Display, 1 Debug", "write as_display"},
     {R"(#[error("{a:p}")] struct S { a: *const u8, ____pointers: u8 })", R"("{_____pointer_a:p}")",
      "_____pointer_a = ::quarvel::__private21::Var(a)", "0 Pointer", "write"},
     // Positional numbers with positional arguments but no positional field.
@@ -217,8 +216,8 @@ const ShorthandCase kShorthand[] = {
     // `self`, raw fields and placeholders that name no field.
     {R"(#[error("{self}")] struct S;)", R"("{self}")", "", "", "write as_display self"},
     {R"(#[error("{self:?}")] struct S;)", R"("{self:?}")", "", "", "write"},
-    {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")",
-     "__display_type = r#type.as_display()", "0 Display", "write as_display"},
+    {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")", "__display_type = r#type.as_display()",
+     "0 Display", "write as_display"},
     {R"(#[error("{r#type}")] struct S { r#type: u8 })", R"("{r#type}")", "", "", "write"},
     // The compiler rejects `{r#x}`; it reaches it as written, binding neither
     // `x` nor a field `r`.
@@ -226,8 +225,8 @@ const ShorthandCase kShorthand[] = {
      "__display_code = code.as_display()", "1 Display", "write as_display"},
     {R"(#[error("{_} {} {:?} {{code}}")] struct S { code: u8 })", R"("{_} {} {:?} {{code}}")", "", "", "write"},
     {R"(#[error("{missing}")] struct S { code: u8 })", R"("{missing}")", "", "", "write as_display"},
-    {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{__display_code}}}")",
-     "__display_code = code.as_display()", "0 Display", "write as_display"},
+    {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{__display_code}}}")", "__display_code = code.as_display()",
+     "0 Display", "write as_display"},
     {R"(#[error("a}b")] struct S;)", R"("a}b")", "", "", "write"},
     // Plain text is rebuilt as an ordinary literal; escapes survive.
     {R"(#[error("disk full")] struct S;)", R"("disk full")", "", "", ""},
@@ -241,8 +240,8 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{4294967296}")] struct S(u8);)", R"("{4294967296}")", "", "", "write"},
     {R"(#[error("{4294967295}")] struct S(u8);)", R"("{4294967295}")", "", "", "write as_display"},
     // Variants expand against their own fields.
-    {R"(enum E { #[error("{0} {x}")] V(u8) })", R"("{__display0} {x}")", "__display0 = _0.as_display()",
-     "0 Display", "write as_display"},
+    {R"(enum E { #[error("{0} {x}")] V(u8) })", R"("{__display0} {x}")", "__display0 = _0.as_display()", "0 Display",
+     "write as_display"},
 };
 
 TEST(ExpandShorthand, RewritesPlaceholdersIntoBindings) {

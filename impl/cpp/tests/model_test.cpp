@@ -126,14 +126,15 @@ TEST(Model, VariantsKeepTheirNodesAndFields) {
 
 TEST(Model, EnumDisplayAttributesPassToVariantsWithoutAny) {
     // Which of (format, transparent, fmt) each variant ends with, and whose.
-    Model m("#[error(\"io failure\")] #[error(fmt = show)] enum E {"
-            " A,"
-            " B(#[source] Inner),"
-            " #[error(transparent)] C(Inner),"
-            " #[error(fmt = other)] D,"
-            " #[error(\"own\")] F,"
-            " #[source] G,"  // not display-related: still inherits
-            " }");
+    Model m(
+        "#[error(\"io failure\")] #[error(fmt = show)] enum E {"
+        " A,"
+        " B(#[source] Inner),"
+        " #[error(transparent)] C(Inner),"
+        " #[error(fmt = other)] D,"
+        " #[error(\"own\")] F,"
+        " #[source] G,"  // not display-related: still inherits
+        " }");
     ASSERT_TRUE(m.ok()) << m.message().text;
     const Enum& e = m.enm();
     const syntax::Attribute* enum_format = &m.item.attrs[0];
@@ -197,10 +198,8 @@ TEST(Model, FirstErrorInReadingOrderWins) {
     const Case cases[] = {
         // Item attributes before fields; fields in order.
         {"#[source] #[source] struct S { #[from] #[from] a: A }", "duplicate #[source] attribute", "1:11-1:20"},
-        {"struct S { #[from] #[from] a: A, #[source] #[source] b: B }", "duplicate #[from] attribute",
-         "1:20-1:27"},
-        {"struct S(#[backtrace] A, #[backtrace] #[backtrace] B);", "duplicate #[backtrace] attribute",
-         "1:39-1:51"},
+        {"struct S { #[from] #[from] a: A, #[source] #[source] b: B }", "duplicate #[from] attribute", "1:20-1:27"},
+        {"struct S(#[backtrace] A, #[backtrace] #[backtrace] B);", "duplicate #[backtrace] attribute", "1:39-1:51"},
         // Enum attributes first, then variant after variant: attributes, then fields.
         {"#[error()] enum E { #[source] #[source] A }",
          "unexpected end of input, expected one of: string literal, `transparent`, `fmt`", "1:9-1:10"},

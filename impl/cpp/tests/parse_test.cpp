@@ -46,7 +46,8 @@ const RoundTrip kRoundTrips[] = {
     {"pub(in crate::a) struct S { pub(self) a: u8, pub(super) b: (u8, u16), c: () }", {"u8", "(u8, u16)", "()"}},
     {"struct S(pub (u8, u8));", {"(u8, u8)"}},
     // A parenthesised path after `pub` is a type unless it is a whole visibility.
-    {"struct S(pub (crate::T), pub (crate) u8, pub (self::U), pub(in self) u16);", {"(crate::T)", "u8", "(self::U)", "u16"}},
+    {"struct S(pub (crate::T), pub (crate) u8, pub (self::U), pub(in self) u16);",
+     {"(crate::T)", "u8", "(self::U)", "u16"}},
     {"enum E { A, B = 3, C(u8) = 1 + 2, D { x: i32 } = -1, }", {"u8", "i32"}},
     {"union U { a: u8, b: f32 }", {"u8", "f32"}},
     {"struct S<'a, 'b: 'a, T: Clone + 'a = u8, const N: usize = 3, U: ?Sized>(&'a T, [U; N], &'b U);",
@@ -57,7 +58,8 @@ const RoundTrip kRoundTrips[] = {
      {"HashMap<K, Vec<V>>", "Vec<Vec<u8>>", "Option<Box<dyn Error + Send + Sync + 'static>>"}},
     {"struct S { a: ::std::io::Error, b: <T as Tr>::X, c: <T>::Y, d: T::Output }",
      {"::std::io::Error", "<T as Tr>::X", "<T>::Y", "T::Output"}},
-    {"struct S { a: Box<dyn Fn(u8, &str) -> bool + 'a>, b: fn(u8) -> u16, c: unsafe extern \"C\" fn(), d: for<'a> fn(&'a u8) }",
+    {"struct S { a: Box<dyn Fn(u8, &str) -> bool + 'a>, b: fn(u8) -> u16, c: unsafe extern \"C\" fn(), d: for<'a> "
+     "fn(&'a u8) }",
      {"Box<dyn Fn(u8, &str) -> bool + 'a>", "fn(u8) -> u16", "unsafe extern \"C\" fn()", "for<'a> fn(&'a u8)"}},
     {"struct S { a: *const u8, b: *mut [u8], c: &'static mut str, d: &&u8 }",
      {"*const u8", "*mut [u8]", "&'static mut str", "&&u8"}},
@@ -70,7 +72,8 @@ const RoundTrip kRoundTrips[] = {
      {"Box<dyn for<'a> Fn(&'a u8) + ?Sized>", "&(dyn Error + 'static)", "Vec::<u8>"}},
     {"struct S { r#type: r#Type, self_: Self, s: crate::a::B, t: super::C<self::D> }",
      {"r#Type", "Self", "crate::a::B", "super::C<self::D>"}},
-    {"#[doc = \"x\"] pub enum E<T: Display> where T: 'static { #[error(\"a\")] A(#[from] T), B { #[source] s: Box<T> } }",
+    {"#[doc = \"x\"] pub enum E<T: Display> where T: 'static { #[error(\"a\")] A(#[from] T), B { #[source] s: Box<T> } "
+     "}",
      {"T", "Box<T>"}},
     {"struct S<const N: usize = { 1 + 2 }, T = Vec<u8>> { a: [T; N] }", {"[T; N]"}},
     // `true` and `false` are identifiers to the lexer but literals as const values.
@@ -94,7 +97,8 @@ TEST(Parse, RoundTripsTrickyInputs) {
 
 TEST(Parse, RecordsStructure) {
     TokenStream ts = lex_fixed(
-        "#[a] #[error(x)] #[b = 1] #[c::d] pub(crate) struct S<'a, T: Clone = u8, const N: usize>(&'a T) where T: Copy,;");
+        "#[a] #[error(x)] #[b = 1] #[c::d] pub(crate) struct S<'a, T: Clone = u8, const N: usize>(&'a T) where T: "
+        "Copy,;");
     auto r = syntax::parse_derive_input(ts);
     ASSERT_TRUE(r.ok());
     const DeriveInput& in = r.value();
@@ -253,7 +257,8 @@ TEST(Parse, NestingUpToTheLimitParsesInABoundedStack) {
         int limit = syntax::kMaxDepth / f.types_per_level;
         for (int levels : {limit, limit + 1}) {
             SCOPED_TRACE(std::string(f.form) + " at " + std::to_string(levels));
-            TokenStream ts = f.open ? lex_fixed("struct S(" + nested(f.open, "u8", f.close, levels) + ");") : in_groups(levels);
+            TokenStream ts =
+                f.open ? lex_fixed("struct S(" + nested(f.open, "u8", f.close, levels) + ");") : in_groups(levels);
             std::string outcome = "crashed";
             ASSERT_TRUE(test::run_on_stack(stack, [&] {
                 auto r = syntax::parse_derive_input(ts);
@@ -281,10 +286,8 @@ TEST(Parse, TypeEndsBeforeAComparisonOrArrow) {
         const char* rest;
     };
     const Case cases[] = {
-        {"u8 <= 3", "u8", "<= 3"},
-        {"a::B <- x", "a::B", "<- x"},
-        {"Vec<u8> <= v", "Vec<u8>", "<= v"},
-        {"T::X<u8><= v", "T::X<u8>", "<= v"},
+        {"u8 <= 3", "u8", "<= 3"},           {"a::B <- x", "a::B", "<- x"},
+        {"Vec<u8> <= v", "Vec<u8>", "<= v"}, {"T::X<u8><= v", "T::X<u8>", "<= v"},
         {"Vec<u8> = v", "Vec<u8>", "= v"},
     };
     for (const Case& c : cases) {
@@ -295,12 +298,15 @@ TEST(Parse, TypeEndsBeforeAComparisonOrArrow) {
         auto r = syntax::parse_type(cur, arena);
         ASSERT_TRUE(r.ok()) << r.error().messages()[0].text;
         EXPECT_EQ(render(ts, arena.type(r.value()).range), test::norm(c.type));
-        EXPECT_EQ(render(ts, syntax::Range{TokenId(static_cast<uint32_t>(cur.pos())), TokenId(static_cast<uint32_t>(ts.size()))}), test::norm(c.rest));
+        EXPECT_EQ(render(ts, syntax::Range{TokenId(static_cast<uint32_t>(cur.pos())),
+                                           TokenId(static_cast<uint32_t>(ts.size()))}),
+                  test::norm(c.rest));
     }
 }
 
 TEST(Parse, ExprPathsAndTurbofish) {
-    const char* ok[] = {"value", "Self::kind", "<T as Trait>::fmt", "path::to::show", "::f", "f::<u8>", "a::b::<T, U>::c"};
+    const char* ok[] = {"value", "Self::kind", "<T as Trait>::fmt", "path::to::show",
+                        "::f",   "f::<u8>",    "a::b::<T, U>::c"};
     for (const char* src : ok) {
         SCOPED_TRACE(src);
         TokenStream ts = lex_fixed(src);

@@ -19,9 +19,9 @@ TEST(Quote, SpannedFormSpansOnlyTemplateTokens) {
     Ident field{"inner", false, Span::input(9)};
     TokenStream out = quote_spanned(user, "self.#field.as_dyn_error()", {{"field", field}});
     ASSERT_EQ(out.size(), 7u);
-    EXPECT_EQ(out[0].span, user);               // self
-    EXPECT_EQ(out[2].span, Span::input(9));     // the interpolated field keeps its span
-    EXPECT_EQ(out[5].whole, user);              // the group
+    EXPECT_EQ(out[0].span, user);            // self
+    EXPECT_EQ(out[2].span, Span::input(9));  // the interpolated field keeps its span
+    EXPECT_EQ(out[5].whole, user);           // the group
 }
 
 TEST(Quote, PrivateMarkerIsAlwaysCallSite) {
@@ -56,7 +56,8 @@ TEST(Quote, TemplatesReadAsTheLexerReadsThem) {
         "r b c br cr rust bright",
     };
     Span span = Span::input(4);
-    for (const char* tmpl : templates) EXPECT_EQ(entries(quote_spanned(span, tmpl)), entries(lex_fixed(tmpl, span))) << tmpl;
+    for (const char* tmpl : templates)
+        EXPECT_EQ(entries(quote_spanned(span, tmpl)), entries(lex_fixed(tmpl, span))) << tmpl;
 }
 
 TEST(Quote, MalformedTemplatesAreInternalErrors) {

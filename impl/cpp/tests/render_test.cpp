@@ -45,12 +45,14 @@ TEST(Render, BodyShapes) {
         {"arguments without a comma are appended as captured", record("\"{}\"", true, "\"y\""),
          "::core::write!(__formatter, \"{}\" \"y\")"},
         {"one binding is a one-element tuple",
-         record("\"error {__display_code}\"", true, "", false, {bind("__display_code", "code", BindingKind::AsDisplay)}),
+         record("\"error {__display_code}\"", true, "", false,
+                {bind("__display_code", "code", BindingKind::AsDisplay)}),
          "match (code.as_display(),) { (__display_code,) => ::core::write!(__formatter, \"error {__display_code}\") }"},
         {"bindings in list order, with arguments",
-         record("\"{__field_code:?} at {__display_path} {n}\"", true, ", n = 1", false,
-                {bind("__field_code", "code", BindingKind::Plain), bind("__display_path", "path", BindingKind::AsDisplay),
-                 bind("__pointer_p", "p", BindingKind::Pointer)}),
+         record(
+             "\"{__field_code:?} at {__display_path} {n}\"", true, ", n = 1", false,
+             {bind("__field_code", "code", BindingKind::Plain), bind("__display_path", "path", BindingKind::AsDisplay),
+              bind("__pointer_p", "p", BindingKind::Pointer)}),
          "match (code, path.as_display(), ::quarvel::__private21::Var(p),) { (__field_code, __display_path, "
          "__pointer_p,) => ::core::write!(__formatter, \"{__field_code:?} at {__display_path} {n}\", n = 1) }"},
         {"guard before a plain write", record("\"{self}\"", true, "", true),
@@ -113,7 +115,9 @@ Vec<std::pair<std::string, uint32_t>> user_spanned(const TokenStream& ts, size_t
         if (t.kind == Kind::Close) continue;
         Span s = t.tree_span();
         if (s == Span::call_site()) continue;
-        std::string text = t.kind == Kind::Open ? "group" : t.kind == Kind::Punct ? std::string(1, t.ch) : std::string(ts.text(i));
+        std::string text = t.kind == Kind::Open    ? "group"
+                           : t.kind == Kind::Punct ? std::string(1, t.ch)
+                                                   : std::string(ts.text(i));
         out.emplace_back(text, s.loc);
     }
     return out;
@@ -125,10 +129,10 @@ TEST(Render, SpansOfGuardLiteralArgumentsAndBindings) {
     d.arg_tokens = TokenStream();
     d.arg_tokens.push_punct(',', false, Span::input(10));
     d.arg_tokens.push_ident("n", Span::input(11));
-    d.bindings.push_back(
-        FieldBinding{Ident{"__display_code", false, Span::input(20)}, Ident{"code", false, Span::input(21)}, BindingKind::AsDisplay});
-    d.bindings.push_back(
-        FieldBinding{Ident{"__pointer_p", false, Span::input(30)}, Ident{"p", false, Span::input(31)}, BindingKind::Pointer});
+    d.bindings.push_back(FieldBinding{Ident{"__display_code", false, Span::input(20)},
+                                      Ident{"code", false, Span::input(21)}, BindingKind::AsDisplay});
+    d.bindings.push_back(FieldBinding{Ident{"__pointer_p", false, Span::input(30)}, Ident{"p", false, Span::input(31)},
+                                      BindingKind::Pointer});
 
     TokenStream out = render_display(d, kFormatter);
     // The guard: every token and group at the format literal.
@@ -146,9 +150,16 @@ TEST(Render, SpansOfGuardLiteralArgumentsAndBindings) {
     // rendering writes (the `Var` path too) at the call site.
     const uint32_t lit = Span::input(1).loc;
     const Vec<std::pair<std::string, uint32_t>> want = {
-        {"code", Span::input(21).loc}, {".", lit}, {"as_display", lit}, {"group", lit}, {"p", Span::input(31).loc},
-        {"__display_code", Span::input(20).loc}, {"__pointer_p", Span::input(30).loc},
-        {"\"{self} {__display_code} {}\"", lit}, {",", Span::input(10).loc}, {"n", Span::input(11).loc},
+        {"code", Span::input(21).loc},
+        {".", lit},
+        {"as_display", lit},
+        {"group", lit},
+        {"p", Span::input(31).loc},
+        {"__display_code", Span::input(20).loc},
+        {"__pointer_p", Span::input(30).loc},
+        {"\"{self} {__display_code} {}\"", lit},
+        {",", Span::input(10).loc},
+        {"n", Span::input(11).loc},
     };
     EXPECT_EQ(user_spanned(out, guard_len), want);
 }

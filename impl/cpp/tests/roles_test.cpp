@@ -39,7 +39,7 @@ TEST(Roles, SearchesOverAFieldList) {
         {"struct S { a: A, source: B, source2: C }", -1, 1, -1, -1},
         {"struct S { #[from] a: A, #[backtrace] b: Backtrace }", 0, 0, 1, 1},
         {"struct S { #[from] #[backtrace] a: A, b: Backtrace }", 0, 0, 0, -1},  // the attribute wins
-        {"struct S { #[from] a: Backtrace }", 0, 0, 0, -1},  // the from field by type
+        {"struct S { #[from] a: Backtrace }", 0, 0, 0, -1},                     // the from field by type
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

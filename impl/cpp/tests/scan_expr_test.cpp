@@ -70,7 +70,7 @@ const ScanCase kScans[] = {
     {"for x in xs", "error: unsupported expression @ call"},
     {"loop x", "error: unsupported expression @ 1:6"},
     {", x", "error: expected identifier @ 1:1"},  // an empty argument: the path parser's own error
-    {"x as, y", "error: expected type @ 1:5"},  // the type parser's own error
+    {"x as, y", "error: expected type @ 1:5"},    // the type parser's own error
 };
 
 std::string run(const char* src) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "derive/unraw.hpp"
 #include "tests/support.hpp"
 
@@ -26,7 +25,7 @@ TEST(IdentUnraw, ComparesOrdersAndDisplaysWithoutRawPrefix) {
     EXPECT_LT(ab, b_);
     EXPECT_LT(upper, ab);
     IdentUnraw high = IdentUnraw(Ident{"\xc3\xa9", false, Span::call_site()});  // é
-    EXPECT_LT(b_, high);  // bytes compare unsigned
+    EXPECT_LT(b_, high);                                                        // bytes compare unsigned
 }
 
 TEST(IdentUnraw, StringComparisonUsesTheTextAsWritten) {
@@ -129,7 +128,6 @@ TEST(MemberUnraw, Equality) {
     EXPECT_FALSE(MemberUnraw::unnamed(0, Span::call_site()).equals_written("0"));
     EXPECT_TRUE(named("source", false).equals_written("source"));
     EXPECT_FALSE(named("source", true).equals_written("source"));
-
 }
 
 }  // namespace

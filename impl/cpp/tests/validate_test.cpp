@@ -39,7 +39,7 @@ struct Refusal {
     const char* item;
     const char* message;
     const char* underlined;
-    int occurrence = 0;  // of the underlined text in the item
+    int occurrence = 0;                 // of the underlined text in the item
     const char* extra_field = nullptr;  // underlined by the second message of kFromFields
 };
 
@@ -155,7 +155,8 @@ TEST(Validation, FieldLists) {
         {"struct S { #[source] a: Box<Inner<'a>> }", kLifetime, "Box<Inner<'a>>"},
         {"struct S { #[from] a: &'a Inner }", kLifetime, "&'a Inner"},
         {"struct S { #[from] b: Cow<'_, str> }", kLifetime, "Cow<'_, str>"},
-        {"struct S { source: A, #[from] b: B }", kFromFields, "#[from]", 0, "source: A"},  // a source by name does not conflict with `#[from]`
+        {"struct S { source: A, #[from] b: B }", kFromFields, "#[from]", 0,
+         "source: A"},  // a source by name does not conflict with `#[from]`
         {"struct S(#[source] #[from] Vec<Option<&'a u8>>);", kLifetime, "Vec<Option<&'a u8>>"},
         {"struct S(#[error(\"x\")] A);", kFieldDisplay, "#[error(\"x\")]"},
         {"struct S(#[error(fmt = f)] A);", kFieldDisplay, "#[error(fmt = f)]"},
@@ -168,8 +169,8 @@ TEST(Validation, FieldRulesInOrder) {
     expect_refusals({
         // Per field: from, source, backtrace, transparent; the walk stops at the first.
         {"struct S(#[from] A, #[backtrace] #[source] #[from] B);", "duplicate #[from] attribute", "#[from]", 1},
-        {"struct S(#[source] #[backtrace] A, #[backtrace] #[source] B);", "duplicate #[source] attribute",
-         "#[source]", 1},
+        {"struct S(#[source] #[backtrace] A, #[backtrace] #[source] B);", "duplicate #[source] attribute", "#[source]",
+         1},
         {"struct S(#[from] A, #[error(transparent)] B, #[from] C);", kFieldTransparent, "#[error(transparent)]"},
         {"struct S(#[error(transparent)] #[from] #[error(\"x\")] A);", kFieldTransparent, "#[error(transparent)]"},
         // A walk error comes before the list rules of earlier fields.
@@ -205,7 +206,7 @@ TEST(Validation, AcceptedItems) {
         "struct S { #[from] #[source] a: A, b: std::backtrace::Backtrace }",
         "struct S { #[source] a: &'static Inner, #[backtrace] b: Backtrace, c: u8 }",
         "struct S { #[source] a: &Inner }",
-        "struct S { #[source] a: Box<dyn Error + 'a> }",   // a trait object is not looked at
+        "struct S { #[source] a: Box<dyn Error + 'a> }",  // a trait object is not looked at
         "struct S { #[source] a: Box<Inner<'static>> }",
         "struct S { #[source] a: Wrap<'static, [&'a u8]> }",  // a slice is not looked at
         "struct S { #[source] a: <X<'a> as Tr>::Out }",       // nor a qualified self

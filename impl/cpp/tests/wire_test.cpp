@@ -73,8 +73,9 @@ std::string dump(const TokenStream& ts) {
         Span s = t.tree_span();
         bool before_punct = i + 1 < ts.size() && ts[i + 1].kind == Kind::Punct;
         int flag = t.kind == Kind::Punct && t.ch != '\'' && !before_punct ? 0 : t.flag;
-        out += std::to_string(static_cast<int>(t.kind)) + ":" + std::string(ts.text(i)) + (t.ch ? std::string(1, t.ch) : "") +
-               ":" + std::to_string(flag) + "@" + std::to_string(s.loc) + "/" + std::to_string(s.res) + " ";
+        out += std::to_string(static_cast<int>(t.kind)) + ":" + std::string(ts.text(i)) +
+               (t.ch ? std::string(1, t.ch) : "") + ":" + std::to_string(flag) + "@" + std::to_string(s.loc) + "/" +
+               std::to_string(s.res) + " ";
     }
     return out;
 }
@@ -103,8 +104,8 @@ TEST(Wire, SourceRunsAndInputReferencesRoundTrip) {
     input.append_range(src.tokens, 1, src.tokens.size());
     const char* templates[] = {
         "impl<'a> ::core::fmt::Display for S<'a> { fn f(&self) -> u8 { a /= b; !x && y || z } }",
-        "a / / b / * c",     // alone slashes, which must not become comments
-        "x == = y .. . z",   // joint and alone runs of one character
+        "a / / b / * c",    // alone slashes, which must not become comments
+        "x == = y .. . z",  // joint and alone runs of one character
         "r#type r#fn 'static _",
     };
     for (const char* tmpl : templates) {
@@ -152,13 +153,14 @@ TEST(Wire, SourceRunsAndInputReferencesRoundTrip) {
 TEST(Wire, RejectsMalformedAnswers) {
     test::Source in = test::lex_source("a ( b )");
     const std::string bad[] = {
-        std::string("\x06\x03\0\0\0", 5),  // a reference to a group's span
-        std::string("\x06\x63\0\0\0", 5),  // a reference past the input
-        std::string("\x06\x02\0", 3),      // truncated
+        std::string("\x06\x03\0\0\0", 5),    // a reference to a group's span
+        std::string("\x06\x63\0\0\0", 5),    // a reference past the input
+        std::string("\x06\x02\0", 3),        // truncated
         std::string("\x07\x02\0\0\0)(", 7),  // a run that does not lex
         std::string("\x07\x01\0\0\0 ", 6),   // a run without tokens
     };
-    for (const std::string& b : bad) EXPECT_FALSE(decode_output(b, &in.tokens).ok) << dump(decode_output(b, &in.tokens).tokens);
+    for (const std::string& b : bad)
+        EXPECT_FALSE(decode_output(b, &in.tokens).ok) << dump(decode_output(b, &in.tokens).tokens);
     EXPECT_TRUE(decode_output(std::string("\x06\x02\0\0\0", 5), &in.tokens).ok);
 }
 

@@ -11,6 +11,7 @@ TEST(Xid, StartAndContinueAsRustReadsIdentifiers) {
         bool start;
         bool cont;
     };
+    // clang-format off
     const Case cases[] = {
         {U'a', true, true},     {U'Z', true, true},      {U'_', true, true},       {U'0', false, true},
         {U'-', false, false},   {U' ', false, false},    {U'ß', true, true},       {U'п', true, true},
@@ -19,6 +20,7 @@ TEST(Xid, StartAndContinueAsRustReadsIdentifiers) {
         {0xD7, false, false},   {0x1F600, false, false}, {0x10FFFF, false, false}, {0xFFFD, false, false},
         {0x30000, true, true},  {0xE0100, false, true},  {0xE01F0, false, false},  // CJK extension G, variation selectors
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<uint32_t>(c.c));
         EXPECT_EQ(is_xid_start(c.c), c.start);
@@ -38,9 +40,9 @@ TEST(Xid, FirstCodePointDecodesUtf8) {
         {"ö!", U'ö', 2},
         {"一", U'一', 3},
         {"\xF0\x9F\x98\x80", 0x1F600, 4},
-        {"\xC3", 0xFFFD, 1},          // cut short
-        {"\xE4\xB8x", 0xFFFD, 1},     // not a continuation byte
-        {"\x80x", 0xFFFD, 1},         // a continuation byte first
+        {"\xC3", 0xFFFD, 1},       // cut short
+        {"\xE4\xB8x", 0xFFFD, 1},  // not a continuation byte
+        {"\x80x", 0xFFFD, 1},      // a continuation byte first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.s));

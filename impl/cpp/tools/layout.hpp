@@ -29,9 +29,9 @@ public:
     // Lays out the token trees [b, e) at `depth`; `in_braces` says whether
     // they are the body of a brace group, where `,` ends a line too.
     void body(size_t b, size_t e, int depth, bool in_braces) {
-        size_t seg = b;       // start of the current line
-        int angles = 0;       // open `<` of generics on the current line
-        bool where = false;   // in a where clause: one predicate per line
+        size_t seg = b;      // start of the current line
+        int angles = 0;      // open `<` of generics on the current line
+        bool where = false;  // in a where clause: one predicate per line
         for (size_t i = b; i < e;) {
             const Token& t = ts_[i];
             size_t next = ts_.next(i);

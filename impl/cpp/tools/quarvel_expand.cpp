@@ -122,8 +122,8 @@ void print_spans(std::string& report, const TokenStream& out, const Vec<SourceRa
     for (size_t i = 0; i < out.size(); ++i) {
         const Token& t = out[i];
         std::string text = t.kind == Kind::Open || t.kind == Kind::Close ? out.range_to_string(i, i + 1)
-                           : t.kind == Kind::Punct                        ? std::string(1, t.ch)
-                                                                          : out.range_to_string(i, i + 1);
+                           : t.kind == Kind::Punct                       ? std::string(1, t.ch)
+                                                                         : out.range_to_string(i, i + 1);
         if (t.kind == Kind::Open && t.delim() == Delim::None) text = "«";
         if (t.kind == Kind::Close && t.delim() == Delim::None) text = "»";
         Span s = t.tree_span();
@@ -135,8 +135,7 @@ void print_spans(std::string& report, const TokenStream& out, const Vec<SourceRa
 
 // Prints `file:line:col: error: message` for each compile_error! in `out`;
 // returns how many there were.
-int print_errors(std::string& report, const std::string& file, const TokenStream& out,
-                 const Vec<SourceRange>& pos) {
+int print_errors(std::string& report, const std::string& file, const TokenStream& out, const Vec<SourceRange>& pos) {
     int n = 0;
     for (size_t i = 0; i + 3 < out.size(); ++i) {
         if (out[i].kind == Kind::Ident && out.text(i) == "compile_error" && out[i + 1].is_punct('!') &&
@@ -187,7 +186,8 @@ int check(const std::string& report, const std::string& expected, const std::str
         size_t e = text.find('\n', pos);
         return text.substr(b, e == std::string::npos ? std::string::npos : e - b);
     };
-    std::fprintf(stderr, "quarvel-expand: output differs from %s at line %zu\n  expected: %s\n  actual:   %s\n"
+    std::fprintf(stderr,
+                 "quarvel-expand: output differs from %s at line %zu\n  expected: %s\n  actual:   %s\n"
                  "(UPDATE_EXPECT=1 rewrites the file with the actual output)\n",
                  expected_file.c_str(), line, line_at(expected, at).c_str(), line_at(report, at).c_str());
     return 1;

@@ -27,7 +27,9 @@ std::string norm(const TokenStream& ts, size_t b, size_t e) {
     return out;
 }
 
-std::string norm(const TokenStream& ts, Range r) { return r.empty() ? std::string() : norm(ts, r.b.index(), r.e.index()); }
+std::string norm(const TokenStream& ts, Range r) {
+    return r.empty() ? std::string() : norm(ts, r.b.index(), r.e.index());
+}
 
 std::string attr_paths(const TokenStream& ts, const Vec<Attribute>& attrs) {
     std::string out;
@@ -40,7 +42,9 @@ std::string attr_paths(const TokenStream& ts, const Vec<Attribute>& attrs) {
 
 void fields(const DeriveInput& in, const Fields& f, std::string& out) {
     const TokenStream& ts = in.ts();
-    out += f.kind == FieldsKind::Named ? "fields named\n" : f.kind == FieldsKind::Unnamed ? "fields unnamed\n" : "fields unit\n";
+    out += f.kind == FieldsKind::Named     ? "fields named\n"
+           : f.kind == FieldsKind::Unnamed ? "fields unnamed\n"
+                                           : "fields unit\n";
     for (size_t i = 0; i < f.list.size(); ++i) {
         const Field& field = f.list[i];
         std::string name = field.ident.valid() ? ts.range_to_string(Range::of(field.ident)) : std::to_string(i);

@@ -217,16 +217,16 @@ template <class T>
 class Opt {
 public:
     Opt() {}
-    Opt(NullOpt) {}  // NOLINT: implicit like nullopt
-    Opt(const T& v) : has_(true) { new (&v_) T(v); }  // NOLINT
+    Opt(NullOpt) {}                                         // NOLINT: implicit like nullopt
+    Opt(const T& v) : has_(true) { new (&v_) T(v); }        // NOLINT
     Opt(T&& v) : has_(true) { new (&v_) T(std::move(v)); }  // NOLINT
     // From a value T can be made of; never from another Opt, which would
     // otherwise go through T's own conversion (`Opt<bool>` from an empty
     // `Opt<int>` would come out engaged).
     template <class U>
-        requires(std::is_constructible_v<T, U&&> && !is_opt<std::remove_cvref_t<U>> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, NullOpt>)
-    explicit(!std::is_convertible_v<U&&, T>) Opt(U&& v) : has_(true) {
+    requires(std::is_constructible_v<T, U&&> && !is_opt<std::remove_cvref_t<U>> &&
+             !std::is_same_v<std::remove_cvref_t<U>, NullOpt>) explicit(!std::is_convertible_v<U&&, T>) Opt(U&& v)
+        : has_(true) {
         new (&v_) T(std::forward<U>(v));
     }
     Opt(const Opt& o) : has_(o.has_) {

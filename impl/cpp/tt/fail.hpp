@@ -13,7 +13,8 @@ namespace qv {
 class Fail final : public std::exception {
 public:
     // The message is the parts in order, cut to the buffer's size.
-    explicit Fail(std::string_view a, std::string_view b = {}, std::string_view c = {}, std::string_view d = {}) noexcept {
+    explicit Fail(std::string_view a, std::string_view b = {}, std::string_view c = {},
+                  std::string_view d = {}) noexcept {
         const std::string_view parts[] = {a, b, c, d};
         size_t n = 0;
         for (std::string_view part : parts)

@@ -9,16 +9,19 @@ namespace {
 
 bool is_punct_char(char c) {
     switch (c) {
+        // clang-format off
         case '=': case '<': case '>': case '!': case '~': case '+': case '-':
         case '*': case '/': case '%': case '^': case '&': case '|': case '@':
         case '.': case ',': case ';': case ':': case '#': case '$': case '?':
+            // clang-format on
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
-bool is_ident_start(unsigned char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80; }
+bool is_ident_start(unsigned char c) {
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
 bool is_ident_continue(unsigned char c) { return is_ident_start(c) || (c >= '0' && c <= '9'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -265,7 +268,8 @@ private:
         bool raw = peek() == 'r' && peek(1) == '#';
         if (raw) advance(2);
         size_t b = i_;
-        if (!is_ident_start(static_cast<unsigned char>(peek()))) return fail_at(start, "expected lifetime name after `'`");
+        if (!is_ident_start(static_cast<unsigned char>(peek())))
+            return fail_at(start, "expected lifetime name after `'`");
         skip_ident_continue();
         out_.push_ident(src_.substr(b, i_ - b), span_for(name_start, pos_), raw);
         return true;
@@ -283,7 +287,8 @@ private:
     bool quoted(char q, SourcePos start) {
         advance(1);
         while (true) {
-            if (i_ >= src_.size()) return fail_at(start, q == '"' ? "unterminated string literal" : "unterminated character literal");
+            if (i_ >= src_.size())
+                return fail_at(start, q == '"' ? "unterminated string literal" : "unterminated character literal");
             char c = peek();
             if (c == '\\') {
                 advance(2);

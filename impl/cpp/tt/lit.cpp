@@ -96,18 +96,21 @@ Opt<std::string> str_value(std::string_view s) {
             }
             case '\n': {
                 // Line continuation: skip the newline and leading whitespace.
-                while (i + 1 < s.size() - 1 && (s[i + 1] == ' ' || s[i + 1] == '\t' || s[i + 1] == '\n' || s[i + 1] == '\r')) ++i;
+                while (i + 1 < s.size() - 1 &&
+                       (s[i + 1] == ' ' || s[i + 1] == '\t' || s[i + 1] == '\n' || s[i + 1] == '\r'))
+                    ++i;
                 break;
             }
             case '\r':
                 if (i + 1 < s.size() && s[i + 1] == '\n') {
                     ++i;
-                    while (i + 1 < s.size() - 1 && (s[i + 1] == ' ' || s[i + 1] == '\t' || s[i + 1] == '\n' || s[i + 1] == '\r')) ++i;
+                    while (i + 1 < s.size() - 1 &&
+                           (s[i + 1] == ' ' || s[i + 1] == '\t' || s[i + 1] == '\n' || s[i + 1] == '\r'))
+                        ++i;
                     break;
                 }
                 return nullopt;
-            default:
-                return nullopt;
+            default: return nullopt;
         }
     }
     return out;
@@ -133,7 +136,9 @@ Opt<IntLit> int_parts(std::string_view s) {
     }
     if (lit.digits.empty()) return nullopt;
     lit.suffix = std::string(s.substr(i));
-    if (lit.suffix == "." || (!lit.suffix.empty() && (lit.suffix[0] == '.' || ((lit.suffix[0] == 'e' || lit.suffix[0] == 'E') && lit.radix == 10))))
+    if (lit.suffix == "." ||
+        (!lit.suffix.empty() &&
+         (lit.suffix[0] == '.' || ((lit.suffix[0] == 'e' || lit.suffix[0] == 'E') && lit.radix == 10))))
         return nullopt;  // a float
     for (char c : lit.suffix)
         if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return nullopt;

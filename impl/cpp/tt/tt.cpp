@@ -3,7 +3,6 @@
 #include "tt/fail.hpp"
 #include "tt/keywords.hpp"
 
-
 namespace qv {
 
 uint32_t TokenStream::store(std::string_view s) {
@@ -105,15 +104,9 @@ void TokenStream::append_range(const TokenStream& other, size_t b, size_t e) {
     for (size_t i = b; i < e; ++i) {
         const Token& src = other.toks_[i];
         switch (src.kind) {
-            case Kind::Ident:
-                push_ident(other.text(i), src.span, src.raw());
-                break;
-            case Kind::Literal:
-                push_literal(other.text(i), src.span);
-                break;
-            case Kind::Punct:
-                toks_.push_back(src);
-                break;
+            case Kind::Ident: push_ident(other.text(i), src.span, src.raw()); break;
+            case Kind::Literal: push_literal(other.text(i), src.span); break;
+            case Kind::Punct: toks_.push_back(src); break;
             case Kind::Open:
                 opened.push_back(static_cast<uint32_t>(toks_.size()));
                 toks_.push_back(src);
@@ -216,10 +209,12 @@ std::string TokenStream::range_to_string(size_t b, size_t e) const {
                 space = false;  // `a.b`, `f().g`, `x?.y`
             else if (t.is_punct('?') && (prev->kind == Kind::Ident || prev->kind == Kind::Close))
                 space = false;  // `f()?`
-            else if (prev->is_punct('.') && !prev->joint() && !prev_in_range_op && (t.kind == Kind::Ident || t.kind == Kind::Literal))
+            else if (prev->is_punct('.') && !prev->joint() && !prev_in_range_op &&
+                     (t.kind == Kind::Ident || t.kind == Kind::Literal))
                 space = false;
             else if (t.is_open(Delim::Paren) &&
-                     ((prev->kind == Kind::Ident && (prev->raw() || !is_keyword(text(i - 1), NeverPath))) || prev->is_punct('!')))
+                     ((prev->kind == Kind::Ident && (prev->raw() || !is_keyword(text(i - 1), NeverPath))) ||
+                      prev->is_punct('!')))
                 space = false;  // a call or a macro, not `match (..)`
         }
         if (t.kind == Kind::Open && t.delim() == Delim::None) {
@@ -236,18 +231,10 @@ std::string TokenStream::range_to_string(size_t b, size_t e) const {
                 if (t.raw()) out += "r#";
                 out += text(i);
                 break;
-            case Kind::Literal:
-                out += text(i);
-                break;
-            case Kind::Punct:
-                out.push_back(t.ch);
-                break;
-            case Kind::Open:
-                out.push_back(open_char(t.delim()));
-                break;
-            case Kind::Close:
-                out.push_back(close_char(t.delim()));
-                break;
+            case Kind::Literal: out += text(i); break;
+            case Kind::Punct: out.push_back(t.ch); break;
+            case Kind::Open: out.push_back(open_char(t.delim())); break;
+            case Kind::Close: out.push_back(close_char(t.delim())); break;
         }
         prev_completes_path_sep = t.is_punct(':') && !t.joint() && prev && prev->is_punct(':') && prev->joint();
         prev_in_range_op = t.is_punct('.') && prev && prev->is_punct('.') && prev->joint();

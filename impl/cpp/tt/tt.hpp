@@ -41,13 +41,13 @@ enum class Kind : uint8_t { Ident, Punct, Literal, Open, Close };
 // a Close entry; each of the two knows the distance to the other.
 struct Token {
     Kind kind = Kind::Punct;
-    uint8_t flag = 0;     // Ident: raw; Punct: joint; Open/Close: Delim
-    char ch = 0;          // Punct character
-    uint32_t text = 0;    // Ident/Literal: offset into the stream's text
-    uint32_t len = 0;     // Ident/Literal: text length
-    uint32_t jump = 0;    // Open: index of Close minus own index; Close: own minus Open's
-    Span span;            // own span; Open/Close: the delimiter's span
-    Span whole;           // Open/Close: the span of the whole group
+    uint8_t flag = 0;   // Ident: raw; Punct: joint; Open/Close: Delim
+    char ch = 0;        // Punct character
+    uint32_t text = 0;  // Ident/Literal: offset into the stream's text
+    uint32_t len = 0;   // Ident/Literal: text length
+    uint32_t jump = 0;  // Open: index of Close minus own index; Close: own minus Open's
+    Span span;          // own span; Open/Close: the delimiter's span
+    Span whole;         // Open/Close: the span of the whole group
 
     bool is_punct(char c) const { return kind == Kind::Punct && ch == c; }
     bool joint() const { return kind == Kind::Punct && flag != 0; }
@@ -73,7 +73,7 @@ struct TokenRange {
 
 // An identifier value, owned.
 struct Ident {
-    std::string text;   // without `r#`
+    std::string text;  // without `r#`
     bool raw = false;
     Span span;
 
