@@ -1,11 +1,11 @@
 #include "derive/display.hpp"
 
-#include <stdexcept>
 #include <utility>
 
 #include "derive/generics.hpp"
 #include "derive/render.hpp"
 #include "quote/quote.hpp"
+#include "tt/fail.hpp"
 
 namespace qv {
 
@@ -22,7 +22,7 @@ Ident field_local(const Field& field) {
 }
 
 const Field& field_at(const Vec<Field>& fields, uint32_t index) {
-    if (index >= fields.size()) throw std::logic_error("display bound for a field that does not exist");
+    if (index >= fields.size()) throw Fail("display bound for a field that does not exist");
     return fields[index];
 }
 
@@ -37,7 +37,7 @@ void request_bounds(const Context& cx, const Vec<Field>& fields, const BoundRequ
 }
 
 TokenStream where_clause(const Context& cx, const syntax::Generics* generics, const InferredBounds& bounds) {
-    if (!generics) throw std::logic_error("display implementation without generics");
+    if (!generics) throw Fail("display implementation without generics");
     return bounds.augment_where_clause(cx, *generics);
 }
 
@@ -65,7 +65,7 @@ TokenStream arm_expression(const Variant& v, const Ident& formatter, BoundReques
         return quote("#path(#args #formatter)",
                      {{"path", v.attrs.fmt->formatter_path}, {"args", args}, {"formatter", formatter}});
     }
-    if (!v.attrs.transparent) throw std::logic_error("displayed enum with a variant that has no display attribute");
+    if (!v.attrs.transparent) throw Fail("displayed enum with a variant that has no display attribute");
     // Transparent: the binding is already a reference, since the match is on `self`.
     requests.emplace_back(0, Trait::Display);
     return quote("::core::fmt::Display::fmt(#field, #formatter)",

@@ -1,12 +1,11 @@
 #include "derive/expand.hpp"
 
-#include <stdexcept>
-
 #include "derive/display.hpp"
 #include "derive/fallback.hpp"
 #include "derive/generics.hpp"
 #include "quote/quote.hpp"
 #include "syntax/parse.hpp"
+#include "tt/fail.hpp"
 #include "tt/lexer.hpp"
 
 namespace qv {
@@ -45,7 +44,7 @@ Split split_generics(const Context& cx, const Ident& name, const syntax::Generic
 // The single field of a transparent struct or variant; validation has made
 // sure it exists.
 const Field& transparent_field(const Vec<Field>& fields) {
-    if (fields.empty()) throw std::logic_error("transparent item without a field passed validation");
+    if (fields.empty()) throw Fail("transparent item without a field passed validation");
     return fields.front();
 }
 

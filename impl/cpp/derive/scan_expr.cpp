@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string_view>
 
 #include "derive/unraw.hpp"
 #include "syntax/parse.hpp"
+#include "tt/fail.hpp"
 
 namespace qv {
 
@@ -413,7 +413,7 @@ public:
                         break;
                     case Action::LeaveNested:
                         // Only reached after a body brace taken at depth above zero.
-                        if (depth_ == 0) throw std::logic_error("expression scanner left a level it never entered");
+                        if (depth_ == 0) throw Fail("expression scanner left a level it never entered");
                         --depth_;
                         state = State::Postfix;
                         break;

@@ -308,17 +308,17 @@ TEST(Display, ModelsThatValidationRefusesAreInternalErrors) {
     Item unit("struct S;");
     Struct s = unit.strukt();
     s.attrs.transparent = transparent();
-    EXPECT_THROW(display_impl_struct(unit.cx(), s, unit.header()), std::logic_error);
+    EXPECT_THROW(display_impl_struct(unit.cx(), s, unit.header()), Fail);
 
     Item one("struct S<T>(T);");
     Struct bad_bound = one.strukt();
     bad_bound.attrs.display = format("\"x\"", {}, {{1, Trait::Display}});
-    EXPECT_THROW(display_impl_struct(one.cx(), bad_bound, one.header()), std::logic_error);
+    EXPECT_THROW(display_impl_struct(one.cx(), bad_bound, one.header()), Fail);
 
     Item two("enum E { A(u8), B(u8) }");
     Enum e = two.enm();
     e.variants[0].attrs.display = format("\"a\"");
-    EXPECT_THROW(display_impl_enum(two.cx(), e, two.header()), std::logic_error);
+    EXPECT_THROW(display_impl_enum(two.cx(), e, two.header()), Fail);
 }
 
 TEST(DisplayEnum, VariantNamesAndFormatterPathsKeepTheirSpans) {

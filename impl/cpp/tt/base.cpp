@@ -1,9 +1,9 @@
 #include "tt/base.hpp"
 
-#include <stdexcept>
+#include "tt/fail.hpp"
 
 namespace qv {
 
-void out_of_range() { throw std::logic_error("index out of range"); }
+void out_of_range() { throw Fail("index out of range"); }
 
 }  // namespace qv

@@ -12,7 +12,7 @@
 
 namespace qv {
 
-// Throws std::logic_error; out of line so that this header needs no <stdexcept>.
+// Throws qv::Fail; out of line so that this header needs no exception header.
 [[noreturn]] void out_of_range();
 
 // A growable array: the subset of std::vector the engine uses.
