@@ -869,24 +869,30 @@ Result<DeriveInput> parse_derive_input(const TokenStream& tokens) {
     return in;
 }
 
-void impl_generics_to(const TokenStream& ts, const Generics& g, TokenStream& out) {
+namespace parse_detail {
+namespace {
+
+// Writes `<`, the `part` of each parameter with commas between, and `>`;
+// nothing when there are no parameters.
+void params_to(const TokenStream& ts, const Generics& g, Range GenericParam::*part, TokenStream& out) {
     if (!g.has_params || g.params.empty()) return;
     range_to(ts, Range::of(g.lt), out);
     for (size_t i = 0; i < g.params.size(); ++i) {
         if (i) out.push_punct(',', false, Span::call_site());
-        range_to(ts, g.params[i].head, out);
+        range_to(ts, g.params[i].*part, out);
     }
     range_to(ts, Range::of(g.gt), out);
 }
 
+}  // namespace
+}  // namespace parse_detail
+
+void impl_generics_to(const TokenStream& ts, const Generics& g, TokenStream& out) {
+    parse_detail::params_to(ts, g, &GenericParam::head, out);
+}
+
 void ty_generics_to(const TokenStream& ts, const Generics& g, TokenStream& out) {
-    if (!g.has_params || g.params.empty()) return;
-    range_to(ts, Range::of(g.lt), out);
-    for (size_t i = 0; i < g.params.size(); ++i) {
-        if (i) out.push_punct(',', false, Span::call_site());
-        range_to(ts, g.params[i].name_tokens, out);
-    }
-    range_to(ts, Range::of(g.gt), out);
+    parse_detail::params_to(ts, g, &GenericParam::name_tokens, out);
 }
 
 void where_clause_to(const TokenStream& ts, const WhereClause& w, TokenStream& out) {
