@@ -189,6 +189,42 @@ class Bench:
         print(f"hand {h:.1f}  quarvel {q:.1f}  same-output {s:.1f}"
               f"  quarvel/hand {q / h:.3f}x  same-output/hand {s / h:.3f}x  quarvel/same-output {q / s:.3f}x")
 
+    def instructions(self):
+        """Instructions rustc retires checking each 500-enum crate from
+        scratch: a figure that load on the machine does not move."""
+        if shutil.which("perf") is None:
+            print("\n## instructions: skipped, `perf` is not installed")
+            return
+        crates = ["enums500_hand", "enums500_quarvel", "enums500_reference", "enums500_same"]
+        wrapper = os.path.join(WORK, "rustc-instructions.sh")
+        report = os.path.join(WORK, "rustc-instructions.txt")
+        gen.write(wrapper, "#!/bin/sh\n"
+                  "# Counts the instructions of the compilation of the measured crate.\n"
+                  'case " $* " in *" --crate-name $BENCH_CRATE "*)\n'
+                  '  exec perf stat -x, -e instructions:u -o "$BENCH_COUNT" -- "$@" ;;\nesac\nexec "$@"\n')
+        os.chmod(wrapper, 0o755)
+        counts = {c: [] for c in crates}
+        for i in range(self.runs + 1):
+            for crate in crates:
+                if os.path.exists(report):
+                    os.remove(report)
+                touch(crate)
+                env = {"RUSTC_WRAPPER": wrapper, "BENCH_CRATE": crate, "BENCH_COUNT": report,
+                       "CARGO_INCREMENTAL": "0"}
+                run(["cargo", "check", "-q", "-p", crate, "--target-dir", "target-instr"], USERS, env)
+                if i == 0:
+                    continue  # the first run builds the dependencies
+                with open(report) as f:
+                    found = re.search(r"^(\d+),[^,]*,instructions", f.read(), re.M)
+                if not found:
+                    print("\n## instructions: skipped, `perf stat` counts no instructions here")
+                    return
+                counts[crate].append(int(found.group(1)))
+        h, q, r, s = (statistics.median(counts[c]) / 1e9 for c in crates)
+        print("\n## instructions, check of the 500-enum crate from scratch, not incremental (median, G)")
+        print(f"hand {h:.3f}  quarvel {q:.3f}  reference {r:.3f}  same-output {s:.3f}"
+              f"  q/hand {q / h:.3f}x  q/ref {q / r:.3f}x  q/same {q / s:.3f}x  same/ref {s / r:.3f}x")
+
     def scale(self):
         shapes = [("variants", "one enum of N variants"), ("enums", "N enums of 5 variants"),
                   ("fields", "one struct of N fields, all in the format")]
@@ -250,7 +286,7 @@ class Bench:
                 print(f"  {name}: " + " ".join(f"{w:.2f}/{c:.2f}" for w, c in runs) + " (wall/CPU)")
 
 
-SECTIONS = ["rebuild", "memory", "scale", "build"]
+SECTIONS = ["rebuild", "memory", "instructions", "scale", "build"]
 
 
 def main():
@@ -269,7 +305,7 @@ def main():
     todo = args.sections or SECTIONS
     for section in SECTIONS:
         if section in todo:
-            {"rebuild": bench.side_by_side, "memory": bench.memory,
+            {"rebuild": bench.side_by_side, "memory": bench.memory, "instructions": bench.instructions,
              "scale": bench.scale, "build": bench.clean_build}[section]()
             sys.stdout.flush()
 
