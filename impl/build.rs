@@ -156,29 +156,25 @@ mod build {
             .unwrap_or_else(default_stdlib);
         // Without a named compiler, clang++ goes first, held to the libstdc++
         // that is linked below; if it is missing or fails, c++ builds the
-        // engine and reports any error.
-        if cxx_name.is_empty() && stdlib == "stdc++" {
-            let clang = Compiler::new("clang++ -stdlib=libstdc++", unit, cpp, out_dir, opt);
-            if clang
+        // engine and reports any error. Both write the same object.
+        let built_by_clang = cxx_name.is_empty()
+            && stdlib == "stdc++"
+            && Compiler::new("clang++ -stdlib=libstdc++", unit, cpp, out_dir, opt)
                 .try_run(&env_flags)
-                .is_ok_and(|output| output.status.success())
-            {
-                archive(&clang.object, out_dir, ar);
-                link(&stdlib);
-                return;
-            }
-        }
+                .is_ok_and(|output| output.status.success());
         let compiler = Compiler::new(&cxx, unit, cpp, out_dir, opt);
-        let output = compiler.run(&env_flags);
-        if !output.status.success() {
-            if let Some((_, name)) = &flags {
-                if let Some(flag) = compiler.breaking_flag(&env_flags) {
-                    fail(&format!(
-                        "the flag `{flag}` in {name} breaks the engine's build; remove it"
-                    ));
+        if !built_by_clang {
+            let output = compiler.run(&env_flags);
+            if !output.status.success() {
+                if let Some((_, name)) = &flags {
+                    if let Some(flag) = compiler.breaking_flag(&env_flags) {
+                        fail(&format!(
+                            "the flag `{flag}` in {name} breaks the engine's build; remove it"
+                        ));
+                    }
                 }
+                compiler.explain_failure(&output);
             }
-            compiler.explain_failure(&output);
         }
         archive(&compiler.object, out_dir, ar);
         link(&stdlib);
