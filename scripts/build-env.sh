@@ -43,6 +43,9 @@ chmod +x "$tools/cross-c++" "$tools/host-c++" "$tools/clang/clang++" "$tools/bro
 check() {
     local case=$1
     shift
+    # From scratch: cargo would not rerun the engine's build for a changed
+    # PATH, and the wrappers' logs must show this run.
+    rm -rf "${target:?}/$case"
     env "$@" cargo check -p quarvel-impl --target-dir "$target/$case" >"$tools/$case.out" 2>&1
 }
 
@@ -68,22 +71,21 @@ expect() {
 }
 expect flags "$flags" ok ''
 expect cross "$cross" ok 'builds for another architecture than the host'
-expect host "$host" ok ''
-grep -q -e -DQUARVEL_HOST_FLAG "$tools/host.log" 2>/dev/null || {
-    echo "build-env: case host: HOST_CXX was not run with HOST_CXXFLAGS"
-    failed=1
+# A wrapper compiler of the case left a line matching `pattern` in its log.
+logged() {
+    local case=$1 log=$2 pattern=$3 what=$4
+    grep -q -e "$pattern" "$tools/$log" 2>/dev/null || {
+        echo "build-env: case $case: $what"
+        failed=1
+    }
 }
+expect host "$host" ok ''
+logged host host.log -DQUARVEL_HOST_FLAG 'HOST_CXX was not run with HOST_CXXFLAGS'
 expect breaking "$breaking" fails 'the flag `-nostdinc++` in CXXFLAGS breaks the engine'
 expect missing "$missing" fails 'no C++ compiler `quarvel-no-such-compiler` found; install a C++20 compiler'
 expect clang "$clang" ok ''
-[ -s "$tools/clang.log" ] || {
-    echo "build-env: case clang: clang++ did not build the engine"
-    failed=1
-}
+logged clang clang.log quarvel_engine 'clang++ did not build the engine'
 expect fallback "$fallback" ok ''
-[ -s "$tools/broken.log" ] || {
-    echo "build-env: case fallback: clang++ was not tried first"
-    failed=1
-}
+logged fallback broken.log quarvel_engine 'clang++ was not tried first'
 [ "$failed" -eq 0 ] && echo "build-env: 7 environments behave"
 exit "$failed"
