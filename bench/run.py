@@ -163,28 +163,36 @@ class Bench:
             print(f"  {c}: wall {' '.join(f'{x:.3f}' for x in walls[c])};"
                   f" expand {' '.join(f'{x:.3f}' for x in expand[c])}")
 
-    def memory(self):
-        crates = ["enums500_hand", "enums500_quarvel", "enums500_same"]
-        wrapper = os.path.join(WORK, "rustc-peak.sh")
-        report = os.path.join(WORK, "rustc-peak.txt")
+    def wrapped(self, crates, name, measure, cargo, env=None):
+        """Runs `cargo <cargo> -p <crate>` for each crate, `self.runs` times
+        after one run that builds the dependencies, with the rustc of that
+        crate run under the shell command `measure`, which writes to
+        "$BENCH_REPORT"; returns what it wrote, per crate and run."""
+        wrapper = os.path.join(WORK, f"rustc-{name}.sh")
+        report = os.path.join(WORK, f"rustc-{name}.txt")
         gen.write(wrapper, "#!/bin/sh\n"
-                  "# Records the peak RSS of the compilations of the measured crate.\n"
+                  "# Measures the compilation of the measured crate.\n"
                   'case " $* " in *" --crate-name $BENCH_CRATE "*)\n'
-                  '  exec /usr/bin/time -f %M -a -o "$BENCH_PEAK" "$@" ;;\nesac\nexec "$@"\n')
+                  f'  exec {measure} "$@" ;;\nesac\nexec "$@"\n')
         os.chmod(wrapper, 0o755)
-        peaks = {c: [] for c in crates}
+        reports = {c: [] for c in crates}
         for i in range(self.runs + 1):
             for crate in crates:
                 if os.path.exists(report):
                     os.remove(report)
                 touch(crate)
-                env = {"RUSTC_WRAPPER": wrapper, "BENCH_CRATE": crate, "BENCH_PEAK": report}
-                run(["cargo", "build", "-q", "-p", crate, "--target-dir", "target-mem"], USERS, env)
+                run_env = {**(env or {}), "RUSTC_WRAPPER": wrapper, "BENCH_CRATE": crate, "BENCH_REPORT": report}
+                run(["cargo"] + cargo + ["-q", "-p", crate, "--target-dir", f"target-{name}"], USERS, run_env)
                 if i == 0:
                     continue  # the first run builds the dependencies
                 with open(report) as f:
-                    peaks[crate].append(int(f.read().split()[-1]) / 1024)
-        h, q, s = (statistics.median(peaks[c]) for c in crates)
+                    reports[crate].append(f.read())
+        return reports
+
+    def memory(self):
+        crates = ["enums500_hand", "enums500_quarvel", "enums500_same"]
+        reports = self.wrapped(crates, "mem", '/usr/bin/time -f %M -o "$BENCH_REPORT"', ["build"])
+        h, q, s = (statistics.median(int(r.split()[-1]) / 1024 for r in reports[c]) for c in crates)
         print("\n## rustc peak memory, incremental rebuild of the 500-enum crate (median MB)")
         print(f"hand {h:.1f}  quarvel {q:.1f}  same-output {s:.1f}"
               f"  quarvel/hand {q / h:.3f}x  same-output/hand {s / h:.3f}x  quarvel/same-output {q / s:.3f}x")
@@ -196,31 +204,16 @@ class Bench:
             print("\n## instructions: skipped, `perf` is not installed")
             return
         crates = ["enums500_hand", "enums500_quarvel", "enums500_reference", "enums500_same"]
-        wrapper = os.path.join(WORK, "rustc-instructions.sh")
-        report = os.path.join(WORK, "rustc-instructions.txt")
-        gen.write(wrapper, "#!/bin/sh\n"
-                  "# Counts the instructions of the compilation of the measured crate.\n"
-                  'case " $* " in *" --crate-name $BENCH_CRATE "*)\n'
-                  '  exec perf stat -x, -e instructions:u -o "$BENCH_COUNT" -- "$@" ;;\nesac\nexec "$@"\n')
-        os.chmod(wrapper, 0o755)
-        counts = {c: [] for c in crates}
-        for i in range(self.runs + 1):
-            for crate in crates:
-                if os.path.exists(report):
-                    os.remove(report)
-                touch(crate)
-                env = {"RUSTC_WRAPPER": wrapper, "BENCH_CRATE": crate, "BENCH_COUNT": report,
-                       "CARGO_INCREMENTAL": "0"}
-                run(["cargo", "check", "-q", "-p", crate, "--target-dir", "target-instr"], USERS, env)
-                if i == 0:
-                    continue  # the first run builds the dependencies
-                with open(report) as f:
-                    found = re.search(r"^(\d+),[^,]*,instructions", f.read(), re.M)
-                if not found:
-                    print("\n## instructions: skipped, `perf stat` counts no instructions here")
-                    return
-                counts[crate].append(int(found.group(1)))
-        h, q, r, s = (statistics.median(counts[c]) / 1e9 for c in crates)
+        reports = self.wrapped(crates, "instr", 'perf stat -x, -e instructions:u -o "$BENCH_REPORT" --',
+                               ["check"], {"CARGO_INCREMENTAL": "0"})
+        counts = {}
+        for crate in crates:
+            found = [re.search(r"^(\d+),[^,]*,instructions", r, re.M) for r in reports[crate]]
+            if not all(found):
+                print("\n## instructions: skipped, `perf stat` counts no instructions here")
+                return
+            counts[crate] = statistics.median(int(m.group(1)) for m in found) / 1e9
+        h, q, r, s = (counts[c] for c in crates)
         print("\n## instructions, check of the 500-enum crate from scratch, not incremental (median, G)")
         print(f"hand {h:.3f}  quarvel {q:.3f}  reference {r:.3f}  same-output {s:.3f}"
               f"  q/hand {q / h:.3f}x  q/ref {q / r:.3f}x  q/same {q / s:.3f}x  same/ref {s / r:.3f}x")
