@@ -1,15 +1,14 @@
 #include "derive/attr.hpp"
 
-#include <string>
-
 #include "derive/format_args.hpp"
 #include "derive/unraw.hpp"
 #include "syntax/parse.hpp"
 #include "tt/lit.hpp"
+#include "tt/str.hpp"
 
 namespace qv {
 
-Error attr_error(const Context& cx, const syntax::Attribute& attr, std::string text) {
+Error attr_error(const Context& cx, const syntax::Attribute& attr, String text) {
     return cx.error_over(attr.range, std::move(text));
 }
 
@@ -27,7 +26,7 @@ bool is_bare(const Context& cx, const syntax::Attribute& attr) {
     return attr.meta == syntax::Attribute::Meta::Path && attr.after_path == bracket_close(cx, attr);
 }
 
-bool named(const Context& cx, const syntax::Attribute& attr, std::string_view name) {
+bool named(const Context& cx, const syntax::Attribute& attr, Str name) {
     if (!attr.single_ident.valid()) return false;
     return !cx.ts()[attr.single_ident].raw() && cx.ts().text(attr.single_ident) == name;
 }
@@ -45,11 +44,11 @@ Status require_bare(const Context& cx, const syntax::Attribute& attr) {
 
 // A word of the `#[error(...)]` grammar: an identifier written exactly so, not raw.
 struct Keyword {
-    std::string_view word;
+    Str word;
 
     bool peek(Lookahead& look) const { return look.peek_keyword(word); }
     Result<Span> parse(Cursor& c) const {
-        if (!c.peek_keyword(word)) return c.error("expected `" + std::string(word) + "`");
+        if (!c.peek_keyword(word)) return c.error("expected `" + String(word) + "`");
         Span span = c.peek()->span;
         c.eat_keyword(word);
         return span;
@@ -63,7 +62,7 @@ Status parse_format(const Context& cx, Attrs& attrs, const syntax::Attribute& at
     size_t lit = c.take_literal();
     Display display;
     display.attribute = &attr;
-    display.format_text = std::string(cx.ts().text(lit));
+    display.format_text = String(cx.ts().text(lit));
     display.format_span = cx.ts()[lit].span;
     Cursor after_comma = c;
     if (c.eof() || (after_comma.eat_punct(',') && after_comma.eof())) {

@@ -33,14 +33,14 @@ struct FieldBinding {
 // `#[error("format", args...)]`
 struct Display {
     const syntax::Attribute* attribute = nullptr;
-    std::string format_text;  // the literal token's text as written (or as rewritten)
+    String format_text;  // the literal token's text as written (or as rewritten)
     Span format_span;
     TokenStream arg_tokens;
     bool needs_write_macro = false;
     bool uses_as_display = false;
     bool recursive_self_display = false;
     // The recursion guard's function: `_fmt` unless a field is spelled like it.
-    std::string recursion_guard = "_fmt";
+    String recursion_guard = "_fmt";
     // Ordered by (field position, trait), without duplicates.
     Vec<std::pair<uint32_t, Trait>> field_bounds;
     Vec<FieldBinding> bindings;
@@ -85,6 +85,6 @@ struct Attrs {
 Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attrs);
 
 // Error over a whole attribute, from `#` to `]`.
-Error attr_error(const Context& cx, const syntax::Attribute& attr, std::string text);
+Error attr_error(const Context& cx, const syntax::Attribute& attr, String text);
 
 }  // namespace qv

@@ -14,7 +14,7 @@ struct Context {
     const TokenStream& ts() const { return item.ts(); }
     const syntax::Type& type(syntax::TypeId t) const { return item.type(t); }
     // An error over the token range of a node.
-    Error error_over(syntax::Range r, std::string text) const { return Error::over(ts(), r, std::move(text)); }
+    Error error_over(syntax::Range r, String text) const { return Error::over(ts(), r, std::move(text)); }
 };
 
 }  // namespace qv

@@ -42,7 +42,7 @@ TokenStream where_clause(const Context& cx, const syntax::Generics* generics, co
 }
 
 Ident formatter_with(size_t underscores) {
-    return Ident{std::string(underscores, '_') + "formatter", false, Span::call_site()};
+    return Ident{String(underscores, '_') + "formatter", false, Span::call_site()};
 }
 
 // The expression of one enum arm and the display bounds it asks for.

@@ -48,7 +48,7 @@ const Field& transparent_field(const Vec<Field>& fields) {
     return fields.front();
 }
 
-Ident call_site(std::string_view text) { return Ident{std::string(text), false, Span::call_site()}; }
+Ident call_site(Str text) { return Ident{String(text), false, Span::call_site()}; }
 
 // A transparent field whose type mentions a type parameter must itself be an error.
 void insert_transparent_bound(const Context& cx, InferredBounds& bounds, const Field& field) {

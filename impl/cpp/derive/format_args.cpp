@@ -1,12 +1,12 @@
 #include "derive/format_args.hpp"
 
 #include <cstdint>
-#include <string>
 #include <utility>
 
 #include "derive/scan_expr.hpp"
 #include "tt/keywords.hpp"
 #include "tt/lit.hpp"
+#include "tt/str.hpp"
 
 namespace qv {
 
@@ -123,7 +123,7 @@ Result<FmtArguments> fallback_explicit_named_args(Cursor& input) {
 // ---- Field references -------------------------------------------------------
 
 // A field index written as an integer literal: unsuffixed and within 32 bits.
-Result<uint32_t> field_index(std::string_view text, Span span) {
+Result<uint32_t> field_index(Str text, Span span) {
     auto lit = int_parts(text);
     if (!lit || !lit->suffix.empty()) return Error(span, "expected unsuffixed integer");
     auto value = to_u32(*lit);
@@ -145,28 +145,28 @@ bool follows_path_sep(const TokenStream& tokens) {
     return tokens[n - 2].is_punct(':') && tokens[n - 2].joint() && tokens[n - 1].is_punct(':');
 }
 
-bool is_integer_literal(std::string_view text) { return int_parts(text).has_value(); }
+bool is_integer_literal(Str text) { return int_parts(text).has_value(); }
 
-bool starts_with_digit(std::string_view text) { return !text.empty() && text[0] >= '0' && text[0] <= '9'; }
+bool starts_with_digit(Str text) { return !text.empty() && text[0] >= '0' && text[0] <= '9'; }
 
 // `0.1` read as the two field indexes of `.0.1`.
-Opt<std::pair<uint32_t, uint32_t>> index_pair(std::string_view text) {
+Opt<std::pair<uint32_t, uint32_t>> index_pair(Str text) {
     size_t dot = text.find('.');
-    if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) return nullopt;
+    if (dot == Str::npos || text.find('.', dot + 1) != Str::npos) return nullopt;
     auto first = field_index(text.substr(0, dot), Span::call_site());
     auto second = field_index(text.substr(dot + 1), Span::call_site());
     if (!first || !second) return nullopt;
     return std::make_pair(first.value(), second.value());
 }
 
-bool starts_expression_keyword(const Token& t, std::string_view text) {
+bool starts_expression_keyword(const Token& t, Str text) {
     if (t.kind != Kind::Ident || t.raw()) return false;
     return is_keyword(text, BeginsExpr);
 }
 
 bool starts_expression_punct(const Token& t) {
     if (t.kind != Kind::Punct) return false;
-    for (char c : std::string_view("+&!^,/=<|%;*-"))
+    for (char c : Str("+&!^,/=<|%;*-"))
         if (t.ch == c) return true;
     return false;
 }
@@ -198,7 +198,7 @@ Result<bool> take_index_field(Cursor& c, TokenStream& out) {
     Cursor probe = c;
     probe.eat_punct('.');
     const size_t lit = probe.peek_index();
-    const std::string_view text = probe.stream().text(lit);
+    const Str text = probe.stream().text(lit);
     const Span span = probe.stream()[lit].span;
     if (is_integer_literal(text)) {
         probe.take_literal();
@@ -213,7 +213,7 @@ Result<bool> take_index_field(Cursor& c, TokenStream& out) {
     probe.take_literal();
     out.push_ident(positional_local(pair->first), span);
     out.push_punct('.', false, span);
-    out.push_literal(std::to_string(pair->second), span);
+    out.push_literal(decimal(pair->second), span);
     c = probe;
     return true;
 }
@@ -238,7 +238,7 @@ bool track_turbofish(Level& level, const Token& t, const TokenStream& out) {
 }
 
 // Whether an expression may begin after `t` (`text` for an identifier).
-bool begins_expr_after(const Token& t, std::string_view text, bool closes_turbofish) {
+bool begins_expr_after(const Token& t, Str text, bool closes_turbofish) {
     return starts_expression_keyword(t, text) || (t.is_punct('>') ? !closes_turbofish : starts_expression_punct(t));
 }
 
@@ -295,7 +295,7 @@ Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr) {
             }
         }
         const bool closes = track_turbofish(level, t, out);
-        level.begin_expr = begins_expr_after(t, t.kind == Kind::Ident ? ts.text(i) : std::string_view(), closes);
+        level.begin_expr = begins_expr_after(t, t.kind == Kind::Ident ? ts.text(i) : Str(), closes);
         if (t.kind == Kind::Open) {
             Cursor inner = c;
             size_t open = 0;

@@ -56,11 +56,11 @@ bool mentions_param(const Context& cx, const ParamsInScope& scope, syntax::TypeI
 ParamsInScope::ParamsInScope(const Context& cx, const syntax::Generics& generics) {
     for (const syntax::GenericParam& p : generics.params)
         if (p.kind == syntax::ParamKind::Type && !contains(cx.ts().text(p.name)))
-            type_param_names_.push_back(std::string(cx.ts().text(p.name)));
+            type_param_names_.push_back(String(cx.ts().text(p.name)));
 }
 
-bool ParamsInScope::contains(std::string_view name) const {
-    for (const std::string& n : type_param_names_)
+bool ParamsInScope::contains(Str name) const {
+    for (const String& n : type_param_names_)
         if (n == name) return true;
     return false;
 }
@@ -70,8 +70,8 @@ bool ParamsInScope::intersects(const Context& cx, syntax::TypeId ty) const {
 }
 
 void InferredBounds::insert(const TokenStream& ty, const TokenStream& bound) {
-    std::string key = ty.to_string();
-    auto text_of = [this](uint32_t i) { return std::string_view(bounds_by_type_[i].type_text); };
+    String key = ty.to_string();
+    auto text_of = [this](uint32_t i) { return Str(bounds_by_type_[i].type_text); };
     Entry* e = nullptr;
     if (Opt<uint32_t> found = index_.find(key, text_of)) {
         e = &bounds_by_type_[*found];
@@ -80,8 +80,8 @@ void InferredBounds::insert(const TokenStream& ty, const TokenStream& bound) {
         index_.insert(static_cast<uint32_t>(bounds_by_type_.size() - 1), text_of);
         e = &bounds_by_type_.back();
     }
-    std::string text = bound.to_string();
-    for (const std::string& known : e->bound_texts)
+    String text = bound.to_string();
+    for (const String& known : e->bound_texts)
         if (known == text) return;
     e->bound_texts.push_back(std::move(text));
     e->bounds.push_back(bound);

@@ -1,14 +1,13 @@
 // Type-parameter scope and inferred where-clause bounds.
 #pragma once
 
-#include <string>
-
 #include "tt/base.hpp"
 
 #include "derive/attr.hpp"
 #include "derive/emit.hpp"
 #include "derive/context.hpp"
 #include "derive/text_index.hpp"
+#include "tt/str.hpp"
 
 namespace qv {
 
@@ -17,10 +16,10 @@ public:
     ParamsInScope(const Context& cx, const syntax::Generics& generics);
     // Whether the type mentions one of the item's type parameters.
     bool intersects(const Context& cx, syntax::TypeId ty) const;
-    bool contains(std::string_view name) const;
+    bool contains(Str name) const;
 
 private:
-    Vec<std::string> type_param_names_;  // few: looked up linearly
+    Vec<String> type_param_names_;  // few: looked up linearly
 };
 
 class InferredBounds {
@@ -35,9 +34,9 @@ public:
 private:
     // One entry per type, in first-insertion order, keyed by the type's text.
     struct Entry {
-        std::string type_text;
+        String type_text;
         TokenStream type;  // the tokens of the first insertion
-        Vec<std::string> bound_texts;
+        Vec<String> bound_texts;
         Vec<TokenStream> bounds;
     };
     Vec<Entry> bounds_by_type_;

@@ -5,7 +5,7 @@
 
 namespace qv {
 
-std::string_view to_string(ContainerKind k) {
+Str to_string(ContainerKind k) {
     switch (k) {
         case ContainerKind::Struct: return "struct";
         case ContainerKind::TupleStruct: return "tuple struct";
@@ -97,15 +97,15 @@ Result<Enum> Enum::from_parser(const Context& cx) {
     return Enum{std::move(attrs), cx.ts().ident(item.ident), &item.generics, std::move(variants)};
 }
 
-size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<std::string_view> words, size_t least) {
+size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<Str> words, size_t least) {
     size_t need = least;
     for (const Field& f : fields) {
         if (!f.member.is_named()) continue;
-        std::string_view name = f.member.ident().bare();
+        Str name = f.member.ident().bare();
         size_t underscores = name.find_first_not_of('_');
-        if (underscores == std::string_view::npos || underscores + 1 < need) continue;
+        if (underscores == Str::npos || underscores + 1 < need) continue;
         name.remove_prefix(underscores);
-        for (std::string_view w : words)
+        for (Str w : words)
             if (name.starts_with(w)) need = underscores + 1;
     }
     return need;

@@ -5,13 +5,13 @@
 #pragma once
 
 #include <initializer_list>
-#include <string_view>
 
 #include "tt/base.hpp"
 
 #include "derive/attr.hpp"
 #include "derive/context.hpp"
 #include "derive/unraw.hpp"
+#include "tt/str.hpp"
 
 namespace qv {
 
@@ -19,7 +19,7 @@ class ParamsInScope;
 
 enum class ContainerKind : uint8_t { Struct, TupleStruct, UnitStruct, StructVariant, TupleVariant, UnitVariant };
 
-std::string_view to_string(ContainerKind k);
+Str to_string(ContainerKind k);
 ContainerKind container_from_struct(const syntax::Fields& body);
 ContainerKind container_from_variant(const syntax::Variant& node);
 
@@ -94,7 +94,7 @@ bool type_is_backtrace(const Context& cx, syntax::TypeId ty);
 // How many leading underscores a generated name needs so that no field of
 // `fields` has it: `least`, unless a field is spelled like such a name
 // (underscores, then one of `words`), in which case one more than that field.
-size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<std::string_view> words, size_t least = 2);
+size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<Str> words, size_t least = 2);
 
 // A struct or an enum; unions are refused while it is built.
 struct Input {

@@ -1,12 +1,11 @@
 #include "derive/scan_expr.hpp"
 
 #include <cstdint>
-#include <span>
-#include <string_view>
 
 #include "derive/unraw.hpp"
 #include "syntax/parse.hpp"
 #include "tt/fail.hpp"
+#include "tt/str.hpp"
 
 namespace qv {
 
@@ -51,16 +50,16 @@ enum class State : uint8_t {
 
 struct Row {
     Input input;
-    std::string_view operand;
+    Str operand;
     Action action;
     State target;
 };
 
 constexpr Row on(Input in, State to) { return {in, {}, Action::Goto, to}; }
 constexpr Row on(Input in, Action a) { return {in, {}, a, State::Init}; }
-constexpr Row word(std::string_view w, State to) { return {Input::MatchWord, w, Action::Goto, to}; }
-constexpr Row word(std::string_view w, Action a) { return {Input::MatchWord, w, a, State::Init}; }
-constexpr Row symbol(std::string_view s, State to) { return {Input::MatchSymbol, s, Action::Goto, to}; }
+constexpr Row word(Str w, State to) { return {Input::MatchWord, w, Action::Goto, to}; }
+constexpr Row word(Str w, Action a) { return {Input::MatchWord, w, a, State::Init}; }
+constexpr Row symbol(Str s, State to) { return {Input::MatchSymbol, s, Action::Goto, to}; }
 
 // clang-format off
 // The start of an operand.
@@ -276,7 +275,18 @@ constexpr Row CONST[] = {
 };
 // clang-format on
 
-constexpr std::span<const Row> rows(State s) {
+// The rows of one state's table.
+struct Rows {
+    const Row* b = nullptr;
+    const Row* e = nullptr;
+    constexpr Rows() = default;
+    template <size_t N>
+    constexpr Rows(const Row (&table)[N]) : b(table), e(table + N) {}  // NOLINT: implicit from a table
+    constexpr const Row* begin() const { return b; }
+    constexpr const Row* end() const { return e; }
+};
+
+constexpr Rows rows(State s) {
     switch (s) {
         case State::Init: return INIT;
         case State::Postfix: return POSTFIX;
@@ -310,7 +320,7 @@ constexpr std::span<const Row> rows(State s) {
 
 // Longer operators before their prefixes.
 // clang-format off
-constexpr std::string_view BINARY_OPS[] = {
+constexpr Str BINARY_OPS[] = {
     "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>=", "&&", "||", "<<", ">>",
     "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",  "^",   "&",   "|",  "<",  ">",
 };
@@ -341,7 +351,7 @@ bool take_any_token(Cursor& c) {
 
 bool is_numeric_literal(const Cursor& c) {
     if (!c.peek_literal()) return false;
-    std::string_view text = c.stream().text(c.peek_index());
+    Str text = c.stream().text(c.peek_index());
     return !text.empty() && text[0] >= '0' && text[0] <= '9';
 }
 
@@ -436,7 +446,7 @@ private:
             case Input::MatchSymbol: return c_.eat_op(row.operand);
             case Input::SkipAnyToken: return take_any_token(c_);
             case Input::SkipBinaryOp:
-                for (std::string_view op : BINARY_OPS)
+                for (Str op : BINARY_OPS)
                     if (c_.eat_op(op)) return true;
                 return false;
             case Input::SkipBraceGroup: return take_delimited(c_, Delim::Brace);

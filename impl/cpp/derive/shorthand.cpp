@@ -1,13 +1,13 @@
 #include "derive/shorthand.hpp"
 
 #include <cstdint>
-#include <string>
 #include <utility>
 
 #include "derive/format_args.hpp"
 #include "derive/text_index.hpp"
 #include "derive/xid.hpp"
 #include "tt/lit.hpp"
+#include "tt/str.hpp"
 
 namespace qv {
 
@@ -16,7 +16,7 @@ namespace {
 
 bool is_ascii_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
-Opt<uint32_t> to_index(std::string_view digits) {
+Opt<uint32_t> to_index(Str digits) {
     uint64_t v = 0;
     for (char ch : digits) {
         v = v * 10 + static_cast<uint64_t>(ch - '0');
@@ -27,7 +27,7 @@ Opt<uint32_t> to_index(std::string_view digits) {
 
 // The trait a placeholder asks for, by the last character of its format spec
 // (the text between the member and `}`, such as `:?` or `:>8`).
-Trait trait_of(std::string_view format_spec) {
+Trait trait_of(Str format_spec) {
     if (format_spec.empty()) return Trait::Display;
     switch (format_spec.back()) {
         case '?': return Trait::Debug;
@@ -44,14 +44,14 @@ Trait trait_of(std::string_view format_spec) {
 
 // `__display_name`, `__pointer0`, `__field_name`, ..., with `underscores`
 // leading underscores.
-std::string local_name(size_t underscores, bool bare, Trait trait, const MemberUnraw& member) {
-    std::string name(underscores, '_');
+String local_name(size_t underscores, bool bare, Trait trait, const MemberUnraw& member) {
+    String name(underscores, '_');
     name += bare ? "display" : trait == Trait::Pointer ? "pointer" : "field";
     if (member.is_named()) {
         name += '_';
         name += member.ident().bare();
     } else {
-        name += std::to_string(member.index());
+        name += decimal(member.index());
     }
     return name;
 }
@@ -60,7 +60,7 @@ std::string local_name(size_t underscores, bool bare, Trait trait, const MemberU
 // compiler does not know, such as `Q` in `{:Q}` or `q` in `{x:>8q}`. The
 // trait is the identifier at the end; digits before it are a width or a
 // precision.
-bool names_unknown_trait(std::string_view spec) {
+bool names_unknown_trait(Str spec) {
     if (!spec.empty() && spec.back() == '?') return false;  // `?`, `x?`, or a malformed spec
     size_t word = spec.size();                              // where the trailing identifier starts
     for (size_t i = 0; i < spec.size();) {
@@ -69,15 +69,15 @@ bool names_unknown_trait(std::string_view spec) {
         else if (word == spec.size() && is_xid_start(c.value)) word = i;
         i += c.length;
     }
-    std::string_view ty = spec.substr(word);
+    Str ty = spec.substr(word);
     if (ty.empty()) return false;
-    for (std::string_view known : {"e", "E", "o", "p", "b", "x", "X"})
+    for (Str known : {"e", "E", "o", "p", "b", "x", "X"})
         if (ty == known) return false;
     return true;
 }
 
 // Whether a placeholder of the format string asks for an unknown trait.
-bool has_unknown_trait(std::string_view s) {
+bool has_unknown_trait(Str s) {
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] != '{') continue;
         if (i + 1 < s.size() && s[i + 1] == '{') {
@@ -85,10 +85,10 @@ bool has_unknown_trait(std::string_view s) {
             continue;
         }
         size_t close = s.find('}', i + 1);
-        if (close == std::string_view::npos) return false;
-        std::string_view inner = s.substr(i + 1, close - i - 1);
+        if (close == Str::npos) return false;
+        Str inner = s.substr(i + 1, close - i - 1);
         size_t colon = inner.find(':');
-        if (colon != std::string_view::npos && names_unknown_trait(inner.substr(colon + 1))) return true;
+        if (colon != Str::npos && names_unknown_trait(inner.substr(colon + 1))) return true;
         i = close;
     }
     return false;
@@ -105,29 +105,29 @@ bool contains_sorted(const Vec<IdentUnraw>& names, const IdentUnraw& x) {
     return lo < names.size() && names[lo] == x;
 }
 
-bool contains(const Vec<IdentUnraw>& names, const std::string& text, Span span) {
+bool contains(const Vec<IdentUnraw>& names, const String& text, Span span) {
     return contains_sorted(names, IdentUnraw(Ident{text, false, span}));
 }
 
 // Remove and return the longest leading run of identifier characters
 // (take_ident: XID_Continue, which the caller has checked starts with an
 // XID_Start or `_`), or of ASCII digits (take_int).
-std::string_view take_ident(std::string_view& read) {
+Str take_ident(Str& read) {
     size_t n = 0;
     while (n < read.size()) {
         CodePoint c = first_code_point(read.substr(n));
         if (!is_xid_continue(c.value)) break;
         n += c.length;
     }
-    std::string_view taken = read.substr(0, n);
+    Str taken = read.substr(0, n);
     read.remove_prefix(n);
     return taken;
 }
 
-std::string_view take_int(std::string_view& read) {
+Str take_int(Str& read) {
     size_t n = 0;
     while (n < read.size() && is_ascii_digit(read[n])) ++n;
-    std::string_view taken = read.substr(0, n);
+    Str taken = read.substr(0, n);
     read.remove_prefix(n);
     return taken;
 }
@@ -148,10 +148,10 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
     // Generated locals start with underscores and one of these words; with
     // enough underscores no field of the list shares the name.
     const size_t underscores = generated_underscores(fields, {"display", "field", "pointer"});
-    Opt<std::string> value = str_value(d.format_text);
+    Opt<String> value = str_value(d.format_text);
     if (!value) return {};  // not a plain string (a suffix): the compiler rejects it in the call
-    std::string_view read = *value;
-    std::string out;
+    Str read = *value;
+    String out;
     bool bare_seen = false;
     bool self_displayed = false;
     Vec<FieldBinding> bindings;
@@ -180,11 +180,11 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
     Vec<Ident> named_fields;
     uint32_t positional_count = 0;  // one past the highest positional field named
 
-    if (read.find('}') != std::string_view::npos) d.needs_write_macro = true;
+    if (read.find('}') != Str::npos) d.needs_write_macro = true;
 
     while (true) {
         size_t brace = read.find('{');
-        if (brace == std::string_view::npos) break;
+        if (brace == Str::npos) break;
         d.needs_write_macro = true;
         out.append(read.substr(0, brace + 1));
         read.remove_prefix(brace + 1);
@@ -200,19 +200,19 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
         Opt<MemberUnraw> member;
         char first = read.front();
         if (shorthand_detail::is_ascii_digit(first)) {
-            std::string_view digits = shorthand_detail::take_int(read);
+            Str digits = shorthand_detail::take_int(read);
             if (!positional_allowed && args.first_positional) {
                 const TokenStream& pos = *args.first_positional;
                 return Error::over(pos, 0, pos.size(),
                                    "ambiguous reference to positional arguments by number in a " +
-                                       std::string(to_string(container)) + "; change this to a named argument");
+                                       String(to_string(container)) + "; change this to a named argument");
             }
             Opt<uint32_t> index = shorthand_detail::to_index(digits);
             if (!index) return {};  // too large for the compiler's argument index
             member = MemberUnraw::unnamed(*index, lit);
         } else if (is_xid_start(first_code_point(read).value)) {
             if (read.starts_with("r#")) continue;  // a raw placeholder stays as written
-            std::string name(shorthand_detail::take_ident(read));
+            String name(shorthand_detail::take_ident(read));
             if (name == "_") {
                 out += name;
                 continue;
@@ -230,8 +230,8 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
         // The format spec after the member stays in the unread text and
         // reaches the output on the next pass.
         size_t close = read.find('}');
-        if (close == std::string_view::npos) return {};  // a placeholder without its `}`
-        std::string_view format_spec = read.substr(0, close);
+        if (close == Str::npos) return {};  // a placeholder without its `}`
+        Str format_spec = read.substr(0, close);
         Trait trait = shorthand_detail::trait_of(format_spec);
         bool bare = format_spec.empty();
         if (bare) bare_seen = true;
@@ -271,9 +271,9 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
         FieldUse& use = uses[position];
         use.traits = static_cast<uint16_t>(use.traits | (1u << static_cast<unsigned>(trait)));
 
-        std::string local = shorthand_detail::local_name(underscores, bare, trait, *member);
+        String local = shorthand_detail::local_name(underscores, bare, trait, *member);
         while (shorthand_detail::contains(args.explicit_names, local, lit)) {
-            std::string bumped = "_";
+            String bumped = "_";
             bumped += local;
             local = std::move(bumped);
         }

@@ -6,9 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "tt/base.hpp"
+#include "tt/str.hpp"
 
 namespace qv {
 
@@ -16,7 +16,7 @@ class TextIndex {
 public:
     // The first position inserted under `text`.
     template <class Key>
-    Opt<uint32_t> find(std::string_view text, const Key& key) const {
+    Opt<uint32_t> find(Str text, const Key& key) const {
         if (slots_.empty()) return nullopt;
         size_t mask = slots_.size() - 1;
         for (size_t s = hash(text) & mask;; s = (s + 1) & mask) {
@@ -36,7 +36,7 @@ public:
 private:
     static constexpr uint32_t kEmpty = UINT32_MAX;
 
-    static uint64_t hash(std::string_view text) {
+    static uint64_t hash(Str text) {
         uint64_t h = 14695981039346656037ull;  // FNV-1a
         for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         return h;
@@ -45,7 +45,7 @@ private:
     template <class Key>
     bool place(uint32_t position, const Key& key) {
         size_t mask = slots_.size() - 1;
-        std::string_view text = key(position);
+        Str text = key(position);
         for (size_t s = hash(text) & mask;; s = (s + 1) & mask) {
             uint32_t p = slots_[s];
             if (p == kEmpty) {

@@ -4,17 +4,17 @@
 
 namespace qv {
 
-bool is_reserved_word(std::string_view w) { return is_keyword(w, Reserved); }
+bool is_reserved_word(Str w) { return is_keyword(w, Reserved); }
 
 Ident IdentUnraw::to_local() const {
-    std::string_view t = bare();
+    Str t = bare();
     if (!is_reserved_word(t)) return Ident{ident_.text, false, ident_.span};
     if (t == "_" || t == "super" || t == "self" || t == "Self" || t == "crate")
         return Ident{ident_.text, false, ident_.span};
     return Ident{ident_.text, true, Span::call_site()};
 }
 
-bool IdentUnraw::equals_written(std::string_view s) const {
+bool IdentUnraw::equals_written(Str s) const {
     if (!ident_.raw) return s == ident_.text;
     return s.size() == ident_.text.size() + 2 && s.substr(0, 2) == "r#" && s.substr(2) == ident_.text;
 }
@@ -29,7 +29,7 @@ void to_tokens(const IdentUnraw& v, TokenStream& out) { out.push_ident(v.to_loca
 
 void to_tokens(const MemberUnraw& v, TokenStream& out) {
     if (v.is_named()) out.push_ident(v.ident().to_local());
-    else out.push_literal(std::to_string(v.index()), v.span());
+    else out.push_literal(decimal(v.index()), v.span());
 }
 
 }  // namespace qv

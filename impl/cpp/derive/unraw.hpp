@@ -2,27 +2,25 @@
 // without a raw `r#` prefix.
 #pragma once
 
-#include <compare>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "syntax/cursor.hpp"
 #include "tt/tt.hpp"
+#include "tt/str.hpp"
 
 namespace qv {
 
 // `_N`, the local a positional field is bound to. Built by appending:
-// `"_" + std::to_string(n)` inserts at the front, which g++ 12 at -O2
+// `"_" + decimal(n)` inserts at the front, which g++ 12 at -O2
 // mistakes for an overlapping copy (-Wrestrict).
-inline std::string positional_local(uint32_t index) {
-    std::string name = "_";
-    name += std::to_string(index);
+inline String positional_local(uint32_t index) {
+    String name = "_";
+    name += decimal(index);
     return name;
 }
 
 // The words the parser refuses as plain identifiers.
-bool is_reserved_word(std::string_view word);
+bool is_reserved_word(Str word);
 
 class IdentUnraw {
 public:
@@ -30,19 +28,17 @@ public:
 
     const Ident& ident() const { return ident_; }
     // The text without `r#`.
-    std::string_view bare() const { return ident_.text; }
+    Str bare() const { return ident_.text; }
     // The identifier to write as a local variable or field access: the bare
     // name, or `r#name` at the call site when the bare name is a keyword.
     Ident to_local() const;
     void set_span(Span span) { ident_.span = span; }
-    std::string to_string() const { return ident_.text; }
+    String to_string() const { return ident_.text; }
 
     friend bool operator==(const IdentUnraw& a, const IdentUnraw& b) { return a.bare() == b.bare(); }
-    friend std::strong_ordering operator<=>(const IdentUnraw& a, const IdentUnraw& b) {
-        return a.bare().compare(b.bare()) <=> 0;
-    }
+    friend bool operator<(const IdentUnraw& a, const IdentUnraw& b) { return a.bare() < b.bare(); }
     // Compares the text as written, `r#` included.
-    bool equals_written(std::string_view s) const;
+    bool equals_written(Str s) const;
 
 private:
     Ident ident_;
@@ -61,9 +57,9 @@ public:
     const IdentUnraw& ident() const { return ident_; }  // Named only
     uint32_t index() const { return index_; }           // Unnamed only
     Span span() const { return named_ ? ident_.ident().span : span_; }
-    std::string to_string() const { return named_ ? ident_.to_string() : std::to_string(index_); }
+    String to_string() const { return named_ ? ident_.to_string() : decimal(index_); }
     // Named: equal to the text as written; Unnamed: never.
-    bool equals_written(std::string_view s) const { return named_ && ident_.equals_written(s); }
+    bool equals_written(Str s) const { return named_ && ident_.equals_written(s); }
 
     friend bool operator==(const MemberUnraw& a, const MemberUnraw& b) {
         if (a.named_ != b.named_) return false;

@@ -39,7 +39,7 @@ bool is_xid_continue(char32_t c) {
     return xid_detail::in(xid_detail::kXidStart, c) || xid_detail::in(xid_detail::kXidContinueOnly, c);
 }
 
-CodePoint first_code_point(std::string_view s) {
+CodePoint first_code_point(Str s) {
     const CodePoint bad{0xFFFD, 1};
     if (s.empty()) return CodePoint{0, 0};
     auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };

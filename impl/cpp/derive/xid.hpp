@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
+
+#include "tt/str.hpp"
 
 namespace qv {
 
@@ -16,6 +17,6 @@ struct CodePoint {
     char32_t value;
     size_t length;
 };
-CodePoint first_code_point(std::string_view s);
+CodePoint first_code_point(Str s);
 
 }  // namespace qv

@@ -4,24 +4,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <string>
 
 #include "derive/expand.hpp"
 #include "ffi/wire.hpp"
 #include "syntax/error.hpp"
 #include "tt/host.hpp"
+#include "tt/str.hpp"
 
 namespace qv::ffi_detail {
 namespace {
 
-std::string internal_error(const std::string& what) {
+String internal_error(const String& what) {
     qv::Error e(qv::Span::call_site(), "quarvel internal error: " + what);
     return qv::encode_output(e.to_compile_error());
 }
 
-std::string run(const uint8_t* input, size_t len) {
+String run(const uint8_t* input, size_t len) {
     try {
-        qv::DecodeResult in = qv::decode_input(std::string_view(reinterpret_cast<const char*>(input), len));
+        qv::DecodeResult in = qv::decode_input(Str(reinterpret_cast<const char*>(input), len));
         if (!in.ok) return internal_error(in.error);
         qv::NoJoinHost host;
         return qv::encode_output(qv::derive_error(in.tokens, host), &in.tokens);
@@ -36,7 +36,7 @@ std::string run(const uint8_t* input, size_t len) {
 }  // namespace qv::ffi_detail
 
 extern "C" int32_t quarvel_derive(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) {
-    std::string result;
+    qv::String result;
     try {
         result = qv::ffi_detail::run(input, input_len);
     } catch (...) {

@@ -22,7 +22,7 @@ enum Tag : uint8_t {
 
 class Reader {
 public:
-    explicit Reader(std::string_view b) : b_(b) {}
+    explicit Reader(Str b) : b_(b) {}
     bool done() const { return i_ >= b_.size(); }
     bool u8(uint8_t& v) {
         if (i_ + 1 > b_.size()) return false;
@@ -36,7 +36,7 @@ public:
         i_ += 4;
         return true;
     }
-    bool bytes(uint32_t n, std::string_view& out) {
+    bool bytes(uint32_t n, Str& out) {
         if (n > b_.size() - i_) return false;
         out = b_.substr(i_, n);
         i_ += n;
@@ -44,7 +44,7 @@ public:
     }
 
 private:
-    std::string_view b_;
+    Str b_;
     size_t i_ = 0;
 };
 
@@ -72,7 +72,7 @@ Vec<uint32_t> token_of_handle(const TokenStream& input) {
     return map;
 }
 
-DecodeResult decode(std::string_view bytes, bool output, const TokenStream* input) {
+DecodeResult decode(Str bytes, bool output, const TokenStream* input) {
     DecodeResult r;
     Reader rd(bytes);
     size_t depth = 0;
@@ -95,7 +95,7 @@ DecodeResult decode(std::string_view bytes, bool output, const TokenStream* inpu
             case kLiteral: {
                 Span s;
                 uint32_t n = 0;
-                std::string_view text;
+                Str text;
                 ok = span(s) && rd.u32(n) && rd.bytes(n, text);
                 if (!ok) break;
                 if (tag == kLiteral) r.tokens.push_literal(text, s);
@@ -140,7 +140,7 @@ DecodeResult decode(std::string_view bytes, bool output, const TokenStream* inpu
             }
             case kSource: {
                 uint32_t n = 0;
-                std::string_view text;
+                Str text;
                 ok = output && rd.u32(n) && rd.bytes(n, text);
                 if (!ok) break;
                 LexResult lexed = lex(text, nullptr, Span::call_site());
@@ -172,7 +172,7 @@ bool is_ascii_ident(const char* s, size_t n, bool raw) {
         if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
     }
     if (raw) {
-        std::string_view w(s, n);
+        Str w(s, n);
         if (w == "_" || w == "crate" || w == "self" || w == "super" || w == "Self") return false;
     }
     return true;
@@ -263,12 +263,12 @@ public:
         u32(s.loc);
         u32(s.res);
     }
-    void bytes(std::string_view s) {
+    void bytes(Str s) {
         if (s.empty()) return;
         std::memcpy(p_, s.data(), s.size());
         p_ += s.size();
     }
-    void text(std::string_view s) {
+    void text(Str s) {
         u32(static_cast<uint32_t>(s.size()));
         bytes(s);
     }
@@ -291,12 +291,10 @@ bool same_token(const Token& a, const char* a_text, const Token& b, const char* 
 }  // namespace
 }  // namespace wire_detail
 
-DecodeResult decode_input(std::string_view bytes) { return wire_detail::decode(bytes, false, nullptr); }
-DecodeResult decode_output(std::string_view bytes, const TokenStream* input) {
-    return wire_detail::decode(bytes, true, input);
-}
+DecodeResult decode_input(Str bytes) { return wire_detail::decode(bytes, false, nullptr); }
+DecodeResult decode_output(Str bytes, const TokenStream* input) { return wire_detail::decode(bytes, true, input); }
 
-std::string encode_output(const TokenStream& ts, const TokenStream* input) {
+String encode_output(const TokenStream& ts, const TokenStream* input) {
     using namespace wire_detail;
     size_t n = ts.size();
     const Token* tk = ts.tokens().data();
@@ -305,7 +303,7 @@ std::string encode_output(const TokenStream& ts, const TokenStream* input) {
     // token takes its text, `r#`, a delimiter or punct and a space.
     size_t bound = 0;
     for (size_t i = 0; i < n; ++i) bound += 18 + tk[i].len;
-    std::string out;
+    String out;
     out.resize(bound);
     Writer w(out.data());
 
@@ -384,7 +382,7 @@ std::string encode_output(const TokenStream& ts, const TokenStream* input) {
             case Kind::Literal:
                 w.u8(t.kind == Kind::Literal ? kLiteral : t.raw() ? kRawIdent : kIdent);
                 w.span(t.span);
-                w.text(std::string_view(text + t.text, t.len));
+                w.text(Str(text + t.text, t.len));
                 break;
             case Kind::Punct:
                 w.u8(kPunct);

@@ -18,24 +18,23 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "tt/tt.hpp"
+#include "tt/str.hpp"
 
 namespace qv {
 
 struct DecodeResult {
     bool ok = false;
     TokenStream tokens;
-    std::string error;
+    String error;
 };
 
-DecodeResult decode_input(std::string_view bytes);
+DecodeResult decode_input(Str bytes);
 // Encodes the engine's answer. With `input` (the decoded input), tokens that
 // repeat an input token unchanged go back as references to it.
-std::string encode_output(const TokenStream& ts, const TokenStream* input = nullptr);
+String encode_output(const TokenStream& ts, const TokenStream* input = nullptr);
 // The inverse of encode_output, for tests; `input` resolves references.
-DecodeResult decode_output(std::string_view bytes, const TokenStream* input = nullptr);
+DecodeResult decode_output(Str bytes, const TokenStream* input = nullptr);
 
 }  // namespace qv

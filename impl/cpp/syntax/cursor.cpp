@@ -52,7 +52,7 @@ bool Cursor::peek_punct(char c) const {
     return t && t->is_punct(c);
 }
 
-bool Cursor::peek_op(std::string_view op) const {
+bool Cursor::peek_op(Str op) const {
     // Operators never straddle group boundaries, so look at raw entries.
     size_t p = pos();
     for (size_t k = 0; k < op.size(); ++k) {
@@ -74,7 +74,7 @@ bool Cursor::peek_ident() const {
     return t && t->kind == Kind::Ident;
 }
 
-bool Cursor::peek_keyword(std::string_view word) const {
+bool Cursor::peek_keyword(Str word) const {
     const Token* t = peek();
     return t && t->kind == Kind::Ident && !t->raw() && ts_->text(peek_index()) == word;
 }
@@ -107,13 +107,13 @@ bool Cursor::eat_punct(char c) {
     return true;
 }
 
-bool Cursor::eat_op(std::string_view op) {
+bool Cursor::eat_op(Str op) {
     if (!peek_op(op)) return false;
     pos_ = pos() + op.size();
     return true;
 }
 
-bool Cursor::eat_keyword(std::string_view word) {
+bool Cursor::eat_keyword(Str word) {
     if (!peek_keyword(word)) return false;
     pos_ = pos() + 1;
     return true;
@@ -181,12 +181,12 @@ size_t Cursor::take_tree() {
     return p;
 }
 
-Error Cursor::error(std::string text) const {
+Error Cursor::error(String text) const {
     if (eof()) return Error(end_span_, "unexpected end of input, " + text);
     return Error(span(), std::move(text));
 }
 
-Error Cursor::error(const char* text) const { return error(std::string(text)); }
+Error Cursor::error(const char* text) const { return error(String(text)); }
 
 bool Lookahead::peek_literal_str() {
     if (c_.peek_literal() && is_str_literal(c_.stream().text(c_.peek_index()))) return true;
@@ -194,29 +194,29 @@ bool Lookahead::peek_literal_str() {
     return false;
 }
 
-bool Lookahead::peek_keyword(std::string_view word) {
+bool Lookahead::peek_keyword(Str word) {
     if (c_.peek_keyword(word)) return true;
-    std::string quoted = "`";  // appended: a prepend trips g++ 12's -Wrestrict at -O2
+    String quoted = "`";  // appended: a prepend trips g++ 12's -Wrestrict at -O2
     quoted += word;
     quoted += '`';
     expected_.push_back(std::move(quoted));
     return false;
 }
 
-bool Lookahead::peek_punct(char c, std::string_view what) {
+bool Lookahead::peek_punct(char c, Str what) {
     if (c_.peek_punct(c)) return true;
     expected_.emplace_back(what);
     return false;
 }
 
-bool Lookahead::peek_ident(std::string_view what) {
+bool Lookahead::peek_ident(Str what) {
     if (c_.peek_ident()) return true;
     expected_.emplace_back(what);
     return false;
 }
 
 Error Lookahead::error() const {
-    std::string text;
+    String text;
     if (expected_.empty()) {
         text = "unexpected token";
     } else if (expected_.size() == 1) {
@@ -233,7 +233,7 @@ Error Lookahead::error() const {
     return Error(c_.span(), text);
 }
 
-bool is_str_literal(std::string_view text) {
+bool is_str_literal(Str text) {
     if (text.empty()) return false;
     if (text[0] == '"') return true;
     return text.size() >= 2 && text[0] == 'r' && (text[1] == '"' || text[1] == '#');

@@ -4,12 +4,11 @@
 // and `token_tree`.
 #pragma once
 
-#include <string>
-#include <string_view>
 #include "tt/base.hpp"
 
 #include "syntax/error.hpp"
 #include "tt/tt.hpp"
+#include "tt/str.hpp"
 
 namespace qv {
 
@@ -37,11 +36,11 @@ public:
 
     bool peek_punct(char c) const;
     // Puncts forming `op`, every character but the last joint to the next.
-    bool peek_op(std::string_view op) const;
+    bool peek_op(Str op) const;
     // `=` that does not begin `==` (or `=>`).
     bool peek_eq() const;
     bool peek_ident() const;
-    bool peek_keyword(std::string_view word) const;  // identifier written exactly so, not raw
+    bool peek_keyword(Str word) const;  // identifier written exactly so, not raw
     bool peek_lifetime() const;
     bool peek_literal() const;
     bool peek_group(Delim d) const;
@@ -49,8 +48,8 @@ public:
 
     // Consumers: advance on success.
     bool eat_punct(char c);
-    bool eat_op(std::string_view op);
-    bool eat_keyword(std::string_view word);
+    bool eat_op(Str op);
+    bool eat_keyword(Str word);
     // Index of the consumed token, or npos.
     size_t take_ident();
     size_t take_literal();
@@ -62,7 +61,7 @@ public:
     // One token tree: a single token or a whole group (invisible ones too).
     size_t take_tree();
 
-    Error error(std::string text) const;  // at span(), or "unexpected end of input" wording at eof
+    Error error(String text) const;  // at span(), or "unexpected end of input" wording at eof
     // The same for fixed text: callers on deep recursive paths keep no string
     // temporary in their frames.
     Error error(const char* text) const;
@@ -84,18 +83,18 @@ class Lookahead {
 public:
     explicit Lookahead(const Cursor& c) : c_(c) {}
     bool peek_literal_str();
-    bool peek_keyword(std::string_view word);  // described as `word`
-    bool peek_punct(char c, std::string_view what);
-    bool peek_ident(std::string_view what = "identifier");
-    void expect(std::string what) { expected_.push_back(std::move(what)); }
+    bool peek_keyword(Str word);  // described as `word`
+    bool peek_punct(char c, Str what);
+    bool peek_ident(Str what = "identifier");
+    void expect(String what) { expected_.push_back(std::move(what)); }
     Error error() const;
 
 private:
     const Cursor& c_;
-    Vec<std::string> expected_;
+    Vec<String> expected_;
 };
 
 // Whether a literal's text is a string literal (plain or raw, no byte/C prefix).
-bool is_str_literal(std::string_view text);
+bool is_str_literal(Str text);
 
 }  // namespace qv

@@ -12,7 +12,7 @@ Span last_span(const TokenStream& ts, size_t b, size_t e) {
     return ts[e - 1].tree_span();
 }
 
-Error Error::over(const TokenStream& ts, size_t b, size_t e, std::string text) {
+Error Error::over(const TokenStream& ts, size_t b, size_t e, String text) {
     return Error(first_span(ts, b, e), last_span(ts, b, e), std::move(text));
 }
 

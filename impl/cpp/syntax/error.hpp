@@ -3,27 +3,27 @@
 
 #include "tt/base.hpp"
 #include <new>
-#include <string>
 #include <utility>
 
 #include "tt/tt.hpp"
+#include "tt/str.hpp"
 
 namespace qv {
 
 struct Message {
     Span start;
     Span end;
-    std::string text;
+    String text;
 };
 
 // One or more messages, each underlining the tokens from `start` to `end`.
 class Error {
 public:
-    Error(Span span, std::string text) { msgs_.push_back({span, span, std::move(text)}); }
-    Error(Span start, Span end, std::string text) { msgs_.push_back({start, end, std::move(text)}); }
+    Error(Span span, String text) { msgs_.push_back({span, span, std::move(text)}); }
+    Error(Span start, Span end, String text) { msgs_.push_back({start, end, std::move(text)}); }
     // A message over the token trees [b, e) of `ts`, from the first to the last.
-    static Error over(const TokenStream& ts, size_t b, size_t e, std::string text);
-    static Error over(const TokenStream& ts, TokenRange r, std::string text) {
+    static Error over(const TokenStream& ts, size_t b, size_t e, String text);
+    static Error over(const TokenStream& ts, TokenRange r, String text) {
         return over(ts, r.b.index(), r.e.index(), std::move(text));
     }
 

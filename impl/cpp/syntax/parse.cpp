@@ -14,12 +14,10 @@ TokenId end_tok(const Cursor& c) { return tok(c.raw_pos()); }
 
 Error too_deep(const Cursor& c) { return c.error("nesting too deep"); }
 
-bool is_keyword_like_path_start(std::string_view s) {
-    return s == "self" || s == "Self" || s == "super" || s == "crate";
-}
+bool is_keyword_like_path_start(Str s) { return s == "self" || s == "Self" || s == "super" || s == "crate"; }
 
 // Words that cannot start a path segment in a type.
-bool is_reserved_in_type(std::string_view s) { return is_keyword(s, NotType); }
+bool is_reserved_in_type(Str s) { return is_keyword(s, NotType); }
 
 // Types, paths and bounds. One function per grammar form; `parse_type_at`
 // picks the form from the next token. Nested types recurse, so the frames on
@@ -84,9 +82,9 @@ bool eat_sep_before_ident(Cursor& c) {
 Result<TokenId> segment_ident(Cursor& c) {
     const Token* t = c.peek();
     if (!t || t->kind != Kind::Ident) return c.error("expected identifier");
-    std::string_view s = c.stream().text(c.peek_index());
+    Str s = c.stream().text(c.peek_index());
     if (!t->raw() && is_reserved_in_type(s) && !is_keyword_like_path_start(s))
-        return c.error("expected identifier, found keyword `" + std::string(s) + "`");
+        return c.error("expected identifier, found keyword `" + String(s) + "`");
     return tok(c.take_ident());
 }
 
@@ -228,7 +226,7 @@ bool can_start_bound(const Cursor& c) {
     if (c.peek_lifetime() || c.peek_group(Delim::Paren) || c.peek_punct('?') || c.peek_punct('~') || c.peek_op("::"))
         return true;
     if (!c.peek_ident()) return false;
-    std::string_view s = c.stream().text(c.peek_index());
+    Str s = c.stream().text(c.peek_index());
     return !is_reserved_in_type(s) || s == "for" || s == "const" || s == "async" || s == "use" || s == "dyn";
 }
 
@@ -500,7 +498,7 @@ TypeForm type_form(const Cursor& c) {
     if (tok->is_punct('!')) return TypeForm::Never;
     if (tok->is_punct('?') || tok->is_punct('~') || c.peek_lifetime()) return TypeForm::Bounds;
     if (tok->kind == Kind::Ident && !tok->raw()) {
-        std::string_view s = c.stream().text(c.peek_index());
+        Str s = c.stream().text(c.peek_index());
         if (s == "_") return TypeForm::Infer;
         if (s == "dyn") return TypeForm::Dyn;
         if (s == "impl") return TypeForm::Impl;

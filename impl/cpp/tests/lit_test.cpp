@@ -8,11 +8,11 @@ namespace {
 TEST(Lit, StringValues) {
     struct Case {
         const char* lit;
-        Opt<std::string> value;
+        Opt<String> value;
     };
     const Case cases[] = {
         {R"("plain")", "plain"},
-        {R"("a\"b\\c\n\t\0")", std::string("a\"b\\c\n\t\0", 8)},
+        {R"("a\"b\\c\n\t\0")", String("a\"b\\c\n\t\0", 8)},
         {R"("\x41\u{e9}\u{1F600}")", "A\xc3\xa9\xf0\x9f\x98\x80"},
         {"\"line \\\n    continued\"", "line continued"},
         {R"(r"raw \n")", "raw \\n"},

@@ -44,25 +44,27 @@ std::string entries(const TokenStream& ts) {
 }
 
 // Templates give exactly the tokens the lexer reads from the same text:
-// spacing of punctuation, lifetimes, and the forms that are no plain
-// identifiers (literals, raw and prefixed tokens, comments).
+// spacing of punctuation, lifetimes, identifiers that look like prefixes.
 TEST(Quote, TemplatesReadAsTheLexerReadsThem) {
     const char* templates[] = {
         "impl<'a> ::core::fmt::Display for S<'a> { fn f(&'a self) -> u8 {} }",
         "a::<b>() .. x..=y ?; #[allow(x)] #![deny(y)] $ x",
         "& 'static dyn E + 'static, x => { ..}",
-        "write!(f, \"{}\", 1u8) 'c' b'x' r#type r\"s\" br\"t\"",
-        "a // comment\n b /* c */ d / e",
-        "r b c br cr rust bright",
+        "r b c br cr rust bright r :: b",
+        "a\n\tb\r\nc",
     };
     Span span = Span::input(4);
     for (const char* tmpl : templates)
         EXPECT_EQ(entries(quote_spanned(span, tmpl)), entries(lex_fixed(tmpl, span))) << tmpl;
 }
 
+// Anything beyond that grammar is a broken invariant, never tokens.
 TEST(Quote, MalformedTemplatesAreInternalErrors) {
     TokenStream x = lex_fixed("x");
-    const char* bad[] = {"#nope", "(a", "a)", "{ # nope }", "\"a"};
+    const char* bad[] = {
+        "#nope",  "(a",     "a)",      "{ # nope }",   "\"a\"",     "1u8",   "'c'", "b'x'",
+        "r#type", "r\"s\"", "br\"t\"", "a // comment", "a /* c */", "a / b", "é",
+    };
     for (const char* tmpl : bad) EXPECT_THROW(quote(tmpl, {{"x", x}}), Fail) << tmpl;
     EXPECT_EQ(test::norm(quote("# x ::#x", {{"x", x}})), "x : : x");  // a hole may be spaced from its `#`
 }

@@ -11,6 +11,7 @@
 #include "tt/base.hpp"
 #include "tt/host.hpp"
 #include "tt/lexer.hpp"
+#include "tools/str_io.hpp"
 #include "tt/tt.hpp"
 
 namespace qv::test {

@@ -18,7 +18,7 @@ TEST(TextIndex, FindsTheFirstPositionOfEachTextAcrossGrowth) {
     Vec<std::string> texts;
     for (int i = 0; i < 1000; ++i) texts.push_back(text(i % 700));  // 300 repeats
     texts.push_back("");
-    auto key = [&texts](uint32_t i) { return std::string_view(texts[i]); };
+    auto key = [&texts](uint32_t i) { return Str(texts[i]); };
     TextIndex index;
     EXPECT_FALSE(index.find("t0", key));
     for (uint32_t i = 0; i < texts.size(); ++i) index.insert(i, key);

@@ -14,7 +14,7 @@ TEST(IdentUnraw, ComparesOrdersAndDisplaysWithoutRawPrefix) {
     test::Source plain = test::lex_source("match");
     IdentUnraw a = ident_of(raw), b = ident_of(plain);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a <=> b, std::strong_ordering::equal);
+    EXPECT_FALSE(a < b || b < a);
     EXPECT_EQ(a.to_string(), "match");
     EXPECT_TRUE(a.ident().raw);  // kept as written
 

@@ -141,7 +141,7 @@ int print_errors(std::string& report, const std::string& file, const TokenStream
         if (out[i].kind == Kind::Ident && out.text(i) == "compile_error" && out[i + 1].is_punct('!') &&
             out[i + 2].is_open(Delim::Brace) && out[i + 3].kind == Kind::Literal) {
             Span start = i >= 3 ? out[i - 3].span : out[i].span;
-            Opt<std::string> value = str_value(out.text(i + 3));
+            Opt<String> value = str_value(out.text(i + 3));
             std::string msg = value ? *value : std::string(out.text(i + 3));
             std::string at = position_text(pos, start.loc);
             if (at == "call" || at == "mixed") at = "(call site)";

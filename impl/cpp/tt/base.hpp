@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "tt/inline.hpp"
+
 namespace qv {
 
 // Throws qv::Fail; out of line so that this header needs no exception header.
@@ -60,16 +62,16 @@ public:
         std::swap(cap_, o.cap_);
     }
 
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    T* data() { return data_; }
-    const T* data() const { return data_; }
-    T& operator[](size_t i) { return data_[i]; }
-    const T& operator[](size_t i) const { return data_[i]; }
-    T* begin() { return data_; }
-    T* end() { return data_ + size_; }
-    const T* begin() const { return data_; }
-    const T* end() const { return data_ + size_; }
+    QV_INLINE size_t size() const { return size_; }
+    QV_INLINE bool empty() const { return size_ == 0; }
+    QV_INLINE T* data() { return data_; }
+    QV_INLINE const T* data() const { return data_; }
+    QV_INLINE T& operator[](size_t i) { return data_[i]; }
+    QV_INLINE const T& operator[](size_t i) const { return data_[i]; }
+    QV_INLINE T* begin() { return data_; }
+    QV_INLINE T* end() { return data_ + size_; }
+    QV_INLINE const T* begin() const { return data_; }
+    QV_INLINE const T* end() const { return data_ + size_; }
     // Bounds-checked access; out of range is an internal error.
     T& at(size_t i) {
         if (i >= size_) out_of_range();
@@ -79,10 +81,10 @@ public:
         if (i >= size_) out_of_range();
         return data_[i];
     }
-    T& front() { return data_[0]; }
-    const T& front() const { return data_[0]; }
-    T& back() { return data_[size_ - 1]; }
-    const T& back() const { return data_[size_ - 1]; }
+    QV_INLINE T& front() { return data_[0]; }
+    QV_INLINE const T& front() const { return data_[0]; }
+    QV_INLINE T& back() { return data_[size_ - 1]; }
+    QV_INLINE const T& back() const { return data_[size_ - 1]; }
 
     void reserve(size_t n) {
         if (n > cap_) grow(n);
@@ -255,15 +257,15 @@ public:
     }
     ~Opt() { reset(); }
 
-    bool has_value() const { return has_; }
-    explicit operator bool() const { return has_; }
-    T& operator*() & { return v_; }
-    const T& operator*() const& { return v_; }
+    QV_INLINE bool has_value() const { return has_; }
+    QV_INLINE explicit operator bool() const { return has_; }
+    QV_INLINE T& operator*() & { return v_; }
+    QV_INLINE const T& operator*() const& { return v_; }
     T&& operator*() && { return std::move(v_); }
-    T* operator->() { return &v_; }
-    const T* operator->() const { return &v_; }
-    T& value() & { return v_; }
-    const T& value() const& { return v_; }
+    QV_INLINE T* operator->() { return &v_; }
+    QV_INLINE const T* operator->() const { return &v_; }
+    QV_INLINE T& value() & { return v_; }
+    QV_INLINE const T& value() const& { return v_; }
     T&& value() && { return std::move(v_); }
 
     template <class... A>

@@ -6,18 +6,18 @@
 
 #include <cstddef>
 #include <exception>
-#include <string_view>
+
+#include "tt/str.hpp"
 
 namespace qv {
 
 class Fail final : public std::exception {
 public:
     // The message is the parts in order, cut to the buffer's size.
-    explicit Fail(std::string_view a, std::string_view b = {}, std::string_view c = {},
-                  std::string_view d = {}) noexcept {
-        const std::string_view parts[] = {a, b, c, d};
+    explicit Fail(Str a, Str b = {}, Str c = {}, Str d = {}) noexcept {
+        const Str parts[] = {a, b, c, d};
         size_t n = 0;
-        for (std::string_view part : parts)
+        for (Str part : parts)
             for (size_t i = 0; i < part.size() && n + 1 < sizeof(what_); ++i) what_[n++] = part[i];
         what_[n] = '\0';
     }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "tt/inline.hpp"
+
 namespace qv {
 
 // The index of an entry of the table named by `Tag`. A default-constructed id
@@ -12,13 +14,13 @@ template <class Tag>
 class Id {
 public:
     constexpr Id() = default;
-    constexpr explicit Id(uint32_t index) : v_(index) {}
+    QV_INLINE constexpr explicit Id(uint32_t index) : v_(index) {}
 
-    constexpr bool valid() const { return v_ != kInvalid; }
-    constexpr uint32_t index() const { return v_; }
+    QV_INLINE constexpr bool valid() const { return v_ != kInvalid; }
+    QV_INLINE constexpr uint32_t index() const { return v_; }
 
-    friend constexpr bool operator==(Id a, Id b) { return a.v_ == b.v_; }
-    friend constexpr bool operator<(Id a, Id b) { return a.v_ < b.v_; }
+    QV_INLINE friend constexpr bool operator==(Id a, Id b) { return a.v_ == b.v_; }
+    QV_INLINE friend constexpr bool operator<(Id a, Id b) { return a.v_ < b.v_; }
 
 private:
     static constexpr uint32_t kInvalid = UINT32_MAX;

@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+
+#include "tt/str.hpp"
 
 namespace qv {
 
@@ -14,7 +15,7 @@ enum KeywordRole : uint8_t {
 };
 
 struct Keyword {
-    std::string_view word;
+    Str word;
     uint8_t roles;
 };
 
@@ -25,9 +26,10 @@ inline constexpr Keyword kKeywords[] = {
 };
 
 // Whether `word`, written without `r#`, is a keyword with `role`.
-constexpr bool is_keyword(std::string_view word, KeywordRole role) {
+constexpr bool is_keyword(Str word, KeywordRole role) {
+    // Length and first letter first: a plain loop over the table, unoptimized.
     for (const Keyword& k : kKeywords)
-        if (k.word == word) return (k.roles & role) != 0;
+        if (k.word.size() == word.size() && k.word[0] == word[0] && k.word == word) return (k.roles & role) != 0;
     return false;
 }
 

@@ -27,8 +27,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 class Lexer {
 public:
-    Lexer(std::string_view src, Vec<SourceRange>* positions, Span fixed)
-        : src_(src), positions_(positions), fixed_(fixed) {}
+    Lexer(Str src, Vec<SourceRange>* positions, Span fixed) : src_(src), positions_(positions), fixed_(fixed) {}
 
     LexResult run() {
         LexResult r;
@@ -94,7 +93,7 @@ private:
         return Span::input(static_cast<uint32_t>(positions_->size() - 1));
     }
 
-    bool fail_at(SourcePos at, std::string text) {
+    bool fail_at(SourcePos at, String text) {
         error_ = std::move(text);
         error_pos_ = at;
         return false;
@@ -125,7 +124,7 @@ private:
         size_t b = i_ + 3;
         while (i_ < src_.size() && src_[i_] != '\n') advance(1);
         if (outer_doc || inner_doc) {
-            std::string_view body = src_.substr(b, i_ - b);
+            Str body = src_.substr(b, i_ - b);
             if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
             doc_attr(start, body, inner_doc);
         }
@@ -155,7 +154,7 @@ private:
         return true;
     }
 
-    void doc_attr(SourcePos start, std::string_view body, bool inner) {
+    void doc_attr(SourcePos start, Str body, bool inner) {
         Span s = span_for(start, pos_);
         out_.push_punct('#', false, s);
         if (inner) out_.push_punct('!', false, s);
@@ -189,7 +188,7 @@ private:
 
     bool close_group(Delim d, SourcePos start) {
         if (groups_.empty() || groups_.back().delim != d)
-            return fail_at(pos_, std::string("unexpected closing delimiter `") + peek() + "`");
+            return fail_at(pos_, String("unexpected closing delimiter `") + peek() + "`");
         advance(1);
         Span close = span_for(start, pos_);
         OpenGroup g = groups_.back();
@@ -213,7 +212,7 @@ private:
         if (c == '"') return quoted_literal(0, '"', start);
         if (c == '\'') return at_char_literal() ? quoted_literal(0, '\'', start) : lifetime(start);
         if (is_punct_char(c)) return punct(start);
-        return fail_at(start, std::string("unexpected character `") + c + "`");
+        return fail_at(start, String("unexpected character `") + c + "`");
     }
 
     // `r#name`
@@ -356,35 +355,35 @@ private:
         return literal_suffix(b, start);
     }
 
-    std::string_view src_;
+    Str src_;
     Vec<SourceRange>* positions_;
     Vec<OpenGroup> groups_;
     Span fixed_;
     size_t i_ = 0;
     SourcePos pos_;
     TokenStream out_;
-    std::string error_;
+    String error_;
     SourcePos error_pos_;
 };
 
 }  // namespace
 }  // namespace lexer_detail
 
-LexResult lex(std::string_view src, Vec<SourceRange>* positions, Span fixed) {
+LexResult lex(Str src, Vec<SourceRange>* positions, Span fixed) {
     using namespace lexer_detail;
     Lexer l(src, positions, fixed);
     return l.run();
 }
 
-std::string position_text(const Vec<SourceRange>& positions, uint32_t handle) {
+String position_text(const Vec<SourceRange>& positions, uint32_t handle) {
     if (handle == Span::call_site().loc) return "call";
     if (handle == Span::mixed_site().loc) return "mixed";
     if (!Span::is_input(handle) || Span::input_index(handle) >= positions.size()) return "?";
     const SourceRange& r = positions[Span::input_index(handle)];
-    return std::to_string(r.start.line) + ":" + std::to_string(r.start.column);
+    return decimal(r.start.line) + ":" + decimal(r.start.column);
 }
 
-TokenStream lex_fixed(std::string_view src, Span span) {
+TokenStream lex_fixed(Str src, Span span) {
     LexResult r = lex(src, nullptr, span);
     if (!r.ok) throw Fail("template does not lex: ", r.error, " in `", src);
     return std::move(r.tokens);

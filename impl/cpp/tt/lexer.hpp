@@ -2,12 +2,11 @@
 // Used by tests, templates and the command-line tool.
 #pragma once
 
-#include <string>
-#include <string_view>
 #include "tt/base.hpp"
 
 #include "tt/fail.hpp"
 #include "tt/tt.hpp"
+#include "tt/str.hpp"
 
 namespace qv {
 
@@ -24,22 +23,22 @@ struct SourceRange {
 struct LexResult {
     bool ok = true;
     TokenStream tokens;
-    std::string error;  // when !ok
+    String error;  // when !ok
     SourcePos error_pos;
 };
 
 // Lexes `src`. When `positions` is given, each span gets a fresh input handle
 // whose index is its entry in `positions`; otherwise every token gets `fixed`.
 // Doc comments become `#[doc = "..."]` attributes, as the compiler gives them.
-LexResult lex(std::string_view src, Vec<SourceRange>* positions, Span fixed = Span::call_site());
+LexResult lex(Str src, Vec<SourceRange>* positions, Span fixed = Span::call_site());
 
 // "line:col" of the start of a span handle made by `lex` with positions;
 // "call" and "mixed" for the call and mixed site.
-std::string position_text(const Vec<SourceRange>& positions, uint32_t handle);
+String position_text(const Vec<SourceRange>& positions, uint32_t handle);
 
 // Lexes a source text in which every token carries `span`; throws
 // qv::Fail when the text does not lex (only used on fixed templates
 // and test inputs).
-TokenStream lex_fixed(std::string_view src, Span span = Span::call_site());
+TokenStream lex_fixed(Str src, Span span = Span::call_site());
 
 }  // namespace qv

@@ -12,7 +12,7 @@ int hex_value(char c) {
     return -1;
 }
 
-void put_utf8(std::string& out, uint32_t cp) {
+void put_utf8(String& out, uint32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -33,7 +33,7 @@ void put_utf8(std::string& out, uint32_t cp) {
 }  // namespace
 }  // namespace lit_detail
 
-Opt<std::string> str_value(std::string_view s) {
+Opt<String> str_value(Str s) {
     using namespace lit_detail;
     if (s.size() >= 2 && s[0] == 'r') {
         size_t hashes = 0;
@@ -49,10 +49,10 @@ Opt<std::string> str_value(std::string_view s) {
         if (s[end] != '"') return nullopt;
         for (size_t k = end + 1; k < s.size(); ++k)
             if (s[k] != '#') return nullopt;
-        return std::string(s.substr(body, end - body));
+        return String(s.substr(body, end - body));
     }
     if (s.size() < 2 || s[0] != '"' || s.back() != '"') return nullopt;
-    std::string out;
+    String out;
     for (size_t i = 1; i + 1 < s.size(); ++i) {
         char c = s[i];
         if (c == '\r' && i + 2 < s.size() && s[i + 1] == '\n') continue;  // CRLF reads as LF
@@ -116,7 +116,7 @@ Opt<std::string> str_value(std::string_view s) {
     return out;
 }
 
-Opt<IntLit> int_parts(std::string_view s) {
+Opt<IntLit> int_parts(Str s) {
     using namespace lit_detail;
     if (s.empty() || s[0] < '0' || s[0] > '9') return nullopt;
     IntLit lit;
@@ -135,7 +135,7 @@ Opt<IntLit> int_parts(std::string_view s) {
         lit.digits.push_back(c);
     }
     if (lit.digits.empty()) return nullopt;
-    lit.suffix = std::string(s.substr(i));
+    lit.suffix = String(s.substr(i));
     if (lit.suffix == "." ||
         (!lit.suffix.empty() &&
          (lit.suffix[0] == '.' || ((lit.suffix[0] == 'e' || lit.suffix[0] == 'E') && lit.radix == 10))))

@@ -3,23 +3,22 @@
 
 #include <cstdint>
 #include "tt/base.hpp"
-#include <string>
-#include <string_view>
+#include "tt/str.hpp"
 
 namespace qv {
 
 // The value of a string literal (`"..."` or `r#"..."#`, no suffix), with
 // escapes resolved; nothing for any other literal.
-Opt<std::string> str_value(std::string_view literal);
+Opt<String> str_value(Str literal);
 
 // An integer literal split into its digits (with radix prefix and `_`
 // removed) and suffix; nothing when the text is not an integer literal.
 struct IntLit {
-    std::string digits;
+    String digits;
     uint32_t radix = 10;
-    std::string suffix;
+    String suffix;
 };
-Opt<IntLit> int_parts(std::string_view literal);
+Opt<IntLit> int_parts(Str literal);
 
 // The value of digits in a radix, when it fits 32 bits.
 Opt<uint32_t> to_u32(const IntLit& lit);

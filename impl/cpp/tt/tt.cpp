@@ -5,7 +5,7 @@
 
 namespace qv {
 
-uint32_t TokenStream::store(std::string_view s) {
+uint32_t TokenStream::store(Str s) {
     auto off = static_cast<uint32_t>(text_.size());
     text_.append(s.data(), s.size());
     return off;
@@ -26,7 +26,7 @@ void TokenStream::append(const TokenStream& other) {
     for (size_t i = first; i < toks_.size(); ++i) toks_[i].text += base;
 }
 
-void TokenStream::push_ident(std::string_view text, Span span, bool raw) {
+void TokenStream::push_ident(Str text, Span span, bool raw) {
     Token t;
     t.kind = Kind::Ident;
     t.flag = raw ? 1 : 0;
@@ -45,11 +45,11 @@ void TokenStream::push_punct(char c, bool joint, Span span) {
     toks_.push_back(t);
 }
 
-void TokenStream::push_op(std::string_view op, Span span) {
+void TokenStream::push_op(Str op, Span span) {
     for (size_t i = 0; i < op.size(); ++i) push_punct(op[i], i + 1 < op.size(), span);
 }
 
-void TokenStream::push_literal(std::string_view text, Span span) {
+void TokenStream::push_literal(Str text, Span span) {
     Token t;
     t.kind = Kind::Literal;
     t.len = static_cast<uint32_t>(text.size());
@@ -184,9 +184,9 @@ char close_char(Delim d) {
 }  // namespace
 }  // namespace tt_detail
 
-std::string TokenStream::range_to_string(size_t b, size_t e) const {
+String TokenStream::range_to_string(size_t b, size_t e) const {
     using namespace tt_detail;
-    std::string out;
+    String out;
     const Token* prev = nullptr;
     bool prev_completes_path_sep = false;
     bool prev_in_range_op = false;  // `prev` is the last `.` of `..`
@@ -243,10 +243,10 @@ std::string TokenStream::range_to_string(size_t b, size_t e) const {
     return out;
 }
 
-std::string TokenStream::to_string() const { return range_to_string(0, toks_.size()); }
+String TokenStream::to_string() const { return range_to_string(0, toks_.size()); }
 
-std::string string_literal(std::string_view value) {
-    std::string out = "\"";
+String string_literal(Str value) {
+    String out = "\"";
     static const char* hex = "0123456789abcdef";
     for (unsigned char c : value) {
         switch (c) {

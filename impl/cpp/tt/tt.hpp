@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include "tt/base.hpp"
 #include "tt/id.hpp"
+#include "tt/inline.hpp"
+#include "tt/str.hpp"
 
 namespace qv {
 
@@ -13,25 +13,28 @@ namespace qv {
 // reported (`loc`) and where their names resolve (`res`). Handle 0 is the
 // macro call site, 1 the mixed site, and 2.. the spans of input tokens.
 struct Span {
-    uint32_t loc = 0;
-    uint32_t res = 0;
+    uint32_t loc;
+    uint32_t res;
 
-    static constexpr Span call_site() { return {0, 0}; }
-    static constexpr Span mixed_site() { return {1, 1}; }
+    QV_INLINE constexpr Span() : loc(0), res(0) {}
+    QV_INLINE constexpr Span(uint32_t loc_handle, uint32_t res_handle) : loc(loc_handle), res(res_handle) {}
+
+    QV_INLINE static constexpr Span call_site() { return {0, 0}; }
+    QV_INLINE static constexpr Span mixed_site() { return {1, 1}; }
     // Handles 0 and 1 stand for the call and the mixed site; the handle of the
     // input span with index i is i + kFirstInput.
     static constexpr uint32_t kFirstInput = 2;
-    static constexpr Span input(uint32_t index) { return {index + kFirstInput, index + kFirstInput}; }
-    static constexpr bool is_input(uint32_t handle) { return handle >= kFirstInput; }
+    QV_INLINE static constexpr Span input(uint32_t index) { return {index + kFirstInput, index + kFirstInput}; }
+    QV_INLINE static constexpr bool is_input(uint32_t handle) { return handle >= kFirstInput; }
     // The input span index of a handle for which is_input holds.
-    static constexpr uint32_t input_index(uint32_t handle) { return handle - kFirstInput; }
+    QV_INLINE static constexpr uint32_t input_index(uint32_t handle) { return handle - kFirstInput; }
 
     // Keeps this span's location, resolves names as `other` does.
-    constexpr Span resolved_at(Span other) const { return {loc, other.res}; }
+    QV_INLINE constexpr Span resolved_at(Span other) const { return {loc, other.res}; }
     // Keeps this span's name resolution, reports at `other`'s location.
-    constexpr Span located_at(Span other) const { return {other.loc, res}; }
+    QV_INLINE constexpr Span located_at(Span other) const { return {other.loc, res}; }
 
-    friend constexpr bool operator==(Span a, Span b) { return a.loc == b.loc && a.res == b.res; }
+    QV_INLINE friend constexpr bool operator==(Span a, Span b) { return a.loc == b.loc && a.res == b.res; }
 };
 
 enum class Delim : uint8_t { Paren, Brace, Bracket, None };
@@ -49,13 +52,15 @@ struct Token {
     Span span;          // own span; Open/Close: the delimiter's span
     Span whole;         // Open/Close: the span of the whole group
 
-    bool is_punct(char c) const { return kind == Kind::Punct && ch == c; }
-    bool joint() const { return kind == Kind::Punct && flag != 0; }
-    bool raw() const { return kind == Kind::Ident && flag != 0; }
-    Delim delim() const { return static_cast<Delim>(flag); }
-    bool is_open(Delim d) const { return kind == Kind::Open && delim() == d; }
+    QV_INLINE Token() {}
+
+    QV_INLINE bool is_punct(char c) const { return kind == Kind::Punct && ch == c; }
+    QV_INLINE bool joint() const { return kind == Kind::Punct && flag != 0; }
+    QV_INLINE bool raw() const { return kind == Kind::Ident && flag != 0; }
+    QV_INLINE Delim delim() const { return static_cast<Delim>(flag); }
+    QV_INLINE bool is_open(Delim d) const { return kind == Kind::Open && delim() == d; }
     // The span that stands for this token as a token tree.
-    Span tree_span() const { return kind == Kind::Open || kind == Kind::Close ? whole : span; }
+    QV_INLINE Span tree_span() const { return kind == Kind::Open || kind == Kind::Close ? whole : span; }
 };
 
 // The index of an entry of a token stream.
@@ -67,43 +72,43 @@ struct TokenRange {
     TokenId e{0};
 
     // The range of the one entry `t`.
-    static TokenRange of(TokenId t) { return {t, TokenId(t.index() + 1)}; }
-    bool empty() const { return !(b < e); }
+    QV_INLINE static TokenRange of(TokenId t) { return {t, TokenId(t.index() + 1)}; }
+    QV_INLINE bool empty() const { return !(b < e); }
 };
 
 // An identifier value, owned.
 struct Ident {
-    std::string text;  // without `r#`
+    String text;  // without `r#`
     bool raw = false;
     Span span;
 
-    std::string to_string() const { return raw ? "r#" + text : text; }
+    String to_string() const { return raw ? "r#" + text : text; }
 };
 
 class TokenStream {
 public:
     TokenStream() = default;
 
-    size_t size() const { return toks_.size(); }
-    bool empty() const { return toks_.empty(); }
-    const Token& operator[](size_t i) const { return toks_[i]; }
-    const Token& operator[](TokenId i) const { return toks_[i.index()]; }
-    std::string_view text(size_t i) const {
+    QV_INLINE size_t size() const { return toks_.size(); }
+    QV_INLINE bool empty() const { return toks_.empty(); }
+    QV_INLINE const Token& operator[](size_t i) const { return toks_[i]; }
+    QV_INLINE const Token& operator[](TokenId i) const { return toks_[i.index()]; }
+    QV_INLINE Str text(size_t i) const {
         const Token& t = toks_[i];
-        return std::string_view(text_.data() + t.text, t.len);
+        return Str(text_.data() + t.text, t.len);
     }
-    std::string_view text(TokenId i) const { return text(i.index()); }
-    Ident ident(size_t i) const { return Ident{std::string(text(i)), toks_[i].raw(), toks_[i].span}; }
+    QV_INLINE Str text(TokenId i) const { return text(i.index()); }
+    Ident ident(size_t i) const { return Ident{String(text(i)), toks_[i].raw(), toks_[i].span}; }
     Ident ident(TokenId i) const { return ident(i.index()); }
     // Index of the entry after the token tree starting at `i`.
-    size_t next(size_t i) const { return toks_[i].kind == Kind::Open ? i + toks_[i].jump + 1 : i + 1; }
+    QV_INLINE size_t next(size_t i) const { return toks_[i].kind == Kind::Open ? i + toks_[i].jump + 1 : i + 1; }
 
-    void push_ident(std::string_view text, Span span, bool raw = false);
+    void push_ident(Str text, Span span, bool raw = false);
     void push_ident(const Ident& id) { push_ident(id.text, id.span, id.raw); }
     void push_punct(char c, bool joint, Span span);
     // Pushes the characters of `op` as puncts, all joint but the last.
-    void push_op(std::string_view op, Span span);
-    void push_literal(std::string_view text, Span span);
+    void push_op(Str op, Span span);
+    void push_literal(Str text, Span span);
     void open(Delim d, Span whole, Span open, Span close);
     void open(Delim d, Span span) { open(d, span, span, span); }
     void close();
@@ -121,18 +126,18 @@ public:
 
     // Renders the tokens as Rust source: trees separated by single spaces,
     // joint puncts glued to what follows.
-    std::string to_string() const;
-    std::string range_to_string(size_t b, size_t e) const;
-    std::string range_to_string(TokenRange r) const { return range_to_string(r.b.index(), r.e.index()); }
+    String to_string() const;
+    String range_to_string(size_t b, size_t e) const;
+    String range_to_string(TokenRange r) const { return range_to_string(r.b.index(), r.e.index()); }
 
     friend bool operator==(const TokenStream& a, const TokenStream& b) { return a.to_string() == b.to_string(); }
 
-    const Vec<Token>& tokens() const { return toks_; }
+    QV_INLINE const Vec<Token>& tokens() const { return toks_; }
     // The text of entry `i` starts at text_data() + (*this)[i].text.
-    const char* text_data() const { return text_.data(); }
+    QV_INLINE const char* text_data() const { return text_.data(); }
 
 private:
-    uint32_t store(std::string_view s);
+    uint32_t store(Str s);
 
     Vec<Token> toks_;
     Vec<char> text_;  // the text of every ident and literal, back to back
@@ -146,6 +151,6 @@ inline void to_tokens(const TokenStream& v, TokenStream& out) { out.append(v); }
 inline void to_tokens(const Ident& v, TokenStream& out) { out.push_ident(v); }
 
 // Literal text for a string value, escaped as a plain Rust string literal.
-std::string string_literal(std::string_view value);
+String string_literal(Str value);
 
 }  // namespace qv
