@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tt/inline.hpp"
 #include "tt/lexer.hpp"
 
 namespace qv {
@@ -163,14 +164,29 @@ DecodeResult decode(Str bytes, bool output, const TokenStream* input) {
     return r;
 }
 
-bool is_call_site(Span s) { return s.loc == 0 && s.res == 0; }
+QV_INLINE bool is_call_site(Span s) { return s.loc == 0 && s.res == 0; }
+
+// Byte classes, as constant data: the engine is built without optimization,
+// where a table beats a comparison chain per byte.
+enum : uint8_t { kIdentByte = 1, kDigitByte = 2, kPunctByte = 4 };
+
+constexpr struct ByteClasses {
+    uint8_t of[256] = {};
+    constexpr ByteClasses() {
+        for (int c = 'a'; c <= 'z'; ++c) of[c] = kIdentByte;
+        for (int c = 'A'; c <= 'Z'; ++c) of[c] = kIdentByte;
+        of[static_cast<unsigned char>('_')] = kIdentByte;
+        for (int c = '0'; c <= '9'; ++c) of[c] = kIdentByte | kDigitByte;
+        for (char c : Str("=<>!~+-*/%^&|@.,;:#$?'")) of[static_cast<unsigned char>(c)] = kPunctByte;
+    }
+} kBytes;
+
+QV_INLINE uint8_t byte_class(char c) { return kBytes.of[static_cast<unsigned char>(c)]; }
 
 bool is_ascii_ident(const char* s, size_t n, bool raw) {
-    if (n == 0 || (s[0] >= '0' && s[0] <= '9')) return false;
-    for (size_t i = 0; i < n; ++i) {
-        char c = s[i];
-        if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    }
+    if (n == 0 || (byte_class(s[0]) & kDigitByte)) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!(byte_class(s[i]) & kIdentByte)) return false;
     if (raw) {
         Str w(s, n);
         if (w == "_" || w == "crate" || w == "self" || w == "super" || w == "Self") return false;
@@ -178,16 +194,7 @@ bool is_ascii_ident(const char* s, size_t n, bool raw) {
     return true;
 }
 
-bool is_punct_byte(char c) {
-    switch (c) {
-        // clang-format off
-        case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*': case '/': case '%': case '^':
-        case '&': case '|': case '@': case '.': case ',': case ';': case ':': case '#': case '$': case '?': case '\'':
-            // clang-format on
-            return true;
-        default: return false;
-    }
-}
+QV_INLINE bool is_punct_byte(char c) { return (byte_class(c) & kPunctByte) != 0; }
 
 // Which entries may cross inside a source run: call-site tokens that lex back
 // from text as themselves. A joint punct must be followed by a punct of the
@@ -249,26 +256,26 @@ char closing_char(Delim d) { return d == Delim::Paren ? ')' : d == Delim::Brace 
 // Writes into a buffer sized in advance to an upper bound of the encoding.
 class Writer {
 public:
-    explicit Writer(char* p) : p_(p) {}
-    char* pos() const { return p_; }
-    void u8(uint8_t v) { *p_++ = static_cast<char>(v); }
-    void u32(uint32_t v) {
+    QV_INLINE explicit Writer(char* p) : p_(p) {}
+    QV_INLINE char* pos() const { return p_; }
+    QV_INLINE void u8(uint8_t v) { *p_++ = static_cast<char>(v); }
+    QV_INLINE void u32(uint32_t v) {
         p_[0] = static_cast<char>(v & 0xFF);
         p_[1] = static_cast<char>((v >> 8) & 0xFF);
         p_[2] = static_cast<char>((v >> 16) & 0xFF);
         p_[3] = static_cast<char>(v >> 24);
         p_ += 4;
     }
-    void span(Span s) {
+    QV_INLINE void span(Span s) {
         u32(s.loc);
         u32(s.res);
     }
-    void bytes(Str s) {
+    QV_INLINE void bytes(Str s) {
         if (s.empty()) return;
         std::memcpy(p_, s.data(), s.size());
         p_ += s.size();
     }
-    void text(Str s) {
+    QV_INLINE void text(Str s) {
         u32(static_cast<uint32_t>(s.size()));
         bytes(s);
     }

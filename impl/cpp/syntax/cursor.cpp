@@ -17,7 +17,7 @@ void Cursor::ignore_none() {
     }
 }
 
-size_t Cursor::pos() const {
+size_t Cursor::boundary_pos() const {
     Cursor c = *this;
     c.ignore_none();
     return c.pos_;

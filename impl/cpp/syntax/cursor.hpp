@@ -4,9 +4,9 @@
 // and `token_tree`.
 #pragma once
 
-#include "tt/base.hpp"
-
 #include "syntax/error.hpp"
+#include "tt/base.hpp"
+#include "tt/inline.hpp"
 #include "tt/tt.hpp"
 #include "tt/str.hpp"
 
@@ -21,7 +21,13 @@ public:
 
     const TokenStream& stream() const { return *ts_; }
     // Index of the next entry, with invisible group boundaries skipped.
-    size_t pos() const;
+    QV_INLINE size_t pos() const {
+        if (pos_ < end_) {
+            const Token& t = (*ts_)[pos_];
+            if (t.kind != Kind::Close && !t.is_open(Delim::None)) return pos_;
+        }
+        return boundary_pos();
+    }
     size_t raw_pos() const { return pos_; }
     size_t end() const { return end_; }
     Span end_span() const { return end_span_; }
@@ -69,6 +75,7 @@ public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
 private:
+    size_t boundary_pos() const;  // pos() where it steps over group boundaries
     void ignore_none();
     void skip_closes();
 
