@@ -12,7 +12,7 @@ uint32_t TokenStream::store(Str s) {
 }
 
 void TokenStream::append(const TokenStream& other) {
-    if (!other.open_stack_.empty()) {  // an open group gets its Close here
+    if (!other.pending_close_.empty()) {  // an open group gets its Close here
         append_range(other, 0, other.size());
         return;
     }
@@ -64,22 +64,21 @@ void TokenStream::open(Delim d, Span whole, Span open, Span close) {
     t.flag = static_cast<uint8_t>(d);
     t.span = open;
     t.whole = whole;
-    open_stack_.push_back(static_cast<uint32_t>(toks_.size()));
-    toks_.push_back(t);
     Token c;
     c.kind = Kind::Close;
     c.flag = static_cast<uint8_t>(d);
     c.span = close;
     c.whole = whole;
+    c.jump = static_cast<uint32_t>(toks_.size());  // the Open's index until the group closes
+    toks_.push_back(t);
     pending_close_.push_back(c);
 }
 
 void TokenStream::close() {
-    if (open_stack_.empty()) throw Fail("TokenStream::close without open");
-    uint32_t o = open_stack_.back();
-    open_stack_.pop_back();
+    if (pending_close_.empty()) throw Fail("TokenStream::close without open");
     Token c = pending_close_.back();
     pending_close_.pop_back();
+    uint32_t o = c.jump;
     auto here = static_cast<uint32_t>(toks_.size());
     c.jump = here - o;
     toks_[o].jump = here - o;

@@ -141,8 +141,7 @@ private:
 
     Vec<Token> toks_;
     Vec<char> text_;  // the text of every ident and literal, back to back
-    Vec<uint32_t> open_stack_;
-    Vec<Token> pending_close_;
+    Vec<Token> pending_close_;  // of the open groups, innermost last; `jump` is the Open's index
 };
 
 // Appending a value's tokens to a stream: every value that generated code
