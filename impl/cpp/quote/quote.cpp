@@ -64,7 +64,7 @@ void quote_into(TokenStream& out, Span span, Str tmpl, std::initializer_list<QAr
                           (len == 2 && (s[b] == 'b' || s[b] == 'c') && s[b + 1] == 'r');
             if (prefix && i < n && (s[i] == '#' || s[i] == '"' || s[i] == '\''))
                 bad_template("holds a prefixed token", tmpl);
-            out.push_ident(Str(s + b, len), span);
+            out.push_plain_ident(Str(s + b, len), span);
         } else if (c == '\'') {
             // A lifetime, not a character literal.
             if (!(i + 1 < n && char_class(s[i + 1]) == kIdentStart && (i + 2 >= n || s[i + 2] != '\'')))

@@ -62,5 +62,29 @@ TEST(Opt, CopiesAndMovesKeepEmptiness) {
     }
 }
 
+// fill writes a value of one repeated byte as bytes, any other element by
+// element; both give n copies of the value.
+TEST(Vec, FillGivesCopiesOfAnyValue) {
+    struct Pair {
+        uint16_t a, b;
+        bool operator==(const Pair&) const = default;
+    };
+    for (size_t n : {0u, 1u, 7u}) {
+        Vec<uint8_t> bytes = {9, 9, 9};
+        bytes.fill(n, 0);
+        EXPECT_EQ(bytes.size(), n);
+        for (uint8_t b : bytes) EXPECT_EQ(b, 0);
+        Vec<uint32_t> words;
+        words.fill(n, UINT32_MAX);
+        for (uint32_t w : words) EXPECT_EQ(w, UINT32_MAX);
+        words.fill(n, 0x01020304u);
+        for (uint32_t w : words) EXPECT_EQ(w, 0x01020304u);
+        Vec<Pair> pairs;
+        pairs.fill(n, Pair{1, 1});  // bytes 01 00 01 00: not one repeated byte
+        ASSERT_EQ(pairs.size(), n);
+        for (const Pair& p : pairs) EXPECT_EQ(p, (Pair{1, 1}));
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -126,7 +126,16 @@ public:
         clear();
         reserve(n);
         T* d = data_;
-        for (size_t i = 0; i < n; ++i) d[i] = v;
+        // A value of one repeated byte (0, or all ones) fills as bytes.
+        unsigned char bytes[sizeof(T)];
+        __builtin_memcpy(bytes, &v, sizeof(T));
+        size_t k = 1;
+        while (k < sizeof(T) && bytes[k] == bytes[0]) ++k;
+        if (k == sizeof(T)) {
+            if (n) __builtin_memset(static_cast<void*>(d), bytes[0], n * sizeof(T));
+        } else {
+            for (size_t i = 0; i < n; ++i) d[i] = v;
+        }
         size_ = static_cast<uint32_t>(n);
     }
     // Appends `n` elements copied bytewise; for trivially copyable types.

@@ -36,6 +36,16 @@ void TokenStream::push_ident(Str text, Span span, bool raw) {
     toks_.push_back(t);
 }
 
+void TokenStream::push_plain_ident(Str text, Span span) {
+    Token t;
+    t.kind = Kind::Ident;
+    t.plain = 1;
+    t.len = static_cast<uint32_t>(text.size());
+    t.text = store(text);
+    t.span = span;
+    toks_.push_back(t);
+}
+
 void TokenStream::push_punct(char c, bool joint, Span span) {
     Token t;
     t.kind = Kind::Punct;

@@ -46,6 +46,7 @@ struct Token {
     Kind kind = Kind::Punct;
     uint8_t flag = 0;   // Ident: raw; Punct: joint; Open/Close: Delim
     char ch = 0;        // Punct character
+    uint8_t plain = 0;  // Ident: known to be a plain ASCII identifier, not raw
     uint32_t text = 0;  // Ident/Literal: offset into the stream's text
     uint32_t len = 0;   // Ident/Literal: text length
     uint32_t jump = 0;  // Open: index of Close minus own index; Close: own minus Open's
@@ -105,6 +106,8 @@ public:
 
     void push_ident(Str text, Span span, bool raw = false);
     void push_ident(const Ident& id) { push_ident(id.text, id.span, id.raw); }
+    // An identifier the caller knows is plain ASCII and not raw (a template's).
+    void push_plain_ident(Str text, Span span);
     void push_punct(char c, bool joint, Span span);
     // Pushes the characters of `op` as puncts, all joint but the last.
     void push_op(Str op, Span span);
@@ -140,7 +143,7 @@ private:
     uint32_t store(Str s);
 
     Vec<Token> toks_;
-    Vec<char> text_;  // the text of every ident and literal, back to back
+    Vec<char> text_;            // the text of every ident and literal, back to back
     Vec<Token> pending_close_;  // of the open groups, innermost last; `jump` is the Open's index
 };
 
