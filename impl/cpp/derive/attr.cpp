@@ -126,9 +126,8 @@ Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attr
 }  // namespace
 }  // namespace attr_detail
 
-Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attributes) {
+Status get_into(const Context& cx, const Vec<syntax::Attribute>& attributes, Attrs& attrs) {
     using namespace attr_detail;
-    Attrs attrs;
     for (const syntax::Attribute& attr : attributes) {
         if (named(cx, attr, "error")) {
             QV_TRY(parse_error_attribute(cx, attrs, attr));
@@ -146,6 +145,12 @@ Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attributes) {
             attrs.from = From{&attr, joined_span(cx, attr)};
         }
     }
+    return {};
+}
+
+Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attributes) {
+    Attrs attrs;
+    QV_TRY(get_into(cx, attributes, attrs));
     return attrs;
 }
 

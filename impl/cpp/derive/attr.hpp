@@ -81,7 +81,9 @@ struct Attrs {
     Opt<Transparent> transparent;
 };
 
-// Reads the helper attributes among `attrs`.
+// Reads the helper attributes among `attrs` into `out`, which is empty.
+Status get_into(const Context& cx, const Vec<syntax::Attribute>& attrs, Attrs& out);
+// The same, as a value.
 Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attrs);
 
 // Error over a whole attribute, from `#` to `]`.

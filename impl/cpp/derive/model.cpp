@@ -42,38 +42,33 @@ ContainerKind container_from_variant(const syntax::Variant& node) {
                                  ContainerKind::UnitVariant);
 }
 
-Result<Field> Field::from_parser(const Context& cx, uint32_t position, const syntax::Field& node,
-                                 const ParamsInScope& scope) {
-    QV_TRY_ASSIGN(Attrs attrs, get(cx, node.attrs));
-    MemberUnraw member = node.ident.valid() ? MemberUnraw::named(IdentUnraw(cx.ts().ident(node.ident)))
-                                            : MemberUnraw::unnamed(position, Span::call_site());
-    Field f{&node, std::move(attrs), std::move(member), node.ty, scope.intersects(cx, node.ty)};
-    return f;
-}
-
-Result<Vec<Field>> Field::multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list,
-                                               const ParamsInScope& scope) {
-    Vec<Field> out;
-    out.reserve(list.size());
+Status Field::multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list, const ParamsInScope& scope,
+                                   Vec<Field>& out) {
+    out.reserve(out.size() + list.size());
     for (size_t i = 0; i < list.size(); ++i) {
-        QV_TRY_ASSIGN(Field f, Field::from_parser(cx, static_cast<uint32_t>(i), list[i], scope));
-        out.push_back(std::move(f));
+        const syntax::Field& node = list[i];
+        MemberUnraw member = node.ident.valid() ? MemberUnraw::named(IdentUnraw(cx.ts().ident(node.ident)))
+                                                : MemberUnraw::unnamed(static_cast<uint32_t>(i), Span::call_site());
+        out.push_back(Field{&node, {}, std::move(member), node.ty, scope.intersects(cx, node.ty)});
+        QV_TRY(get_into(cx, node.attrs, out.back().attrs));
     }
-    return out;
+    return {};
 }
 
-Result<Variant> Variant::from_parser(const Context& cx, const syntax::Variant& node, const ParamsInScope& scope) {
-    QV_TRY_ASSIGN(Attrs attrs, get(cx, node.attrs));
-    Ident name = cx.ts().ident(node.ident);
-    QV_TRY_ASSIGN(Vec<Field> fields, Field::multiple_from_parser(cx, node.fields.list, scope));
-    return Variant{{std::move(fields)}, &node, std::move(attrs), std::move(name)};
+Status Variant::from_parser(const Context& cx, const syntax::Variant& node, const ParamsInScope& scope,
+                            Vec<Variant>& out) {
+    out.push_back(Variant{{}, &node, {}, cx.ts().ident(node.ident)});
+    Variant& v = out.back();
+    QV_TRY(get_into(cx, node.attrs, v.attrs));
+    return Field::multiple_from_parser(cx, node.fields.list, scope, v.fields);
 }
 
 Result<Struct> Struct::from_parser(const Context& cx) {
     const syntax::DeriveInput& item = cx.item;
     QV_TRY_ASSIGN(Attrs attrs, get(cx, item.attrs));
     ParamsInScope scope(cx, item.generics);
-    QV_TRY_ASSIGN(Vec<Field> fields, Field::multiple_from_parser(cx, item.fields.list, scope));
+    Vec<Field> fields;
+    QV_TRY(Field::multiple_from_parser(cx, item.fields.list, scope, fields));
     if (attrs.display) QV_TRY(expand_shorthand(cx, *attrs.display, fields, container_from_struct(item.fields)));
     return Struct{{std::move(fields)}, std::move(attrs), cx.ts().ident(item.ident), &item.generics};
 }
@@ -85,14 +80,14 @@ Result<Enum> Enum::from_parser(const Context& cx) {
     Vec<Variant> variants;
     variants.reserve(item.variants.size());
     for (const syntax::Variant& node : item.variants) {
-        QV_TRY_ASSIGN(Variant v, Variant::from_parser(cx, node, scope));
+        QV_TRY(Variant::from_parser(cx, node, scope, variants));
+        Variant& v = variants.back();
         if (!v.attrs.display && !v.attrs.transparent && !v.attrs.fmt) {
             v.attrs.display = attrs.display;
             v.attrs.transparent = attrs.transparent;
             v.attrs.fmt = attrs.fmt;
         }
         if (v.attrs.display) QV_TRY(expand_shorthand(cx, *v.attrs.display, v.fields, container_from_variant(node)));
-        variants.push_back(std::move(v));
     }
     return Enum{std::move(attrs), cx.ts().ident(item.ident), &item.generics, std::move(variants)};
 }

@@ -30,10 +30,9 @@ struct Field {
     syntax::TypeId ty;  // in the item's type arena
     bool mentions_type_param = false;
 
-    static Result<Field> from_parser(const Context& cx, uint32_t position, const syntax::Field& node,
-                                     const ParamsInScope& scope);
-    static Result<Vec<Field>> multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list,
-                                                   const ParamsInScope& scope);
+    // Appends the fields of `list` to `out`, each built in place.
+    static Status multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list, const ParamsInScope& scope,
+                                       Vec<Field>& out);
 
     bool is_backtrace(const Context& cx) const;
     Span source_span() const;
@@ -60,7 +59,9 @@ struct Variant : FieldList {
     Attrs attrs;
     Ident name;
 
-    static Result<Variant> from_parser(const Context& cx, const syntax::Variant& node, const ParamsInScope& scope);
+    // Appends the variant of `node` to `out`, built in place.
+    static Status from_parser(const Context& cx, const syntax::Variant& node, const ParamsInScope& scope,
+                              Vec<Variant>& out);
     Status validate(const Context& cx) const;
 };
 

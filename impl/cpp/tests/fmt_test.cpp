@@ -111,9 +111,8 @@ struct Fixture {
             body = &item.variants[0].fields;
             container = container_from_variant(item.variants[0]);
         }
-        Result<Vec<Field>> built = Field::multiple_from_parser(cx, body->list, scope);
-        if (!built) throw std::logic_error("fixture fields fail: " + text);
-        fields = std::move(built).value();
+        if (!Field::multiple_from_parser(cx, body->list, scope, fields))
+            throw std::logic_error("fixture fields fail: " + text);
 
         Result<Attrs> read = get(cx, *attrs);
         if (!read || !read.value().display) throw std::logic_error("fixture has no format attribute: " + text);
