@@ -333,7 +333,8 @@ mod build {
         };
         let machine = String::from_utf8_lossy(&output.stdout);
         let theirs = first_part(trim(&machine));
-        output.status.success() && !theirs.is_empty() && arch(theirs) != arch(first_part(target))
+        let same = *arch(theirs) == *arch(first_part(target));
+        output.status.success() && !theirs.is_empty() && !same
     }
 
     /// The command that runs the first of the whitespace-separated `words`,
@@ -500,15 +501,18 @@ mod build {
                 &mut command,
                 &["-std=c++20", "-x", "c++", "-E", "-o", "-", "-"],
             );
-            let spawned = command
-                .stdin(Stdio::piped())
-                .stdout(Stdio::null())
-                .stderr(Stdio::null())
-                .spawn();
-            let Ok(mut child) = spawned else {
+            // Not dropped, like the commands: `wait` closes the child's input.
+            let mut spawned = ManuallyDrop::new(
+                command
+                    .stdin(Stdio::piped())
+                    .stdout(Stdio::null())
+                    .stderr(Stdio::null())
+                    .spawn(),
+            );
+            let Ok(child) = &mut *spawned else {
                 return false;
             };
-            if let Some(mut stdin) = child.stdin.take() {
+            if let Some(stdin) = &mut child.stdin {
                 let check = b"#if __cplusplus < 202002L\n#error no C++20\n#endif\n";
                 if stdin.write_all(check).is_err() {
                     return false;
