@@ -10,6 +10,7 @@
 
 use std::panic::{self, AssertUnwindSafe};
 use std::ptr;
+use std::str::FromStr;
 
 use proc_macro::{Literal, TokenStream};
 
@@ -43,9 +44,7 @@ fn expand(input: TokenStream) -> Result<TokenStream, String> {
 fn internal_error(what: &str) -> TokenStream {
     // Parsed source text gets the call-site span throughout.
     let message = Literal::string(&format!("quarvel internal error: {what}"));
-    format!("::core::compile_error!{{{message}}}")
-        .parse()
-        .unwrap_or_default()
+    TokenStream::from_str(&format!("::core::compile_error!{{{message}}}")).unwrap_or_default()
 }
 
 mod ffi {

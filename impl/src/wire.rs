@@ -10,6 +10,14 @@
 //! back as that very token (its span, and a `$crate` it may be, included),
 //! and a run of call-site token trees as source text, parsed in one step.
 
+// Every clean build compiles the bridge, unoptimized unless a profile says
+// otherwise, so it is written to instantiate little generic code: `format!`
+// rather than `to_string` (whose writer would be compiled here), `FromStr`
+// rather than `parse`, matches rather than closures and combinators, and
+// slice patterns rather than iterators.
+
+use std::str::FromStr;
+
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 const TAG_IDENT: u8 = 0;
@@ -112,7 +120,7 @@ pub(crate) fn encode(input: TokenStream) -> Result<Encoded, String> {
         };
         match tree {
             TokenTree::Ident(ref ident) => {
-                let text = ident.to_string();
+                let text = format!("{ident}");
                 let (tag, text) = if text.as_bytes().starts_with(b"r#") {
                     (TAG_RAW_IDENT, text.split_at(2).1)
                 } else {
@@ -136,7 +144,7 @@ pub(crate) fn encode(input: TokenStream) -> Result<Encoded, String> {
                 out.handle(Origin::Token(tree))?;
             }
             TokenTree::Literal(ref literal) => {
-                let text = literal.to_string();
+                let text = format!("{literal}");
                 out.bytes.push(TAG_LITERAL);
                 out.handle(Origin::Token(tree))?;
                 out.text(&text)?;
@@ -478,7 +486,9 @@ fn span(origins: &[Origin], pair: &SpanPair) -> Result<Span, String> {
 pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStream, String> {
     let mut open: Vec<(Delimiter, Span, Level)> = Vec::new();
     let mut current = Level::new();
-    for token in tokens {
+    let mut rest = tokens;
+    while let [token, after @ ..] = rest {
+        rest = after;
         let tree = match token {
             Token::Ident {
                 text,
@@ -507,7 +517,7 @@ pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStr
                 TokenTree::Punct(punct)
             }
             Token::Literal { text, span: pair } => {
-                let Ok(mut literal) = text.parse::<Literal>() else {
+                let Ok(mut literal) = Literal::from_str(text) else {
                     return Err(format!(
                         "invalid literal `{}` in the answer",
                         text.escape_debug()
@@ -523,7 +533,7 @@ pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStr
                 }
             },
             Token::Source { text } => {
-                let Ok(stream) = text.parse::<TokenStream>() else {
+                let Ok(stream) = TokenStream::from_str(text) else {
                     return Err(format!(
                         "source run `{}` in the answer does not parse",
                         text.escape_debug()
