@@ -10,6 +10,14 @@
 //! back as that very token (its span, and a `$crate` it may be, included),
 //! and a run of call-site token trees as source text, parsed in one step.
 
+// Every clean build compiles the bridge, unoptimized unless a profile says
+// otherwise, so it is written to instantiate little generic code: `format!`
+// rather than `to_string` (whose writer would be compiled here), `FromStr`
+// rather than `parse`, matches rather than closures and combinators, and
+// slice patterns rather than iterators.
+
+use std::str::FromStr;
+
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 const TAG_IDENT: u8 = 0;
@@ -70,8 +78,9 @@ pub(crate) struct Encoded {
 
 impl Encoded {
     fn handle(&mut self, origin: Origin) -> Result<(), String> {
-        let handle = u32::try_from(self.origins.len() + FIRST_INPUT_HANDLE)
-            .map_err(|_| "too many tokens in the input".to_owned())?;
+        let Ok(handle) = u32::try_from(self.origins.len() + FIRST_INPUT_HANDLE) else {
+            return Err("too many tokens in the input".to_owned());
+        };
         self.is_token.push(matches!(origin, Origin::Token(_)));
         self.origins.push(origin);
         self.bytes.extend_from_slice(&handle.to_le_bytes());
@@ -79,7 +88,9 @@ impl Encoded {
     }
 
     fn text(&mut self, text: &str) -> Result<(), String> {
-        let len = u32::try_from(text.len()).map_err(|_| "input token too long".to_owned())?;
+        let Ok(len) = u32::try_from(text.len()) else {
+            return Err("input token too long".to_owned());
+        };
         self.bytes.extend_from_slice(&len.to_le_bytes());
         self.bytes.extend_from_slice(text.as_bytes());
         Ok(())
@@ -93,37 +104,47 @@ pub(crate) fn encode(input: TokenStream) -> Result<Encoded, String> {
         origins: Vec::new(),
         is_token: Vec::new(),
     };
-    let mut stack = vec![input.into_iter()];
-    while let Some(iter) = stack.last_mut() {
-        let Some(tree) = iter.next() else {
-            stack.pop();
-            if !stack.is_empty() {
-                out.bytes.push(TAG_CLOSE);
+    // The rest of each group around the one being read, innermost last.
+    let mut outer = Vec::new();
+    let mut trees = input.into_iter();
+    loop {
+        let Some(tree) = trees.next() else {
+            match outer.pop() {
+                Some(rest) => {
+                    out.bytes.push(TAG_CLOSE);
+                    trees = rest;
+                    continue;
+                }
+                None => return Ok(out),
             }
-            continue;
         };
         match tree {
             TokenTree::Ident(ref ident) => {
-                let text = ident.to_string();
-                let (tag, text) = match text.strip_prefix("r#") {
-                    Some(bare) => (TAG_RAW_IDENT, bare),
-                    None => (TAG_IDENT, text.as_str()),
+                let text = format!("{ident}");
+                let (tag, text) = if text.as_bytes().starts_with(b"r#") {
+                    (TAG_RAW_IDENT, text.split_at(2).1)
+                } else {
+                    (TAG_IDENT, text.as_str())
                 };
                 out.bytes.push(tag);
-                out.handle(Origin::Token(tree.clone()))?;
+                out.handle(Origin::Token(tree))?;
                 out.text(text)?;
             }
             TokenTree::Punct(ref punct) => {
-                let ch = u8::try_from(punct.as_char()).map_err(|_| {
-                    format!("non-ASCII punctuation {:?} in the input", punct.as_char())
-                })?;
+                let Ok(ch) = u8::try_from(punct.as_char()) else {
+                    return Err(format!(
+                        "non-ASCII punctuation {:?} in the input",
+                        punct.as_char()
+                    ));
+                };
                 out.bytes.push(TAG_PUNCT);
                 out.bytes.push(ch);
-                out.bytes.push(u8::from(punct.spacing() == Spacing::Joint));
+                out.bytes
+                    .push(u8::from(matches!(punct.spacing(), Spacing::Joint)));
                 out.handle(Origin::Token(tree))?;
             }
             TokenTree::Literal(ref literal) => {
-                let text = literal.to_string();
+                let text = format!("{literal}");
                 out.bytes.push(TAG_LITERAL);
                 out.handle(Origin::Token(tree))?;
                 out.text(&text)?;
@@ -139,22 +160,24 @@ pub(crate) fn encode(input: TokenStream) -> Result<Encoded, String> {
                 out.handle(Origin::Span(group.span()))?;
                 out.handle(Origin::Span(group.span_open()))?;
                 out.handle(Origin::Span(group.span_close()))?;
-                stack.push(group.stream().into_iter());
+                outer.push(std::mem::replace(&mut trees, group.stream().into_iter()));
             }
         }
     }
-    Ok(out)
 }
 
+// The records derive only what the tests compare and print: each derived
+// trait adds to the proc-macro's compile, which every clean build pays.
+
 /// An output span: where it is reported and where its names resolve.
-#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+#[cfg_attr(test, derive(Debug, PartialEq, Eq))]
 pub(crate) struct SpanPair {
     pub(crate) loc: u32,
     pub(crate) res: u32,
 }
 
 /// One validated output record.
-#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+#[cfg_attr(test, derive(Debug, PartialEq, Eq))]
 pub(crate) enum Token<'a> {
     Ident {
         text: &'a str,
@@ -188,6 +211,8 @@ pub(crate) enum Token<'a> {
 struct Reader<'a> {
     buf: &'a [u8],
     pos: usize,
+    /// The number of input spans, which span handles may refer to.
+    input_spans: usize,
 }
 
 impl<'a> Reader<'a> {
@@ -220,9 +245,30 @@ impl<'a> Reader<'a> {
 
     fn text(&mut self, what: &str) -> Result<&'a str, String> {
         let len = self.u32()?;
-        let len = usize::try_from(len).map_err(|_| format!("{what} length {len} too large"))?;
-        std::str::from_utf8(self.bytes(len)?)
-            .map_err(|_| format!("invalid UTF-8 in an answer {what}"))
+        let Ok(len) = usize::try_from(len) else {
+            return Err(format!("{what} length {len} too large"));
+        };
+        match std::str::from_utf8(self.bytes(len)?) {
+            Ok(text) => Ok(text),
+            Err(_) => Err(format!("invalid UTF-8 in an answer {what}")),
+        }
+    }
+
+    fn handle(&mut self) -> Result<u32, String> {
+        let h = self.u32()?;
+        match usize::try_from(h) {
+            Ok(index) if index < self.input_spans.saturating_add(FIRST_INPUT_HANDLE) => Ok(h),
+            _ => Err(format!(
+                "span handle {h} out of range (input has {} spans)",
+                self.input_spans
+            )),
+        }
+    }
+
+    fn span(&mut self) -> Result<SpanPair, String> {
+        let loc = self.handle()?;
+        let res = self.handle()?;
+        Ok(SpanPair { loc, res })
     }
 }
 
@@ -235,32 +281,19 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
         return Err("the engine answered no tokens".to_owned());
     }
     let input_spans = is_token.len();
-    let mut reader = Reader { buf, pos: 0 };
+    let mut reader = Reader {
+        buf,
+        pos: 0,
+        input_spans,
+    };
     let mut tokens = Vec::new();
     let mut depth = 0usize;
-    let span = |reader: &mut Reader<'_>| -> Result<SpanPair, String> {
-        let mut handle = || {
-            let h = reader.u32()?;
-            let in_range = usize::try_from(h)
-                .is_ok_and(|h| h < input_spans.saturating_add(FIRST_INPUT_HANDLE));
-            if in_range {
-                Ok(h)
-            } else {
-                Err(format!(
-                    "span handle {h} out of range (input has {input_spans} spans)"
-                ))
-            }
-        };
-        let loc = handle()?;
-        let res = handle()?;
-        Ok(SpanPair { loc, res })
-    };
     while reader.pos < buf.len() {
         let at = reader.pos;
         let token = match reader.u8()? {
             tag @ (TAG_IDENT | TAG_RAW_IDENT) => {
                 let raw = tag == TAG_RAW_IDENT;
-                let span = span(&mut reader)?;
+                let span = reader.span()?;
                 let text = reader.text("identifier")?;
                 if !valid_ident(text, raw) {
                     let prefix = if raw { "r#" } else { "" };
@@ -274,7 +307,7 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
             TAG_PUNCT => {
                 let byte = reader.u8()?;
                 let joint = reader.flag()?;
-                let span = span(&mut reader)?;
+                let span = reader.span()?;
                 if !punct_char(byte) {
                     return Err(format!(
                         "invalid punctuation byte 0x{byte:02x} in the answer"
@@ -287,7 +320,7 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
                 }
             }
             TAG_LITERAL => {
-                let span = span(&mut reader)?;
+                let span = reader.span()?;
                 let text = reader.text("literal")?;
                 Token::Literal { text, span }
             }
@@ -299,38 +332,41 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
                     3 => Delimiter::None,
                     other => return Err(format!("unknown delimiter {other} in the answer")),
                 };
-                let span = span(&mut reader)?;
+                let span = reader.span()?;
                 depth += 1;
                 Token::Open { delim, span }
             }
             TAG_CLOSE => {
-                depth = depth.checked_sub(1).ok_or_else(|| {
-                    format!("group close without open at byte {at} of the answer")
-                })?;
+                if depth == 0 {
+                    return Err(format!(
+                        "group close without open at byte {at} of the answer"
+                    ));
+                }
+                depth -= 1;
                 Token::Close
             }
             TAG_INPUT => {
                 let handle = reader.u32()?;
-                let index = usize::try_from(handle)
-                    .ok()
-                    .and_then(|h| h.checked_sub(FIRST_INPUT_HANDLE));
-                match index.and_then(|i| is_token.get(i)) {
-                    Some(true) => Token::Input { handle },
-                    Some(false) => {
-                        return Err(format!(
-                            "reference to input span {handle}, which is a group's, in the answer"
-                        ))
+                let is_token = match usize::try_from(handle) {
+                    Ok(h) if h >= FIRST_INPUT_HANDLE && h - FIRST_INPUT_HANDLE < input_spans => {
+                        is_token[h - FIRST_INPUT_HANDLE]
                     }
-                    None => {
+                    _ => {
                         return Err(format!(
                             "reference to input token {handle} out of range (input has {input_spans} spans)"
                         ))
                     }
+                };
+                if !is_token {
+                    return Err(format!(
+                        "reference to input span {handle}, which is a group's, in the answer"
+                    ));
                 }
+                Token::Input { handle }
             }
             TAG_SOURCE => {
                 let text = reader.text("source run")?;
-                if text.trim().is_empty() {
+                if blank(text) {
                     return Err(format!("empty source run at byte {at} of the answer"));
                 }
                 Token::Source { text }
@@ -343,6 +379,18 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
         return Err(format!("{depth} unclosed group(s) in the answer"));
     }
     Ok(tokens)
+}
+
+/// Whether `text` is empty or all whitespace.
+fn blank(text: &str) -> bool {
+    let mut chars = text.chars();
+    loop {
+        match chars.next() {
+            Some(c) if c.is_whitespace() => {}
+            Some(_) => return false,
+            None => return true,
+        }
+    }
 }
 
 /// Whether `Ident::new` (or `Ident::new_raw` when `raw`) accepts `text`.
@@ -368,16 +416,23 @@ fn valid_ident(text: &str, raw: bool) -> bool {
 
 /// The token trees of one group level as they are built: single trees, and
 /// whole streams where source runs were parsed.
-#[derive(Default)]
 struct Level {
     trees: Vec<TokenTree>,
     streams: Vec<TokenStream>,
 }
 
 impl Level {
+    fn new() -> Level {
+        Level {
+            trees: Vec::new(),
+            streams: Vec::new(),
+        }
+    }
+
     fn push_stream(&mut self, stream: TokenStream) {
         if !self.trees.is_empty() {
-            self.streams.push(self.trees.drain(..).collect());
+            let trees = std::mem::take(&mut self.trees);
+            self.streams.push(trees.into_iter().collect());
         }
         self.streams.push(stream);
     }
@@ -393,46 +448,55 @@ impl Level {
     }
 }
 
+/// What the input `handle` stands for.
+fn origin(origins: &[Origin], handle: u32) -> Result<&Origin, String> {
+    match usize::try_from(handle) {
+        Ok(h) if h >= FIRST_INPUT_HANDLE && h - FIRST_INPUT_HANDLE < origins.len() => {
+            Ok(&origins[h - FIRST_INPUT_HANDLE])
+        }
+        _ => Err(format!("span handle {handle} out of range")),
+    }
+}
+
+/// The span a handle stands for.
+fn resolve(origins: &[Origin], handle: u32) -> Result<Span, String> {
+    match handle {
+        0 => Ok(Span::call_site()),
+        1 => Ok(Span::mixed_site()),
+        h => Ok(match origin(origins, h)? {
+            Origin::Token(tree) => tree.span(),
+            Origin::Span(span) => *span,
+        }),
+    }
+}
+
+/// The span an output pair stands for: its location's, resolved where its
+/// resolution's names resolve.
+fn span(origins: &[Origin], pair: &SpanPair) -> Result<Span, String> {
+    let loc = resolve(origins, pair.loc)?;
+    if pair.loc == pair.res {
+        Ok(loc)
+    } else {
+        Ok(loc.resolved_at(resolve(origins, pair.res)?))
+    }
+}
+
 /// Builds the tokens of a decoded answer. `origins` are what the input's
 /// handles stand for.
 pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStream, String> {
-    let origin = |handle: u32| -> Result<&Origin, String> {
-        usize::try_from(handle)
-            .ok()
-            .and_then(|h| h.checked_sub(FIRST_INPUT_HANDLE))
-            .and_then(|h| origins.get(h))
-            .ok_or_else(|| format!("span handle {handle} out of range"))
-    };
-    let resolve = |handle: u32| -> Result<Span, String> {
-        match handle {
-            0 => Ok(Span::call_site()),
-            1 => Ok(Span::mixed_site()),
-            h => Ok(match origin(h)? {
-                Origin::Token(tree) => tree.span(),
-                Origin::Span(span) => *span,
-            }),
-        }
-    };
-    let span = |pair: SpanPair| -> Result<Span, String> {
-        let loc = resolve(pair.loc)?;
-        if pair.loc == pair.res {
-            Ok(loc)
-        } else {
-            Ok(loc.resolved_at(resolve(pair.res)?))
-        }
-    };
-
     let mut open: Vec<(Delimiter, Span, Level)> = Vec::new();
-    let mut current = Level::default();
-    for token in tokens {
-        let tree = match *token {
+    let mut current = Level::new();
+    let mut rest = tokens;
+    while let [token, after @ ..] = rest {
+        rest = after;
+        let tree = match token {
             Token::Ident {
                 text,
                 raw,
                 span: pair,
             } => {
-                let span = span(pair)?;
-                TokenTree::Ident(if raw {
+                let span = span(origins, pair)?;
+                TokenTree::Ident(if *raw {
                     Ident::new_raw(text, span)
                 } else {
                     Ident::new(text, span)
@@ -443,40 +507,44 @@ pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStr
                 joint,
                 span: pair,
             } => {
-                let spacing = if joint {
+                let spacing = if *joint {
                     Spacing::Joint
                 } else {
                     Spacing::Alone
                 };
-                let mut punct = Punct::new(ch, spacing);
-                punct.set_span(span(pair)?);
+                let mut punct = Punct::new(*ch, spacing);
+                punct.set_span(span(origins, pair)?);
                 TokenTree::Punct(punct)
             }
             Token::Literal { text, span: pair } => {
-                let mut literal = text.parse::<Literal>().map_err(|_| {
-                    format!("invalid literal `{}` in the answer", text.escape_debug())
-                })?;
-                literal.set_span(span(pair)?);
+                let Ok(mut literal) = Literal::from_str(text) else {
+                    return Err(format!(
+                        "invalid literal `{}` in the answer",
+                        text.escape_debug()
+                    ));
+                };
+                literal.set_span(span(origins, pair)?);
                 TokenTree::Literal(literal)
             }
-            Token::Input { handle } => match origin(handle)? {
+            Token::Input { handle } => match origin(origins, *handle)? {
                 Origin::Token(tree) => tree.clone(),
                 Origin::Span(_) => {
-                    return Err(format!("reference to group span {handle} in the answer"))
+                    return Err(format!("reference to group span {} in the answer", *handle))
                 }
             },
             Token::Source { text } => {
-                let stream = text.parse::<TokenStream>().map_err(|_| {
-                    format!(
+                let Ok(stream) = TokenStream::from_str(text) else {
+                    return Err(format!(
                         "source run `{}` in the answer does not parse",
                         text.escape_debug()
-                    )
-                })?;
+                    ));
+                };
                 current.push_stream(stream);
                 continue;
             }
             Token::Open { delim, span: pair } => {
-                open.push((delim, span(pair)?, std::mem::take(&mut current)));
+                let span = span(origins, pair)?;
+                open.push((*delim, span, std::mem::replace(&mut current, Level::new())));
                 continue;
             }
             Token::Close => {
