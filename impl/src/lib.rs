@@ -10,9 +10,7 @@
 
 use std::panic::{self, AssertUnwindSafe};
 use std::ptr;
-use std::str::FromStr;
-
-use proc_macro::{Literal, TokenStream};
+use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 mod wire;
 
@@ -42,9 +40,28 @@ fn expand(input: TokenStream) -> Result<TokenStream, String> {
 
 /// `::core::compile_error!{"quarvel internal error: <what>"}` at the call site.
 fn internal_error(what: &str) -> TokenStream {
-    // Parsed source text gets the call-site span throughout.
-    let message = Literal::string(&format!("quarvel internal error: {what}"));
-    TokenStream::from_str(&format!("::core::compile_error!{{{message}}}")).unwrap_or_default()
+    let span = Span::call_site();
+    let punct = |ch, spacing| {
+        let mut punct = Punct::new(ch, spacing);
+        punct.set_span(span);
+        TokenTree::Punct(punct)
+    };
+    let mut message = Literal::string(&format!("quarvel internal error: {what}"));
+    message.set_span(span);
+    let mut body = Group::new(Delimiter::Brace, TokenTree::Literal(message).into());
+    body.set_span(span);
+    [
+        punct(':', Spacing::Joint),
+        punct(':', Spacing::Alone),
+        TokenTree::Ident(Ident::new("core", span)),
+        punct(':', Spacing::Joint),
+        punct(':', Spacing::Alone),
+        TokenTree::Ident(Ident::new("compile_error", span)),
+        punct('!', Spacing::Alone),
+        TokenTree::Group(body),
+    ]
+    .into_iter()
+    .collect()
 }
 
 mod ffi {
