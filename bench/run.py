@@ -59,7 +59,8 @@ def nightly_cargo():
 
 
 def run(cmd, cwd, env=None, capture=False):
-    """Runs `cmd`; returns (wall seconds, cpu seconds of its children, stderr)."""
+    """Runs `cmd`; returns (wall seconds, cpu seconds of its children, the
+    user part of that cpu time, stderr)."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     done = subprocess.run(
@@ -74,8 +75,9 @@ def run(cmd, cwd, env=None, capture=False):
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if done.returncode != 0:
         sys.exit(f"bench: `{' '.join(cmd)}` failed in {cwd}" + (f"\n{done.stderr}" if capture else ""))
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return wall, cpu, done.stderr if capture else ""
+    user = after.ru_utime - before.ru_utime
+    cpu = user + (after.ru_stime - before.ru_stime)
+    return wall, cpu, user, done.stderr if capture else ""
 
 
 def quarvel_output():
@@ -125,12 +127,12 @@ class Bench:
         touch(crate)
         cmd = self.nightly + ["rustc", "-q", "-p", crate, "--profile", profile,
                               "--target-dir", "target-nightly", "--", "-Ztime-passes"]
-        _, _, err = run(cmd, USERS, self.nightly_env, capture=True)
+        *_, err = run(cmd, USERS, self.nightly_env, capture=True)
         return macro_expand(err)
 
     def rebuild(self, crate):
         touch(crate)
-        wall, _, _ = run(["cargo", "build", "-q", "-p", crate], USERS)
+        wall, *_ = run(["cargo", "build", "-q", "-p", crate], USERS)
         return wall
 
     def warm(self, crates, profile="dev"):
@@ -259,24 +261,24 @@ class Bench:
                 for mode, env in BUILD_MODES:
                     for name, target, cmd, cwd in jobs[i % 2:] + jobs[:i % 2]:
                         shutil.rmtree(target, ignore_errors=True)
-                        wall, cpu, _ = run(cmd, cwd, env)
-                        results[(mode, name)].append((wall, cpu))
+                        wall, cpu, user, _ = run(cmd, cwd, env)
+                        results[(mode, name)].append((wall, cpu, user))
             with open(os.path.join(yard, "Cargo.lock")) as f:
                 syn = re.search(r'name = "syn"\nversion = "([^"]+)"', f.read()).group(1)
         finally:
             shutil.rmtree(yard, ignore_errors=True)
-        med = {k: (statistics.median(w for w, _ in v), statistics.median(c for _, c in v))
-               for k, v in results.items()}
+        med = {k: tuple(statistics.median(r[i] for r in v) for i in range(3)) for k, v in results.items()}
         print(f"\n## clean build, registry fetched (median s; yardstick: syn {syn} full + quote + proc-macro2)")
         for mode, env in BUILD_MODES:
-            (qw, qc), (yw, yc) = med[(mode, "quarvel-impl")], med[(mode, "yardstick")]
+            (qw, qc, qu), (yw, yc, yu) = med[(mode, "quarvel-impl")], med[(mode, "yardstick")]
             print(f"{mode}{' ' + ' '.join(f'{k}={v}' for k, v in env.items()) if env else ''}")
             print(f"{'':14} {'quarvel-impl':>12} {'yardstick':>10}  ratio")
             print(f"{'CPU':14} {qc:12.2f} {yc:10.2f}  {qc / yc:5.2f}x")
+            print(f"{'  of it user':14} {qu:12.2f} {yu:10.2f}  {qu / yu:5.2f}x")
             print(f"{'wall':14} {qw:12.2f} {yw:10.2f}  {qw / yw:5.2f}x")
             for name in ("quarvel-impl", "yardstick"):
                 runs = results[(mode, name)]
-                print(f"  {name}: " + " ".join(f"{w:.2f}/{c:.2f}" for w, c in runs) + " (wall/CPU)")
+                print(f"  {name}: " + " ".join(f"{w:.2f}/{c:.2f}/{u:.2f}" for w, c, u in runs) + " (wall/CPU/user)")
 
 
 SECTIONS = ["rebuild", "memory", "instructions", "scale", "build"]
