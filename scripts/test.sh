@@ -47,7 +47,7 @@ step() { echo; echo "==> $*"; }
 
 install_packages
 
-step "C++ unit tests (g++, engine as one translation unit like the cargo build)"
+step "C++ unit tests (g++, engine as one translation unit, holding both of the cargo build's)"
 cmake -S impl -B "$build/gcc" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DQUARVEL_UNITY=ON >/dev/null
 cmake --build "$build/gcc" -j "$jobs"
 ctest --test-dir "$build/gcc" --output-on-failure -j "$jobs"

@@ -381,7 +381,8 @@
 //! `quarvel-impl`, so building needs a C++20 compiler besides Rust. On Unix
 //! hosts it is the compiler `HOST_CXX` or `CXX` names, else `clang++` when it
 //! builds the engine, else `c++`; on Windows the `cc` crate finds MSVC or
-//! MinGW. It is compiled once per clean build, as one translation unit.
+//! MinGW. It is compiled once per clean build, as two translation units
+//! compiled side by side.
 //!
 //! # Seeing the expansion
 //!
