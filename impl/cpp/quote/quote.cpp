@@ -27,8 +27,6 @@ constexpr struct CharClasses {
     }
 } kChars;
 
-QV_INLINE uint8_t char_class(char c) { return kChars.of[static_cast<unsigned char>(c)]; }
-
 [[noreturn]] void bad_template(Str why, Str tmpl) { throw Fail("quote template ", why, ": ", tmpl); }
 
 void interpolate(TokenStream& out, Str name, std::initializer_list<QArg> args) {
@@ -47,51 +45,53 @@ void interpolate(TokenStream& out, Str name, std::initializer_list<QArg> args) {
 // spaced from the name).
 void quote_into(TokenStream& out, Span span, Str tmpl, std::initializer_list<QArg> args) {
     using namespace quote_detail;
-    const char* s = tmpl.data();
-    size_t n = tmpl.size();
+    const char* const s = tmpl.data();
+    const char* const end = s + tmpl.size();
+    const uint8_t* const cls = kChars.of;
     size_t depth = 0;
-    for (size_t i = 0; i < n;) {
-        char c = s[i];
-        uint8_t k = char_class(c);
+    for (const char* p = s; p < end;) {
+        char c = *p;
+        uint8_t k = cls[static_cast<unsigned char>(c)];
         if (k == kSpace) {
-            ++i;
+            ++p;
         } else if (k == kIdentStart) {
-            size_t b = i;
-            while (i < n && (char_class(s[i]) & (kIdentStart | kDigit))) ++i;
-            size_t len = i - b;
+            const char* b = p;
+            while (p < end && (cls[static_cast<unsigned char>(*p)] & (kIdentStart | kDigit))) ++p;
+            size_t len = static_cast<size_t>(p - b);
             // `r#x`, `b'x'`, `br"x"` and the like.
-            bool prefix = (len == 1 && (s[b] == 'r' || s[b] == 'b' || s[b] == 'c')) ||
-                          (len == 2 && (s[b] == 'b' || s[b] == 'c') && s[b + 1] == 'r');
-            if (prefix && i < n && (s[i] == '#' || s[i] == '"' || s[i] == '\''))
+            bool prefix = (len == 1 && (b[0] == 'r' || b[0] == 'b' || b[0] == 'c')) ||
+                          (len == 2 && (b[0] == 'b' || b[0] == 'c') && b[1] == 'r');
+            if (prefix && p < end && (*p == '#' || *p == '"' || *p == '\''))
                 bad_template("holds a prefixed token", tmpl);
-            out.push_plain_ident(Str(s + b, len), span);
+            out.push_plain_ident(Str(b, len), span);
         } else if (c == '\'') {
             // A lifetime, not a character literal.
-            if (!(i + 1 < n && char_class(s[i + 1]) == kIdentStart && (i + 2 >= n || s[i + 2] != '\'')))
+            if (!(p + 1 < end && cls[static_cast<unsigned char>(p[1])] == kIdentStart &&
+                  (p + 2 >= end || p[2] != '\'')))
                 bad_template("holds a character literal", tmpl);
             out.push_punct('\'', true, span);
-            ++i;
+            ++p;
         } else if (c == '(' || c == '[' || c == '{') {
             out.open(c == '(' ? Delim::Paren : c == '[' ? Delim::Bracket : Delim::Brace, span);
             ++depth;
-            ++i;
+            ++p;
         } else if (c == ')' || c == ']' || c == '}') {
             if (depth == 0) bad_template("does not lex: unbalanced delimiters", tmpl);
             out.close();
             --depth;
-            ++i;
+            ++p;
         } else if (k == kPunct) {
-            ++i;
-            size_t h = i;
-            while (c == '#' && h < n && char_class(s[h]) == kSpace) ++h;
-            if (c == '#' && h < n && char_class(s[h]) == kIdentStart) {
-                size_t b = h;
-                while (h < n && (char_class(s[h]) & (kIdentStart | kDigit))) ++h;
-                interpolate(out, Str(s + b, h - b), args);
-                i = h;
+            ++p;
+            const char* h = p;
+            while (c == '#' && h < end && cls[static_cast<unsigned char>(*h)] == kSpace) ++h;
+            if (c == '#' && h < end && cls[static_cast<unsigned char>(*h)] == kIdentStart) {
+                const char* b = h;
+                while (h < end && (cls[static_cast<unsigned char>(*h)] & (kIdentStart | kDigit))) ++h;
+                interpolate(out, Str(b, static_cast<size_t>(h - b)), args);
+                p = h;
                 continue;
             }
-            out.push_punct(c, i < n && char_class(s[i]) == kPunct, span);
+            out.push_punct(c, p < end && cls[static_cast<unsigned char>(*p)] == kPunct, span);
         } else {
             bad_template("holds a literal, a comment or an unknown character", tmpl);
         }
