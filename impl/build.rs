@@ -26,10 +26,11 @@ use std::path::{Path, PathBuf};
 const SOURCE_LIST: &str = "cpp/sources.txt";
 
 /// The optimization level when cargo asks for none (its default for build
-/// scripts and proc-macros, in release builds too). `-O1` takes about 1 ms
-/// off each expansion but doubles the engine's compile time, which every
-/// clean build pays (CI pays it on every run); a typical crate derives a few
-/// dozen errors, so `-O0` costs its users less.
+/// scripts and proc-macros, in release builds too). At `-O1` an expansion
+/// takes about 0.1 ms less (40% of the engine's instructions), but the
+/// engine takes about five times as long to compile, which every clean build
+/// pays (CI pays it on every run); a typical crate derives a few dozen
+/// errors, so `-O0` costs its users less.
 const DEFAULT_OPT: &str = "0";
 
 const INSTALL_HINT: &str = "install a C++20 compiler such as g++ 12 or clang++ 14 or newer \
