@@ -2,12 +2,12 @@
 // `#[from]`, `#[backtrace]`) and their parsing.
 #pragma once
 
-#include "tt/base.hpp"
 #include <utility>
 
 #include "derive/context.hpp"
 #include "syntax/cursor.hpp"
 #include "syntax/tree.hpp"
+#include "tt/base.hpp"
 #include "tt/tt.hpp"
 
 namespace qv {

@@ -1,10 +1,9 @@
 // The generated `::core::fmt::Display` implementations.
 #pragma once
 
-#include "tt/base.hpp"
-
-#include "derive/model.hpp"
 #include "derive/emit.hpp"
+#include "derive/model.hpp"
+#include "tt/base.hpp"
 
 namespace qv {
 

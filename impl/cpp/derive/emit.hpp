@@ -2,10 +2,9 @@
 // the Display impl around its body, format traits and the `Option` helpers.
 #pragma once
 
-#include "tt/base.hpp"
-
 #include "derive/attr.hpp"
 #include "derive/context.hpp"
+#include "tt/base.hpp"
 
 namespace qv {
 

@@ -2,11 +2,10 @@
 // its checks, then the Error, Display and From implementations.
 #pragma once
 
-#include "tt/base.hpp"
-
 #include "derive/context.hpp"
 #include "derive/emit.hpp"
 #include "derive/model.hpp"
+#include "tt/base.hpp"
 #include "tt/host.hpp"
 #include "tt/tt.hpp"
 

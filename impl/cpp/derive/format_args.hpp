@@ -2,11 +2,10 @@
 // them (`.field`, `.0`, `.0.1`) and reading which names they define.
 #pragma once
 
-#include "tt/base.hpp"
-
 #include "derive/unraw.hpp"
 #include "syntax/cursor.hpp"
 #include "syntax/error.hpp"
+#include "tt/base.hpp"
 #include "tt/tt.hpp"
 
 namespace qv {

@@ -1,12 +1,11 @@
 // Type-parameter scope and inferred where-clause bounds.
 #pragma once
 
-#include "tt/base.hpp"
-
 #include "derive/attr.hpp"
-#include "derive/emit.hpp"
 #include "derive/context.hpp"
+#include "derive/emit.hpp"
 #include "derive/text_index.hpp"
+#include "tt/base.hpp"
 #include "tt/str.hpp"
 
 namespace qv {

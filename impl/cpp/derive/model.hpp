@@ -6,11 +6,10 @@
 
 #include <initializer_list>
 
-#include "tt/base.hpp"
-
 #include "derive/attr.hpp"
 #include "derive/context.hpp"
 #include "derive/unraw.hpp"
+#include "tt/base.hpp"
 #include "tt/str.hpp"
 
 namespace qv {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "syntax/cursor.hpp"
-#include "tt/tt.hpp"
 #include "tt/str.hpp"
+#include "tt/tt.hpp"
 
 namespace qv {
 

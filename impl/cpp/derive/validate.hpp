@@ -3,9 +3,8 @@
 // rule that fails.
 #pragma once
 
-#include "tt/base.hpp"
-
 #include "derive/model.hpp"
+#include "tt/base.hpp"
 
 namespace qv {
 

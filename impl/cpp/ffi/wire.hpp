@@ -19,8 +19,8 @@
 
 #include <cstdint>
 
-#include "tt/tt.hpp"
 #include "tt/str.hpp"
+#include "tt/tt.hpp"
 
 namespace qv {
 

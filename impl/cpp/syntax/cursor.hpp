@@ -7,8 +7,8 @@
 #include "syntax/error.hpp"
 #include "tt/base.hpp"
 #include "tt/inline.hpp"
-#include "tt/tt.hpp"
 #include "tt/str.hpp"
+#include "tt/tt.hpp"
 
 namespace qv {
 

@@ -1,12 +1,12 @@
 // Spanned, combinable compile errors and the Result type of fallible steps.
 #pragma once
 
-#include "tt/base.hpp"
 #include <new>
 #include <utility>
 
-#include "tt/tt.hpp"
+#include "tt/base.hpp"
 #include "tt/str.hpp"
+#include "tt/tt.hpp"
 
 namespace qv {
 

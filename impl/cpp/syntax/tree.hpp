@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include "tt/base.hpp"
 
+#include "tt/base.hpp"
 #include "tt/id.hpp"
 #include "tt/tt.hpp"
 

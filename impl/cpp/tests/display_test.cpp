@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include "tt/base.hpp"
 #include <string>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include "derive/expand.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
+#include "tt/base.hpp"
 
 namespace qv {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "derive/model.hpp"
 #include "derive/format_args.hpp"
-#include "derive/shorthand.hpp"
 #include "derive/generics.hpp"
+#include "derive/model.hpp"
+#include "derive/shorthand.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <utility>
-#include "tt/base.hpp"
 
 #include "derive/render.hpp"
 #include "tests/support.hpp"
+#include "tt/base.hpp"
 
 namespace qv {
 namespace {

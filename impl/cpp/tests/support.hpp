@@ -2,16 +2,15 @@
 #pragma once
 
 #include <pthread.h>
-
 #include <string>
 
-#include "derive/model.hpp"
 #include "derive/context.hpp"
+#include "derive/model.hpp"
 #include "syntax/tree.hpp"
+#include "tools/str_io.hpp"
 #include "tt/base.hpp"
 #include "tt/host.hpp"
 #include "tt/lexer.hpp"
-#include "tools/str_io.hpp"
 #include "tt/tt.hpp"
 
 namespace qv::test {

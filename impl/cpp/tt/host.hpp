@@ -2,7 +2,6 @@
 #pragma once
 
 #include "tt/base.hpp"
-
 #include "tt/tt.hpp"
 
 namespace qv {

@@ -3,10 +3,9 @@
 #pragma once
 
 #include "tt/base.hpp"
-
 #include "tt/fail.hpp"
-#include "tt/tt.hpp"
 #include "tt/str.hpp"
+#include "tt/tt.hpp"
 
 namespace qv {
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+
 #include "tt/base.hpp"
 #include "tt/str.hpp"
 

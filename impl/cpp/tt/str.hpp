@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+
 #include "tt/inline.hpp"
 
 namespace qv {
