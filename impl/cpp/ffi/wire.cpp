@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tt/chars.hpp"
 #include "tt/inline.hpp"
 #include "tt/lexer.hpp"
 
@@ -166,27 +167,10 @@ DecodeResult decode(Str bytes, bool output, const TokenStream* input) {
 
 QV_INLINE bool is_call_site(Span s) { return s.loc == 0 && s.res == 0; }
 
-// Byte classes, as constant data: the engine is built without optimization,
-// where a table beats a comparison chain per byte.
-enum : uint8_t { kIdentByte = 1, kDigitByte = 2, kPunctByte = 4 };
-
-constexpr struct ByteClasses {
-    uint8_t of[256] = {};
-    constexpr ByteClasses() {
-        for (int c = 'a'; c <= 'z'; ++c) of[c] = kIdentByte;
-        for (int c = 'A'; c <= 'Z'; ++c) of[c] = kIdentByte;
-        of[static_cast<unsigned char>('_')] = kIdentByte;
-        for (int c = '0'; c <= '9'; ++c) of[c] = kIdentByte | kDigitByte;
-        for (char c : Str("=<>!~+-*/%^&|@.,;:#$?'")) of[static_cast<unsigned char>(c)] = kPunctByte;
-    }
-} kBytes;
-
-QV_INLINE uint8_t byte_class(char c) { return kBytes.of[static_cast<unsigned char>(c)]; }
-
 bool is_ascii_ident(const char* s, size_t n, bool raw) {
-    if (n == 0 || (byte_class(s[0]) & kDigitByte)) return false;
+    if (n == 0 || char_class(s[0]) == kDigitChar) return false;
     for (size_t i = 0; i < n; ++i)
-        if (!(byte_class(s[i]) & kIdentByte)) return false;
+        if (!is_ident_char(s[i])) return false;
     if (raw) {
         Str w(s, n);
         if (w == "_" || w == "crate" || w == "self" || w == "super" || w == "Self") return false;
@@ -194,7 +178,8 @@ bool is_ascii_ident(const char* s, size_t n, bool raw) {
     return true;
 }
 
-QV_INLINE bool is_punct_byte(char c) { return (byte_class(c) & kPunctByte) != 0; }
+// The characters `Punct::new` accepts.
+QV_INLINE bool is_punct_byte(char c) { return char_class(c) == kPunctChar || c == '\''; }
 
 // Which entries may cross inside a source run: call-site tokens that lex back
 // from text as themselves. A joint punct must be followed by a punct of the

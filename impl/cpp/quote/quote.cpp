@@ -2,30 +2,13 @@
 
 #include <cstdint>
 
+#include "tt/chars.hpp"
 #include "tt/fail.hpp"
-#include "tt/inline.hpp"
 
 namespace qv {
 
 namespace quote_detail {
 namespace {
-
-// Character classes of template text, as constant data: the engine is built
-// without optimization, where a table beats a call per character.
-enum : uint8_t { kOther = 0, kSpace = 1, kIdentStart = 2, kDigit = 4, kPunct = 8 };
-
-constexpr struct CharClasses {
-    uint8_t of[256] = {};
-    constexpr CharClasses() {
-        for (char c : Str(" \t\n\r")) of[static_cast<unsigned char>(c)] = kSpace;
-        for (int c = 'a'; c <= 'z'; ++c) of[c] = kIdentStart;
-        for (int c = 'A'; c <= 'Z'; ++c) of[c] = kIdentStart;
-        of[static_cast<unsigned char>('_')] = kIdentStart;
-        for (int c = '0'; c <= '9'; ++c) of[c] = kDigit;
-        // The lexer's punctuation, `/` excepted: templates hold no comments.
-        for (char c : Str("=<>!~+-*%^&|@.,;:#$?")) of[static_cast<unsigned char>(c)] = kPunct;
-    }
-} kChars;
 
 [[noreturn]] void bad_template(Str why, Str tmpl) { throw Fail("quote template ", why, ": ", tmpl); }
 
@@ -47,16 +30,16 @@ void quote_into(TokenStream& out, Span span, Str tmpl, std::initializer_list<QAr
     using namespace quote_detail;
     const char* const s = tmpl.data();
     const char* const end = s + tmpl.size();
-    const uint8_t* const cls = kChars.of;
+    const uint8_t* const cls = kCharClasses;
     size_t depth = 0;
     for (const char* p = s; p < end;) {
         char c = *p;
         uint8_t k = cls[static_cast<unsigned char>(c)];
-        if (k == kSpace) {
+        if (k == kSpaceChar) {
             ++p;
-        } else if (k == kIdentStart) {
+        } else if (k == kIdentStartChar) {
             const char* b = p;
-            while (p < end && (cls[static_cast<unsigned char>(*p)] & (kIdentStart | kDigit))) ++p;
+            while (p < end && (cls[static_cast<unsigned char>(*p)] & (kIdentStartChar | kDigitChar))) ++p;
             size_t len = static_cast<size_t>(p - b);
             // `r#x`, `b'x'`, `br"x"` and the like.
             bool prefix = (len == 1 && (b[0] == 'r' || b[0] == 'b' || b[0] == 'c')) ||
@@ -66,7 +49,7 @@ void quote_into(TokenStream& out, Span span, Str tmpl, std::initializer_list<QAr
             out.push_plain_ident(Str(b, len), span);
         } else if (c == '\'') {
             // A lifetime, not a character literal.
-            if (!(p + 1 < end && cls[static_cast<unsigned char>(p[1])] == kIdentStart &&
+            if (!(p + 1 < end && cls[static_cast<unsigned char>(p[1])] == kIdentStartChar &&
                   (p + 2 >= end || p[2] != '\'')))
                 bad_template("holds a character literal", tmpl);
             out.push_punct('\'', true, span);
@@ -80,18 +63,18 @@ void quote_into(TokenStream& out, Span span, Str tmpl, std::initializer_list<QAr
             out.close();
             --depth;
             ++p;
-        } else if (k == kPunct) {
+        } else if (k == kPunctChar && c != '/') {  // templates hold no comments, nor `/`
             ++p;
             const char* h = p;
-            while (c == '#' && h < end && cls[static_cast<unsigned char>(*h)] == kSpace) ++h;
-            if (c == '#' && h < end && cls[static_cast<unsigned char>(*h)] == kIdentStart) {
+            while (c == '#' && h < end && cls[static_cast<unsigned char>(*h)] == kSpaceChar) ++h;
+            if (c == '#' && h < end && cls[static_cast<unsigned char>(*h)] == kIdentStartChar) {
                 const char* b = h;
-                while (h < end && (cls[static_cast<unsigned char>(*h)] & (kIdentStart | kDigit))) ++h;
+                while (h < end && (cls[static_cast<unsigned char>(*h)] & (kIdentStartChar | kDigitChar))) ++h;
                 interpolate(out, Str(b, static_cast<size_t>(h - b)), args);
                 p = h;
                 continue;
             }
-            out.push_punct(c, p < end && cls[static_cast<unsigned char>(*p)] == kPunct, span);
+            out.push_punct(c, p < end && cls[static_cast<unsigned char>(*p)] == kPunctChar, span);
         } else {
             bad_template("holds a literal, a comment or an unknown character", tmpl);
         }

@@ -2,28 +2,17 @@
 
 #include <cctype>
 
+#include "tt/chars.hpp"
+
 namespace qv {
 
 namespace lexer_detail {
 namespace {
 
-bool is_punct_char(char c) {
-    switch (c) {
-        // clang-format off
-        case '=': case '<': case '>': case '!': case '~': case '+': case '-':
-        case '*': case '/': case '%': case '^': case '&': case '|': case '@':
-        case '.': case ',': case ';': case ':': case '#': case '$': case '?':
-            // clang-format on
-            return true;
-        default: return false;
-    }
-}
-
-bool is_ident_start(unsigned char c) {
-    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
-}
-bool is_ident_continue(unsigned char c) { return is_ident_start(c) || (c >= '0' && c <= '9'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_punct_char(char c) { return char_class(c) == kPunctChar; }
+bool is_ident_start(unsigned char c) { return c >= 0x80 || char_class(static_cast<char>(c)) == kIdentStartChar; }
+bool is_ident_continue(unsigned char c) { return c >= 0x80 || is_ident_char(static_cast<char>(c)); }
+bool is_digit(char c) { return char_class(c) == kDigitChar; }
 
 class Lexer {
 public:
