@@ -285,13 +285,12 @@ mod build {
         // engine and reports any error. Both write the same objects.
         let built_by_clang = cxx_name.is_empty()
             && stdlib == "stdc++"
-            && match Compiler::new("clang++ -stdlib=libstdc++", units, cpp, out_dir, opt)
-                .try_run(env_flags)
+            && match Compiler::new("clang++ -stdlib=libstdc++", units, cpp, opt).try_run(env_flags)
             {
                 Ok(output) => output.status.success(),
                 Err(_) => false,
             };
-        let compiler = Compiler::new(&cxx, units, cpp, out_dir, opt);
+        let compiler = Compiler::new(&cxx, units, cpp, opt);
         if !built_by_clang {
             let output = compiler.run(env_flags);
             if !output.status.success() {
@@ -428,17 +427,14 @@ mod build {
             cxx: &'a str,
             units: &'a [PathBuf; UNITS],
             cpp: &'a Path,
-            out_dir: &Path,
             opt: &'a str,
         ) -> Compiler<'a> {
             let program = first_word(cxx).0;
             if program.is_empty() {
                 fail(&format!("CXX is empty; {INSTALL_HINT}"));
             }
-            let objects = [
-                out_dir.join("quarvel_engine_0.o"),
-                out_dir.join("quarvel_engine_1.o"),
-            ];
+            // Beside each unit, in OUT_DIR.
+            let objects = [units[0].with_extension("o"), units[1].with_extension("o")];
             Compiler {
                 cxx,
                 program,
