@@ -417,11 +417,10 @@ pub mod __private21 {
     #[cfg(feature = "std")]
     pub use std::backtrace::Backtrace;
 
-    use core::fmt::{self, Display, Pointer};
+    use core::fmt::{self, Pointer};
 
     mod sealed {
         use core::error::Error;
-        use core::fmt::Display;
 
         pub trait SealedDynError {}
         impl<T: Error> SealedDynError for T {}
@@ -429,13 +428,6 @@ pub mod __private21 {
         impl SealedDynError for dyn Error + Send + '_ {}
         impl SealedDynError for dyn Error + Send + Sync + '_ {}
         impl SealedDynError for dyn Error + Send + Sync + core::panic::UnwindSafe + '_ {}
-
-        pub trait SealedDisplay {}
-        impl<T: Display + ?Sized> SealedDisplay for &T {}
-        #[cfg(feature = "std")]
-        impl SealedDisplay for std::path::Path {}
-        #[cfg(feature = "std")]
-        impl SealedDisplay for std::path::PathBuf {}
 
         #[cfg(quarvel_request)]
         pub trait SealedProvide {}
@@ -524,42 +516,86 @@ pub mod __private21 {
 
     pub use crate::__quarvel_provide as provide;
 
-    /// Turns a field reference into something `Display`: the field itself, or
-    /// the `display()` adapter for paths.
-    pub trait AsDisplay<'a>: sealed::SealedDisplay {
-        /// The displayable view.
-        type Target: Display;
+    /// A field shown by a bare `{field}` placeholder. A path, behind any
+    /// number of references and smart pointers, shows through its
+    /// `display()` (an inherent method, so it is found first); any other
+    /// field goes to the format string as itself ([`AsDisplay`]), so a type
+    /// without `Display` is reported there, as in hand-written `write!`.
+    pub struct DisplayArg<'a, T: ?Sized>(pub &'a T);
 
-        /// Returns the displayable view of `self`.
-        fn as_display(&'a self) -> Self::Target;
-    }
-
-    impl<'a, T: Display + ?Sized + 'a> AsDisplay<'a> for &T {
-        type Target = &'a T;
-
+    #[cfg(feature = "std")]
+    impl<'a, T: path::PathLike + ?Sized> DisplayArg<'a, T> {
+        /// The path's `display()`.
         #[inline]
-        fn as_display(&'a self) -> &'a T {
-            self
+        pub fn as_display(self) -> std::path::Display<'a> {
+            self.0.as_path().display()
         }
     }
 
-    #[cfg(feature = "std")]
-    impl<'a> AsDisplay<'a> for std::path::Path {
-        type Target = std::path::Display<'a>;
+    /// The view of a [`DisplayArg`] that is not a path: the field itself.
+    pub trait AsDisplay<'a> {
+        /// The field's type.
+        type Target: ?Sized;
+
+        /// Returns the field.
+        fn as_display(self) -> &'a Self::Target;
+    }
+
+    impl<'a, T: ?Sized> AsDisplay<'a> for DisplayArg<'a, T> {
+        type Target = T;
 
         #[inline]
-        fn as_display(&'a self) -> Self::Target {
-            self.display()
+        fn as_display(self) -> &'a T {
+            self.0
         }
     }
 
+    /// The path types a bare placeholder shows through `display()`.
     #[cfg(feature = "std")]
-    impl<'a> AsDisplay<'a> for std::path::PathBuf {
-        type Target = std::path::Display<'a>;
+    pub mod path {
+        use std::borrow::{Cow, ToOwned};
+        use std::boxed::Box;
+        use std::path::{Path, PathBuf};
+        use std::rc::Rc;
+        use std::sync::Arc;
 
-        #[inline]
-        fn as_display(&'a self) -> Self::Target {
-            self.display()
+        /// A path, or a reference or smart pointer to one.
+        pub trait PathLike {
+            /// Returns the path.
+            fn as_path(&self) -> &Path;
+        }
+
+        impl PathLike for Path {
+            #[inline]
+            fn as_path(&self) -> &Path {
+                self
+            }
+        }
+
+        impl PathLike for PathBuf {
+            #[inline]
+            fn as_path(&self) -> &Path {
+                self
+            }
+        }
+
+        macro_rules! forward {
+            ($($ty:ty),*) => {$(
+                impl<T: PathLike + ?Sized> PathLike for $ty {
+                    #[inline]
+                    fn as_path(&self) -> &Path {
+                        (**self).as_path()
+                    }
+                }
+            )*};
+        }
+        forward!(&T, &mut T, Box<T>, Rc<T>, Arc<T>);
+
+        impl<T: PathLike + ToOwned + ?Sized> PathLike for Cow<'_, T> {
+            #[inline]
+            fn as_path(&self) -> &Path {
+                (**self).as_path()
+            }
         }
     }
 

@@ -20,6 +20,7 @@ enum class BindingKind : uint8_t {
     AsDisplay,  // `{field}`: through the runtime's `AsDisplay`
     Pointer,    // `{field:p}`: wrapped in the runtime's `Var`
     Plain,      // any other trait: the field's binding itself
+    Deref,      // an argument for any trait but bare `Display`: the field itself, `*binding`
 };
 
 // A local of the display body bound to a field, which the rewritten format
@@ -44,6 +45,14 @@ struct Display {
     // Ordered by (field position, trait), without duplicates.
     Vec<std::pair<uint32_t, Trait>> field_bounds;
     Vec<FieldBinding> bindings;
+    // When the format string can go to the compiler as the user wrote it, the
+    // fields it names are arguments after the user's own: `{0}` and up as
+    // positional arguments in index order, then `{name}` as `name = value`.
+    // A positional argument has an empty `local`.
+    Vec<FieldBinding> field_args;
+    // Where each of `field_args` reports a failing format trait: the field's
+    // name, or the first token of a positional field's type.
+    Vec<Span> field_arg_spans;
     // A format string naming an unknown trait stays as written; the fields it
     // names get stand-in arguments: this many positional ones before the
     // user's arguments, and these names (at the format string) after them.

@@ -14,12 +14,8 @@ namespace {
 
 using BoundRequests = Vec<std::pair<uint32_t, Trait>>;
 
-// The name `fields_pat` binds a field under: its local identifier, or `_N`
-// at the member's span for a positional field.
-Ident field_local(const Field& field) {
-    if (field.member.is_named()) return field.member.ident().to_local();
-    return Ident{positional_local(field.member.index()), false, field.member.span()};
-}
+// The name `fields_pat` binds a field under.
+Ident field_local(const Field& field) { return field.binding(); }
 
 const Field& field_at(const Vec<Field>& fields, uint32_t index) {
     if (index >= fields.size()) throw Fail("display bound for a field that does not exist");

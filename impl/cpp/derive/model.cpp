@@ -92,6 +92,11 @@ Result<Enum> Enum::from_parser(const Context& cx) {
     return Enum{std::move(attrs), cx.ts().ident(item.ident), &item.generics, std::move(variants)};
 }
 
+Ident Field::binding() const {
+    if (member.is_named()) return member.ident().to_local();
+    return Ident{positional_local(member.index()), false, member.span()};
+}
+
 size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<Str> words, size_t least) {
     size_t need = least;
     for (const Field& f : fields) {

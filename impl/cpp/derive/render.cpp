@@ -40,6 +40,39 @@ TokenStream with_stand_ins(const Display& d) {
     return args;
 }
 
+// The value of a field argument, every token at the field: a failing format
+// trait is reported there, and at the placeholder that asked for it.
+void push_field_arg(const FieldBinding& b, Span at, TokenStream& out) {
+    const Span path = Span::call_site().located_at(at);
+    if (b.kind == BindingKind::AsDisplay) {
+        quote_into(out, path, "::quarvel::#private::DisplayArg(#v).as_display()",
+                   {{"private", Private{}}, {"v", b.field}});
+        return;
+    }
+    out.push_punct('*', false, at);
+    out.push_ident(b.field);
+}
+
+// The user's arguments with the fields' around them: positional ones before,
+// named ones after.
+TokenStream with_field_args(const Display& d) {
+    TokenStream args;
+    size_t i = 0;
+    for (; i < d.field_args.size() && d.field_args[i].local.text.empty(); ++i) {
+        args.push_punct(',', false, d.field_arg_spans[i]);
+        push_field_arg(d.field_args[i], d.field_arg_spans[i], args);
+    }
+    args.append(d.arg_tokens);
+    for (; i < d.field_args.size(); ++i) {
+        const Span at = d.field_arg_spans[i];
+        if (args.empty() || !args[args.size() - 1].is_punct(',')) args.push_punct(',', false, at);
+        args.push_ident(Ident{d.field_args[i].local.text, d.field_args[i].local.raw, at});
+        args.push_punct('=', false, at);
+        push_field_arg(d.field_args[i], at, args);
+    }
+    return args;
+}
+
 // `__formatter.write_str("...")` or `::core::write!(__formatter, "..." args)`.
 void write_expression(const Display& d, const Ident& formatter, TokenStream& out) {
     if (!d.needs_write_macro) {
@@ -51,6 +84,9 @@ void write_expression(const Display& d, const Ident& formatter, TokenStream& out
     const TokenStream* args = &d.arg_tokens;
     if (d.stand_in_positionals != 0 || !d.stand_in_names.empty()) {
         stand_in_args = with_stand_ins(d);
+        args = &stand_in_args;
+    } else if (!d.field_args.empty()) {
+        stand_in_args = with_field_args(d);
         args = &stand_in_args;
     }
     quote_into(out, Span::call_site(), "::core::write!(#formatter, #lit #args)",
@@ -65,7 +101,8 @@ void push_value(const Display& d, const FieldBinding& b, TokenStream& out) {
             quote_into(out, Span::call_site(), "::quarvel::#private::Var(#v)",
                        {{"private", Private{}}, {"v", b.field}});
             return;
-        case BindingKind::Plain: out.push_ident(b.field); return;
+        case BindingKind::Plain:
+        case BindingKind::Deref: out.push_ident(b.field); return;
     }
 }
 

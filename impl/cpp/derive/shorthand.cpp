@@ -76,6 +76,21 @@ bool names_unknown_trait(Str spec) {
     return true;
 }
 
+// Index in `rest` (the text after a placeholder's member) of the `}` that
+// closes the placeholder, or npos. A fill character comes before an
+// alignment (`{0:}>8}`) and may itself be a brace.
+size_t placeholder_end(Str rest) {
+    if (rest.size() >= 3 && rest[0] == ':') {
+        size_t fill = first_code_point(rest.substr(1)).length;
+        size_t align = 1 + fill;
+        if (align < rest.size() && (rest[align] == '<' || rest[align] == '^' || rest[align] == '>')) {
+            size_t close = rest.substr(align).find('}');
+            return close == Str::npos ? Str::npos : align + close;
+        }
+    }
+    return rest.find('}');
+}
+
 // Whether a placeholder of the format string asks for an unknown trait.
 bool has_unknown_trait(Str s) {
     for (size_t i = 0; i < s.size(); ++i) {
@@ -84,8 +99,14 @@ bool has_unknown_trait(Str s) {
             ++i;
             continue;
         }
-        size_t close = s.find('}', i + 1);
-        if (close == Str::npos) return false;
+        size_t colon_at = s.substr(i + 1).find(':');
+        size_t end = s.substr(i + 1).find('}');
+        if (colon_at != Str::npos && colon_at < end) {
+            size_t spec_end = placeholder_end(s.substr(i + 1 + colon_at));
+            end = spec_end == Str::npos ? Str::npos : colon_at + spec_end;
+        }
+        if (end == Str::npos) return false;
+        size_t close = i + 1 + end;
         Str inner = s.substr(i + 1, close - i - 1);
         size_t colon = inner.find(':');
         if (colon != Str::npos && names_unknown_trait(inner.substr(colon + 1))) return true;
@@ -93,6 +114,10 @@ bool has_unknown_trait(Str s) {
     }
     return false;
 }
+
+// Whether a format spec takes its width or precision from an argument
+// (`{:w$}`, `{:.1$}`, `{:.*}`).
+bool refers_to_arguments(Str spec) { return spec.find('$') != Str::npos || spec.find('*') != Str::npos; }
 
 // Binary search in sorted names.
 bool contains_sorted(const Vec<IdentUnraw>& names, const IdentUnraw& x) {
@@ -135,7 +160,7 @@ Str take_int(Str& read) {
 }  // namespace
 }  // namespace shorthand_detail
 
-Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, ContainerKind container) {
+Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields, ContainerKind container) {
     TokenStream arg_copy = d.arg_tokens;
     Cursor arg_cursor(arg_copy);
     FmtArguments args = explicit_named_args(arg_cursor);
@@ -179,6 +204,15 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
         for (size_t i = 0; i < fields.size(); ++i) field_named.push_back(false);
     Vec<Ident> named_fields;
     uint32_t positional_count = 0;  // one past the highest positional field named
+    // Whether the string can reach the compiler as written, with the fields
+    // as arguments; it cannot where a field's argument would need a name the
+    // format string cannot spell (a raw one), one field is shown both through
+    // the display adapter and as itself, or the derive's positional arguments
+    // would change what the string's own `{}`, `$` and `*` refer to.
+    bool stays = true;
+    bool implicit_positional = false;  // a `{}` or `{:?}` that takes the next positional argument
+    Vec<uint32_t> named_args;          // field positions, in order of first use
+    Vec<int32_t> positional_args;      // per index: the field position, or -1 while unused
 
     if (read.find('}') != Str::npos) d.needs_write_macro = true;
 
@@ -198,6 +232,7 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
         // expansion and reach the compiler as written.
         if (read.empty()) return {};  // a lone `{` at the end
         Opt<MemberUnraw> member;
+        bool raw = false;
         char first = read.front();
         if (shorthand_detail::is_ascii_digit(first)) {
             Str digits = shorthand_detail::take_int(read);
@@ -211,27 +246,34 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
             if (!index) return {};  // too large for the compiler's argument index
             member = MemberUnraw::unnamed(*index, lit);
         } else if (is_xid_start(first_code_point(read).value)) {
-            if (read.starts_with("r#")) continue;  // a raw placeholder stays as written
+            // `{r#type}` names the field as `{type}` does.
+            raw = read.starts_with("r#") && read.size() > 2 && is_xid_start(first_code_point(read.substr(2)).value);
+            if (raw) read.remove_prefix(2);
             String name(shorthand_detail::take_ident(read));
-            if (name == "_") {
+            if (name == "_" && !raw) {
                 out += name;
                 continue;
             }
-            IdentUnraw ident(Ident{name, false, lit});
-            if (shorthand_detail::contains_sorted(args.explicit_names, ident)) {  // the user's own argument
+            IdentUnraw ident(Ident{name, raw, lit});
+            if (!raw && shorthand_detail::contains_sorted(args.explicit_names, ident)) {  // the user's own argument
                 out += name;
                 continue;
             }
             member = MemberUnraw::named(std::move(ident));
         } else {
-            continue;  // `{}`, `{:?}`, ...
+            // `{}`, `{:?}`, ...: the next positional argument.
+            if (first == '}' || first == ':') implicit_positional = true;
+            size_t close = shorthand_detail::placeholder_end(read);
+            if (close != Str::npos && shorthand_detail::refers_to_arguments(read.substr(0, close))) stays = false;
+            continue;
         }
 
         // The format spec after the member stays in the unread text and
         // reaches the output on the next pass.
-        size_t close = read.find('}');
+        size_t close = shorthand_detail::placeholder_end(read);
         if (close == Str::npos) return {};  // a placeholder without its `}`
         Str format_spec = read.substr(0, close);
+        if (shorthand_detail::refers_to_arguments(format_spec)) stays = false;
         Trait trait = shorthand_detail::trait_of(format_spec);
         bool bare = format_spec.empty();
         if (bare) bare_seen = true;
@@ -254,6 +296,7 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
                 if (fields[i].member == *member) position = i;
         }
         if (position == fields.size()) {
+            if (member->is_named() && member->ident().ident().raw) out += "r#";
             out += member->to_string();
             continue;
         }
@@ -266,6 +309,8 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
             }
             continue;
         }
+        // The compiler takes no raw name in a format string.
+        if (raw) stays = false;
         if (uses.empty()) uses.reserve(fields.size());
         while (uses.size() < fields.size()) uses.push_back(FieldUse{});
         FieldUse& use = uses[position];
@@ -280,12 +325,23 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
         out += local;
         // The local is a function of the field and its kind: bound at its first use.
         const uint8_t kind = bare ? 1 : trait == Trait::Pointer ? 2 : 4;
+        if (stays) {
+            if (use.locals == 0 && member->is_named()) {
+                const Ident& declared = fields[position].member.ident().ident();
+                if (declared.raw || member->ident().to_local().raw) stays = false;
+                named_args.push_back(static_cast<uint32_t>(position));
+            } else if (use.locals == 0) {
+                while (positional_args.size() <= member->index()) positional_args.push_back(-1);
+                positional_args[member->index()] = static_cast<int32_t>(position);
+            }
+            // The adapter's view and the field itself are different arguments.
+            if ((use.locals | kind) & 1 && (use.locals | kind) != 1) stays = false;
+        }
         if (use.locals & kind) continue;
         use.locals = static_cast<uint8_t>(use.locals | kind);
 
         // Located at the format string, resolving like the field's own name.
-        Ident field_ident =
-            member->is_named() ? member->ident().to_local() : Ident{positional_local(member->index()), false, lit};
+        Ident field_ident = member->is_named() ? member->ident().to_local() : fields[position].binding();
         field_ident.span = lit.resolved_at(fields[position].member.span());
         const BindingKind binding = bare                      ? BindingKind::AsDisplay
                                     : trait == Trait::Pointer ? BindingKind::Pointer
@@ -306,14 +362,35 @@ Status expand_shorthand(const Context&, Display& d, const Vec<Field>& fields, Co
         return {};
     }
 
-    out.append(read);
-    d.format_text = string_literal(out);
     d.uses_as_display = bare_seen;
     d.field_bounds.clear();
     for (size_t i = 0; i < uses.size(); ++i)
         for (unsigned t = 0; t <= static_cast<unsigned>(Trait::UpperExp); ++t)
             if (uses[i].traits & (1u << t))
                 d.field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
+    // Positional arguments must be 0.. without a gap, each used, and alone
+    // with the string's own positional placeholders.
+    if (!positional_args.empty() && implicit_positional) stays = false;
+    for (int32_t p : positional_args)
+        if (p < 0) stays = false;
+    if (stays) {
+        auto add = [&](uint32_t position, bool named) {
+            const Field& f = fields[position];
+            const uint8_t locals = uses[position].locals;
+            Ident binding = f.binding();
+            // A positional field has no name: its type stands for it.
+            Span at = named ? f.member.span() : cx.ts()[cx.type(f.ty).range.b].span;
+            binding.span = at.resolved_at(binding.span);
+            d.field_args.push_back(FieldBinding{named ? f.member.ident().to_local() : Ident{}, std::move(binding),
+                                                locals == 1 ? BindingKind::AsDisplay : BindingKind::Deref});
+            d.field_arg_spans.push_back(at);
+        };
+        for (int32_t p : positional_args) add(static_cast<uint32_t>(p), false);
+        for (uint32_t p : named_args) add(p, true);
+        return {};
+    }
+    out.append(read);
+    d.format_text = string_literal(out);
     d.bindings = std::move(bindings);
     return {};
 }
