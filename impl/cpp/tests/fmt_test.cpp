@@ -125,15 +125,26 @@ struct Fixture {
 const char* const kTraitNames[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
                                    "Pointer", "Binary",  "LowerExp", "UpperExp"};
 
-// Each binding as `local = value`, the value spelled as the display body
-// writes it.
+// Each binding as `local = value`, then each field argument as `arg name =
+// value` (`arg 0 = value` for a positional one); `display(x)` stands for the
+// adapter call, `*x` for the field itself.
 std::string bindings_of(const Display& d) {
     std::string out;
-    for (const FieldBinding& b : d.bindings) {
-        std::string value = b.field.to_string();
-        if (b.kind == BindingKind::AsDisplay) value += " . as_display ( )";
-        if (b.kind == BindingKind::Pointer) value = ":: quarvel :: __private21 :: Var ( " + value + " )";
-        out += (out.empty() ? "" : "; ") + b.local.to_string() + " = " + value;
+    auto value_of = [](const FieldBinding& b) {
+        std::string v = b.field.to_string();
+        switch (b.kind) {
+            case BindingKind::AsDisplay: return "display ( " + v + " )";
+            case BindingKind::Pointer: return ":: quarvel :: __private21 :: Var ( " + v + " )";
+            case BindingKind::Deref: return "* " + v;
+            case BindingKind::Plain: return v;
+        }
+        return v;
+    };
+    for (const FieldBinding& b : d.bindings) out += (out.empty() ? "" : "; ") + b.local.to_string() + " = " + value_of(b);
+    size_t position = 0;
+    for (const FieldBinding& b : d.field_args) {
+        std::string name = b.local.text.empty() ? std::to_string(position++) : b.local.to_string();
+        out += (out.empty() ? "arg " : "; arg ") + name + " = " + value_of(b);
     }
     return out;
 }
@@ -162,84 +173,114 @@ struct ShorthandCase {
 };
 
 const ShorthandCase kShorthand[] = {
-    // Fields by name and by position, with the trait their format spec selects.
-    {R"(#[error("{code:?} at {path}")] struct S { code: u32, path: P })", R"("{__field_code:?} at {__display_path}")",
-     "__field_code = code; __display_path = path.as_display()", "0 Debug, 1 Display", "write as_display"},
-    {R"(#[error("{0}")] struct S(u8);)", R"("{__display0}")", "__display0 = _0.as_display()", "0 Display",
-     "write as_display"},
-    {R"(#[error("{1:?} {0:#x}")] struct S(u8, u8);)", R"("{__field1:?} {__field0:#x}")", "__field1 = _1; __field0 = _0",
+    // Fields by name and by position, with the trait their format spec
+    // selects: the string stays as written, the fields become arguments.
+    {R"(#[error("{code:?} at {path}")] struct S { code: u32, path: P })", R"("{code:?} at {path}")",
+     "arg code = *code; arg path = display(path)", "0 Debug, 1 Display", "write as_display"},
+    {R"(#[error("{0}")] struct S(u8);)", R"("{0}")", "arg 0 = display(_0)", "0 Display", "write as_display"},
+    {R"(#[error("{1:?} {0:#x}")] struct S(u8, u8);)", R"("{1:?} {0:#x}")", "arg 0 = *_0; arg 1 = *_1",
      "0 LowerHex, 1 Debug", "write"},
-    {R"(#[error("{ptr:p}")] struct S { ptr: *const u8 })", R"("{__pointer_ptr:p}")",
-     "__pointer_ptr = ::quarvel::__private21::Var(ptr)", "0 Pointer", "write"},
-    {R"(#[error("{a:o}{a:X}{a:b}{a:e}{a:E}")] struct S { a: u8 })",
-     R"("{__field_a:o}{__field_a:X}{__field_a:b}{__field_a:e}{__field_a:E}")", "__field_a = a",
+    {R"(#[error("{ptr:p}")] struct S { ptr: *const u8 })", R"("{ptr:p}")", "arg ptr = *ptr", "0 Pointer", "write"},
+    {R"(#[error("{a:o}{a:X}{a:b}{a:e}{a:E}")] struct S { a: u8 })", R"("{a:o}{a:X}{a:b}{a:e}{a:E}")", "arg a = *a",
      "0 Octal, 0 UpperHex, 0 Binary, 0 LowerExp, 0 UpperExp", "write"},
-    {R"(#[error("{code:>8}")] struct S { code: u8 })", R"("{__field_code:>8}")", "__field_code = code", "0 Display",
-     "write"},
-    // Repeated placeholders share the binding made at their first use.
-    {R"(#[error("{code} and {code}")] struct S { code: u8 })", R"("{__display_code} and {__display_code}")",
-     "__display_code = code.as_display()", "0 Display", "write as_display"},
+    {R"(#[error("{code:>8}")] struct S { code: u8 })", R"("{code:>8}")", "arg code = *code", "0 Display", "write"},
+    {R"(#[error("{code:?} {code:p}")] struct S { code: &u8 })", R"("{code:?} {code:p}")", "arg code = *code",
+     "0 Debug, 0 Pointer", "write"},
+    // A fill character may be a brace; the trait is read after it.
+    {R"(#[error("{0:}>12?}")] struct S(u8);)", R"("{0:}>12?}")", "arg 0 = *_0", "0 Debug", "write"},
+    {R"(#[error("{a:{^3x} {b:}<2}")] struct S { a: u8, b: u8 })", R"("{a:{^3x} {b:}<2}")", "arg a = *a; arg b = *b",
+     "0 LowerHex, 1 Display", "write"},
+    // Repeated placeholders share one argument.
+    {R"(#[error("{code} and {code}")] struct S { code: u8 })", R"("{code} and {code}")",
+     "arg code = display(code)", "0 Display", "write as_display"},
+    // Where the string cannot stay, the placeholders become locals bound to
+    // the fields: one field through the adapter and as itself, ...
     {R"(#[error("{code} {code:?}")] struct S { code: u8 })", R"("{__display_code} {__field_code:?}")",
-     "__display_code = code.as_display(); __field_code = code", "0 Debug, 0 Display", "write as_display"},
+     "__display_code = display(code); __field_code = code", "0 Debug, 0 Display", "write as_display"},
+    // ... positional fields with a gap, or beside `{}` that would take them, ...
+    {R"(#[error("{1}")] struct S(u8, u8);)", R"("{__display1}")", "__display1 = display(_1)", "1 Display",
+     "write as_display"},
+    {R"(#[error("{} {0}")] struct S(u8);)", R"("{} {__display0}")", "__display0 = display(_0)", "0 Display",
+     "write as_display"},
+    // ... a width or precision taken from an argument, ...
+    {R"(#[error("{a:w$}")] struct S { a: u8, w: usize })", R"("{__field_a:w$}")", "__field_a = a", "0 Display",
+     "write"},
+    {R"(#[error("{a:.*}", 2)] struct S { a: f32 })", R"("{__field_a:.*}")", "__field_a = a", "0 Display", "write"},
+    // ... and a field whose name is a keyword: `{type}` or `{r#type}`.
+    {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")",
+     "__display_type = display(r#type)", "0 Display", "write as_display"},
+    {R"(#[error("{r#type:?}")] struct S { r#type: u8 })", R"("{__field_type:?}")", "__field_type = r#type",
+     "0 Debug", "write"},
+    {R"(#[error("{r#code:?} {code}")] struct S { r: u8, code: u8 })", R"("{__field_code:?} {__display_code}")",
+     "__field_code = code; __display_code = display(code)", "1 Debug, 1 Display", "write as_display"},
+    {R"(#[error("{ptr:p} {x}")] struct S { ptr: *const u8, r#x: u8 })", R"("{__pointer_ptr:p} {__display_x}")",
+     "__pointer_ptr = ::quarvel::__private21::Var(ptr); __display_x = display(x)", "0 Pointer, 1 Display",
+     "write as_display"},
+    // A raw placeholder that names no field reaches the compiler as written.
+    {R"(#[error("{r#nope} {type}")] struct S { r#type: u8 })", R"("{r#nope} {__display_type}")",
+     "__display_type = display(r#type)", "0 Display", "write as_display"},
     // Explicit arguments take the name; locals step aside from them.
     {R"(#[error("{code}", code = 1)] struct S { code: u8 })", R"("{code}")", "", "", "write"},
-    {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{___display_code}")",
-     "___display_code = code.as_display()", "0 Display", "write as_display"},
+    {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{code}")", "arg code = display(code)",
+     "0 Display", "write as_display"},
+    {R"(#[error("{code} {code:?} {type}", __display_code = 1)] struct S { code: u8, r#type: u8 })",
+     R"("{___display_code} {__field_code:?} {__display_type}")",
+     "___display_code = display(code); __field_code = code; __display_type = display(r#type)",
+     "0 Debug, 0 Display, 1 Display", "write as_display"},
     {R"(#[error("{type}", r#type = 1)] struct S { r#type: u8 })", R"("{type}")", "", "", "write"},
     // Long field lists are searched through an index.
     {R"(#[error("{j} {a:?} {e} {j:x} {zz}")] struct S { a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8, h: u8, i: u8, j: u8 })",
      R"("{__display_j} {__field_a:?} {__display_e} {__field_j:x} {zz}")",
-     "__display_j = j.as_display(); __field_a = a; __display_e = e.as_display(); __field_j = j",
+     "__display_j = display(j); __field_a = a; __display_e = display(e); __field_j = j",
      "0 Debug, 4 Display, 9 Display, 9 LowerHex", "write as_display"},
     {R"(#[error("{9:?} {0}")] struct S(u8, u8, u8, u8, u8, u8, u8, u8, u8, u8);)", R"("{__field9:?} {__display0}")",
-     "__field9 = _9; __display0 = _0.as_display()", "0 Display, 9 Debug", "write as_display"},
+     "__field9 = _9; __display0 = display(_0)", "0 Display, 9 Debug", "write as_display"},
     // Placeholders are read as Rust reads identifiers, Unicode included.
-    {R"(#[error("{größe} {gr}")] struct S { gr: u8, größe: u8 })", R"("{__display_größe} {__display_gr}")",
-     "__display_größe = größe.as_display(); __display_gr = gr.as_display()", "0 Display, 1 Display",
-     "write as_display"},
-    {R"(#[error("{поле:?}{x·y}")] struct S { поле: u8, x·y: u8 })", R"("{__field_поле:?}{__display_x·y}")",
-     "__field_поле = поле; __display_x·y = x·y.as_display()", "0 Debug, 1 Display", "write as_display"},
+    {R"(#[error("{größe} {gr}")] struct S { gr: u8, größe: u8 })", R"("{größe} {gr}")",
+     "arg größe = display(größe); arg gr = display(gr)", "0 Display, 1 Display", "write as_display"},
+    {R"(#[error("{поле:?}{x·y}")] struct S { поле: u8, x·y: u8 })", R"("{поле:?}{x·y}")",
+     "arg поле = *поле; arg x·y = display(x·y)", "0 Debug, 1 Display", "write as_display"},
     {R"(#[error("{·x} {١}")] struct S { x: u8 })", R"("{·x} {١}")", "", "", "write"},  // no identifier starts so
-    {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{__display__x}")", "__display__x = _x.as_display()", "0 Display",
-     "write as_display"},
+    {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{_x}")", "arg _x = display(_x)", "0 Display", "write as_display"},
     // Fields spelled like generated locals push every local's name further.
-    {R"(#[error("{a} {__display_a:?}")] struct S { a: u8, __display_a: u8 })",
-     R"("{___display_a} {___field___display_a:?}")",
-     "___display_a = a.as_display(); ___field___display_a = __display_a", "0 Display, 1 Debug", "write as_display"},
-    {R"(#[error("{a:p}")] struct S { a: *const u8, ____pointers: u8 })", R"("{_____pointer_a:p}")",
-     "_____pointer_a = ::quarvel::__private21::Var(a)", "0 Pointer", "write"},
+    {R"(#[error("{a} {a:?} {__display_a:?}")] struct S { a: u8, __display_a: u8 })",
+     R"("{___display_a} {___field_a:?} {___field___display_a:?}")",
+     "___display_a = display(a); ___field_a = a; ___field___display_a = __display_a", "0 Debug, 0 Display, 1 Debug",
+     "write as_display"},
+    {R"(#[error("{a:p} {b} {b:?}")] struct S { a: *const u8, b: u8, ____pointers: u8 })",
+     R"("{_____pointer_a:p} {_____display_b} {_____field_b:?}")",
+     "_____pointer_a = ::quarvel::__private21::Var(a); _____display_b = display(b); _____field_b = b",
+     "0 Pointer, 1 Debug, 1 Display", "write as_display"},
     // Positional numbers with positional arguments but no positional field.
     {R"(#[error("{0}", x)] struct S { a: u8 })", R"("{0}")", "", "", "write as_display"},
     {R"(#[error("{} {0}", x)] struct S;)", R"("{} {0}")", "", "", "write as_display"},
-    {R"(#[error("{007}")] struct S { a: u8 })", R"("{7}")", "", "", "write as_display"},
-    // `self`, raw fields and placeholders that name no field.
+    {R"(#[error("{007}")] struct S { a: u8 })", R"("{007}")", "", "", "write as_display"},
+    {R"(#[error("{007} {a} {a:?}")] struct S { a: u8 })", R"("{7} {__display_a} {__field_a:?}")",
+     "__display_a = display(a); __field_a = a", "0 Debug, 0 Display", "write as_display"},
+    // `self` and placeholders that name no field.
     {R"(#[error("{self}")] struct S;)", R"("{self}")", "", "", "write as_display self"},
     {R"(#[error("{self:?}")] struct S;)", R"("{self:?}")", "", "", "write"},
-    {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")", "__display_type = r#type.as_display()",
-     "0 Display", "write as_display"},
-    {R"(#[error("{r#type}")] struct S { r#type: u8 })", R"("{r#type}")", "", "", "write"},
-    // The compiler rejects `{r#x}`; it reaches it as written, binding neither
-    // `x` nor a field `r`.
-    {R"(#[error("{r#code:?} {code}")] struct S { r: u8, code: u8 })", R"("{r#code:?} {__display_code}")",
-     "__display_code = code.as_display()", "1 Display", "write as_display"},
     {R"(#[error("{_} {} {:?} {{code}}")] struct S { code: u8 })", R"("{_} {} {:?} {{code}}")", "", "", "write"},
     {R"(#[error("{missing}")] struct S { code: u8 })", R"("{missing}")", "", "", "write as_display"},
-    {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{__display_code}}}")", "__display_code = code.as_display()",
-     "0 Display", "write as_display"},
+    {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{code}}}")", "arg code = display(code)", "0 Display",
+     "write as_display"},
     {R"(#[error("a}b")] struct S;)", R"("a}b")", "", "", "write"},
-    // Plain text is rebuilt as an ordinary literal; escapes survive.
+    // Plain text stays; a rewritten string is an ordinary literal in which
+    // escapes survive.
     {R"(#[error("disk full")] struct S;)", R"("disk full")", "", "", ""},
-    {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"("tab\\t{__display_code}")",
-     "__display_code = code.as_display()", "0 Display", "write as_display"},
+    {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"(r"tab\t{code}")", "arg code = display(code)",
+     "0 Display", "write as_display"},
+    {R"(#[error(r"tab\t{code} {code:?}")] struct S { code: u8 })", R"("tab\\t{__display_code} {__field_code:?}")",
+     "__display_code = display(code); __field_code = code", "0 Debug, 0 Display", "write as_display"},
     // Malformed strings stop the expansion and keep the user's literal,
     // dropping what earlier placeholders produced.
     {R"(#[error("value {")] struct S;)", R"("value {")", "", "", "write"},
-    {R"(#[error("{code} {")] struct S { code: u8 })", R"("{code} {")", "", "", "write"},
+    {R"(#[error("{code} {code:?} {")] struct S { code: u8 })", R"("{code} {code:?} {")", "", "", "write"},
     {R"(#[error("{code")] struct S { code: u8 })", R"("{code")", "", "", "write"},
     {R"(#[error("{4294967296}")] struct S(u8);)", R"("{4294967296}")", "", "", "write"},
     {R"(#[error("{4294967295}")] struct S(u8);)", R"("{4294967295}")", "", "", "write as_display"},
     // Variants expand against their own fields.
-    {R"(enum E { #[error("{0} {x}")] V(u8) })", R"("{__display0} {x}")", "__display0 = _0.as_display()", "0 Display",
+    {R"(enum E { #[error("{0} {x}")] V(u8) })", R"("{0} {x}")", "arg 0 = display(_0)", "0 Display",
      "write as_display"},
 };
 
@@ -270,28 +311,53 @@ TEST(ExpandShorthand, RecursionGuardNamedLikeNoField) {
     }
 }
 
-// Locals sit at the format string; the field's binding is there too but
-// resolves like the field's own name.
-TEST(ExpandShorthand, BindingSpans) {
+// A field argument sits at the field, where a failing format trait is
+// reported, and its value resolves like the field's own name.
+TEST(ExpandShorthand, FieldArgumentSpans) {
     Fixture f(R"(#[error("{code} {ptr:p} {0:?}")] struct S { code: u8, ptr: *const u8 })");
     Span lit = f.display.format_span;
     ASSERT_TRUE(f.expand().ok());
     EXPECT_EQ(f.display.format_span, lit);
-    ASSERT_EQ(f.display.bindings.size(), 2u);  // `{0}` names no field of a struct with named fields
+    EXPECT_TRUE(f.display.bindings.empty());
+    ASSERT_EQ(f.display.field_args.size(), 2u);  // `{0}` names no field of a struct with named fields
+    const char* const at[] = {"1:45", "1:55"};   // the fields `code` and `ptr`
+    for (size_t i = 0; i < 2; ++i) {
+        const FieldBinding& b = f.display.field_args[i];
+        EXPECT_EQ(f.src.at(f.display.field_arg_spans[i]), at[i]);
+        EXPECT_EQ(f.src.at(b.field.span), at[i]);
+        EXPECT_EQ(f.src.at_res(b.field.span), at[i]);
+    }
+    EXPECT_EQ(f.display.field_args[0].kind, BindingKind::AsDisplay);
+    EXPECT_EQ(f.display.field_args[1].kind, BindingKind::Deref);
+
+    Fixture tuple(R"(#[error("{0}")] struct S(Vec<u8>);)");
+    ASSERT_TRUE(tuple.expand().ok());
+    ASSERT_EQ(tuple.display.field_args.size(), 1u);
+    EXPECT_EQ(tuple.src.at(tuple.display.field_arg_spans[0]), "1:26");  // the type, for want of a name
+    EXPECT_EQ(tuple.src.at_res(tuple.display.field_args[0].field.span), "call");
+}
+
+// Locals sit at the format string; the field's binding is there too but
+// resolves like the field's own name.
+TEST(ExpandShorthand, BindingSpans) {
+    Fixture f(R"(#[error("{code} {code:?} {ptr:p}")] struct S { code: u8, ptr: *const u8 })");
+    Span lit = f.display.format_span;
+    ASSERT_TRUE(f.expand().ok());
+    ASSERT_EQ(f.display.bindings.size(), 3u);
 
     const FieldBinding& display = f.display.bindings[0];
     EXPECT_EQ(display.local.span, lit);
     EXPECT_EQ(display.field.to_string(), "code");
     EXPECT_EQ(display.kind, BindingKind::AsDisplay);
     EXPECT_EQ(f.src.at(display.field.span), "1:9");
-    EXPECT_EQ(f.src.at_res(display.field.span), "1:45");  // the field `code`
+    EXPECT_EQ(f.src.at_res(display.field.span), "1:48");  // the field `code`
 
-    const FieldBinding& pointer = f.display.bindings[1];
+    const FieldBinding& pointer = f.display.bindings[2];
     EXPECT_EQ(pointer.local.span, lit);
     EXPECT_EQ(pointer.field.to_string(), "ptr");
     EXPECT_EQ(pointer.kind, BindingKind::Pointer);
     EXPECT_EQ(f.src.at(pointer.field.span), "1:9");
-    EXPECT_EQ(f.src.at_res(pointer.field.span), "1:55");  // the field `ptr`
+    EXPECT_EQ(f.src.at_res(pointer.field.span), "1:58");  // the field `ptr`
 }
 
 TEST(ExpandShorthand, TupleFieldValueResolvesAtCallSite) {
@@ -382,7 +448,8 @@ TEST(ExpandShorthand, AmbiguousPositionalReference) {
 TEST(ExpandShorthand, NumbersAreAmbiguousOnlyWithPositionalArguments) {
     Fixture named_arg(R"(#[error("{0}", n = 1)] struct S(u8);)");
     ASSERT_TRUE(named_arg.expand().ok());
-    EXPECT_EQ(named_arg.display.format_text, R"("{__display0}")");
+    EXPECT_EQ(named_arg.display.format_text, R"("{0}")");
+    EXPECT_EQ(bindings_of(named_arg.display), "arg 0 = display ( _0 )");
 }
 
 }  // namespace
