@@ -527,7 +527,7 @@ pub mod __private21 {
     impl<'a, T: path::PathLike + ?Sized> DisplayArg<'a, T> {
         /// The path's `display()`.
         #[inline]
-        pub fn as_display(self) -> std::path::Display<'a> {
+        pub fn display(self) -> std::path::Display<'a> {
             self.0.as_path().display()
         }
     }
@@ -538,14 +538,14 @@ pub mod __private21 {
         type Target: ?Sized;
 
         /// Returns the field.
-        fn as_display(self) -> &'a Self::Target;
+        fn display(self) -> &'a Self::Target;
     }
 
     impl<'a, T: ?Sized> AsDisplay<'a> for DisplayArg<'a, T> {
         type Target = T;
 
         #[inline]
-        fn as_display(self) -> &'a T {
+        fn display(self) -> &'a T {
             self.0
         }
     }

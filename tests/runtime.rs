@@ -217,12 +217,15 @@ mod provide {
 }
 
 /// Each binding is what `let Self { .. } = self` gives for a field: a `&T`.
+/// Anything that is not a path goes to the format string as itself, whether
+/// it has `Display` or not: the format string is where a missing one is
+/// reported.
 #[test]
-fn as_display_shows_displayable_fields_as_themselves() {
-    use ::quarvel::__private21::AsDisplay as _;
+fn display_arg_shows_other_fields_as_themselves() {
+    use ::quarvel::__private21::{AsDisplay as _, DisplayArg};
 
     fn generic<T: Display>(binding: &T) -> String {
-        let shown: &T = binding.as_display();
+        let shown: &T = DisplayArg(binding).display();
         shown.to_string()
     }
 
@@ -230,54 +233,92 @@ fn as_display_shows_displayable_fields_as_themselves() {
         number: u32,
         text: String,
         str_ref: &'static str,
+        bytes: Vec<u8>,
     }
     let fields = Fields {
         number: 7,
         text: "text".to_owned(),
         str_ref: "str",
+        bytes: vec![1],
     };
     let Fields {
         number,
         text,
         str_ref,
+        bytes,
     } = &fields;
 
-    let number: &u32 = number.as_display();
-    let text: &String = text.as_display();
-    let str_ref: &str = str_ref.as_display();
-    assert_eq!(format!("{number} {text} {str_ref}"), "7 text str");
+    let number: &u32 = DisplayArg(number).display();
+    let text: &String = DisplayArg(text).display();
+    let str_ref: &&str = DisplayArg(str_ref).display();
+    let bytes: &Vec<u8> = DisplayArg(bytes).display();
+    assert_eq!(
+        format!("{number} {text} {str_ref} {bytes:?}"),
+        "7 text str [1]"
+    );
     assert_eq!(generic(&5u8), "5");
     assert_eq!(generic(&"s"), "s");
 }
 
 #[cfg(feature = "std")]
 #[test]
-fn as_display_shows_paths_through_their_display_adapter() {
-    use ::quarvel::__private21::AsDisplay as _;
+fn display_arg_shows_paths_through_their_display_adapter() {
+    use ::quarvel::__private21::DisplayArg;
+    use std::borrow::Cow;
+    use std::rc::Rc;
+    use std::sync::Arc;
 
     struct Fields {
         path_buf: PathBuf,
         boxed_path: Box<Path>,
         path_ref: &'static Path,
+        ref_ref: &'static &'static Path,
+        cow: Cow<'static, Path>,
+        rc: Rc<PathBuf>,
+        arc: Arc<Path>,
     }
     let fields = Fields {
         path_buf: PathBuf::from("dir/file.txt"),
         boxed_path: Path::new("boxed").into(),
         path_ref: Path::new("static/path"),
+        ref_ref: &*Box::leak(Box::new(Path::new("twice"))),
+        cow: Cow::Borrowed(Path::new("cow")),
+        rc: Rc::new(PathBuf::from("rc")),
+        arc: Path::new("arc").into(),
     };
     let Fields {
         path_buf,
         boxed_path,
         path_ref,
+        ref_ref,
+        cow,
+        rc,
+        arc,
     } = &fields;
 
-    let path_buf: std::path::Display<'_> = path_buf.as_display();
-    let boxed_path: std::path::Display<'_> = boxed_path.as_display();
-    let path_ref: std::path::Display<'_> = path_ref.as_display();
-    let path: std::path::Display<'_> = Path::new("p").as_display();
+    let shown: [std::path::Display<'_>; 8] = [
+        DisplayArg(path_buf).display(),
+        DisplayArg(boxed_path).display(),
+        DisplayArg(path_ref).display(),
+        DisplayArg(ref_ref).display(),
+        DisplayArg(cow).display(),
+        DisplayArg(rc).display(),
+        DisplayArg(arc).display(),
+        DisplayArg(Path::new("p")).display(),
+    ];
+    let text: Vec<String> = shown.iter().map(ToString::to_string).collect();
     assert_eq!(
-        format!("{path_buf} {boxed_path} {path_ref} {path}"),
-        "dir/file.txt boxed static/path p"
+        text,
+        [
+            "dir/file.txt",
+            "boxed",
+            "static/path",
+            "twice",
+            "cow",
+            "rc",
+            "arc",
+            "p"
+        ]
     );
 }
 

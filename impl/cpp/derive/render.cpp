@@ -45,7 +45,7 @@ TokenStream with_stand_ins(const Display& d) {
 void push_field_arg(const FieldBinding& b, Span at, TokenStream& out) {
     const Span path = Span::call_site().located_at(at);
     if (b.kind == BindingKind::AsDisplay) {
-        quote_into(out, path, "::quarvel::#private::DisplayArg(#v).as_display()",
+        quote_into(out, path, "::quarvel::#private::DisplayArg(#v).display()",
                    {{"private", Private{}}, {"v", b.field}});
         return;
     }
@@ -96,7 +96,10 @@ void write_expression(const Display& d, const Ident& formatter, TokenStream& out
 // The value a binding's local is matched against.
 void push_value(const Display& d, const FieldBinding& b, TokenStream& out) {
     switch (b.kind) {
-        case BindingKind::AsDisplay: quote_into(out, d.format_span, "#v.as_display()", {{"v", b.field}}); return;
+        case BindingKind::AsDisplay:
+            quote_into(out, d.format_span, "::quarvel::#private::DisplayArg(#v).display()",
+                       {{"private", Private{}}, {"v", b.field}});
+            return;
         case BindingKind::Pointer:
             quote_into(out, Span::call_site(), "::quarvel::#private::Var(#v)",
                        {{"private", Private{}}, {"v", b.field}});

@@ -210,7 +210,7 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
     // the display adapter and as itself, or the derive's positional arguments
     // would change what the string's own `{}`, `$` and `*` refer to.
     bool stays = true;
-    bool implicit_positional = false;  // a `{}` or `{:?}` that takes the next positional argument
+    bool implicit_positional = false;  // a `{}`, `{:?}` or `{7}` that takes a positional argument
     Vec<uint32_t> named_args;          // field positions, in order of first use
     Vec<int32_t> positional_args;      // per index: the field position, or -1 while unused
 
@@ -296,6 +296,7 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
                 if (fields[i].member == *member) position = i;
         }
         if (position == fields.size()) {
+            if (!member->is_named()) implicit_positional = true;  // the user's positional argument, or none
             if (member->is_named() && member->ident().ident().raw) out += "r#";
             out += member->to_string();
             continue;
@@ -368,9 +369,10 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
         for (unsigned t = 0; t <= static_cast<unsigned>(Trait::UpperExp); ++t)
             if (uses[i].traits & (1u << t))
                 d.field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
-    // Positional arguments must be 0.. without a gap, each used, and alone
-    // with the string's own positional placeholders.
-    if (!positional_args.empty() && implicit_positional) stays = false;
+    // Positional arguments must be 0.. without a gap, each used. A `{}` or
+    // a number that names no field takes a positional argument of the
+    // user's, or else the next one the derive adds, named ones included.
+    if (implicit_positional && (!positional_args.empty() || !named_args.empty())) stays = false;
     for (int32_t p : positional_args)
         if (p < 0) stays = false;
     if (stays) {

@@ -139,7 +139,8 @@ TEST(DisplayStruct, Implementations) {
          struct_impl("::core::fmt::Display for E",
                      "use ::quarvel::__private21::AsDisplay as _; #[allow(unused_variables, deprecated)] "
                      "let Self(_0) = self; "
-                     "match (_0.as_display(),) { (__display0,) => ::core::write!(__formatter, \"{__display0}\") }")},
+                     "match (::quarvel::__private21::DisplayArg(_0).display(),) { (__display0,) => "
+                     "::core::write!(__formatter, \"{__display0}\") }")},
         {"struct W(Inner);", [](Struct& s) { s.attrs.transparent = transparent(); },
          struct_impl("::core::fmt::Display for W", "::core::fmt::Display::fmt(&self.0, __formatter)")},
         {"struct W { inner: Inner }", [](Struct& s) { s.attrs.transparent = transparent(); },
@@ -218,7 +219,7 @@ TEST(DisplayEnum, Implementations) {
              "<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display",
              "use ::quarvel::__private21::AsDisplay as _; "
              "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
-             "E::Invalid(_0) => match (_0.as_display(),) { (__display0,) => "
+             "E::Invalid(_0) => match (::quarvel::__private21::DisplayArg(_0).display(),) { (__display0,) => "
              "::core::write!(__formatter, \"invalid {__display0}\") }, "
              "E::Io(_0) => ::core::fmt::Display::fmt(_0, __formatter), }")},
         {"enum E { A(Inner), B { inner: Other } }",

@@ -140,7 +140,8 @@ std::string bindings_of(const Display& d) {
         }
         return v;
     };
-    for (const FieldBinding& b : d.bindings) out += (out.empty() ? "" : "; ") + b.local.to_string() + " = " + value_of(b);
+    for (const FieldBinding& b : d.bindings)
+        out += (out.empty() ? "" : "; ") + b.local.to_string() + " = " + value_of(b);
     size_t position = 0;
     for (const FieldBinding& b : d.field_args) {
         std::string name = b.local.text.empty() ? std::to_string(position++) : b.local.to_string();
@@ -191,8 +192,8 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{a:{^3x} {b:}<2}")] struct S { a: u8, b: u8 })", R"("{a:{^3x} {b:}<2}")", "arg a = *a; arg b = *b",
      "0 LowerHex, 1 Display", "write"},
     // Repeated placeholders share one argument.
-    {R"(#[error("{code} and {code}")] struct S { code: u8 })", R"("{code} and {code}")",
-     "arg code = display(code)", "0 Display", "write as_display"},
+    {R"(#[error("{code} and {code}")] struct S { code: u8 })", R"("{code} and {code}")", "arg code = display(code)",
+     "0 Display", "write as_display"},
     // Where the string cannot stay, the placeholders become locals bound to
     // the fields: one field through the adapter and as itself, ...
     {R"(#[error("{code} {code:?}")] struct S { code: u8 })", R"("{__display_code} {__field_code:?}")",
@@ -207,10 +208,10 @@ const ShorthandCase kShorthand[] = {
      "write"},
     {R"(#[error("{a:.*}", 2)] struct S { a: f32 })", R"("{__field_a:.*}")", "__field_a = a", "0 Display", "write"},
     // ... and a field whose name is a keyword: `{type}` or `{r#type}`.
-    {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")",
-     "__display_type = display(r#type)", "0 Display", "write as_display"},
-    {R"(#[error("{r#type:?}")] struct S { r#type: u8 })", R"("{__field_type:?}")", "__field_type = r#type",
-     "0 Debug", "write"},
+    {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")", "__display_type = display(r#type)",
+     "0 Display", "write as_display"},
+    {R"(#[error("{r#type:?}")] struct S { r#type: u8 })", R"("{__field_type:?}")", "__field_type = r#type", "0 Debug",
+     "write"},
     {R"(#[error("{r#code:?} {code}")] struct S { r: u8, code: u8 })", R"("{__field_code:?} {__display_code}")",
      "__field_code = code; __display_code = display(code)", "1 Debug, 1 Display", "write as_display"},
     {R"(#[error("{ptr:p} {x}")] struct S { ptr: *const u8, r#x: u8 })", R"("{__pointer_ptr:p} {__display_x}")",
@@ -257,6 +258,11 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{007}")] struct S { a: u8 })", R"("{007}")", "", "", "write as_display"},
     {R"(#[error("{007} {a} {a:?}")] struct S { a: u8 })", R"("{7} {__display_a} {__field_a:?}")",
      "__display_a = display(a); __field_a = a", "0 Debug, 0 Display", "write as_display"},
+    // Named arguments after a `{}` or a number would be taken by position.
+    {R"(#[error("{0} {a}")] struct S { a: u8 })", R"("{0} {__display_a}")", "__display_a = display(a)", "0 Display",
+     "write as_display"},
+    {R"(#[error("expected {}, found {a:?}")] struct S { a: u8 })", R"("expected {}, found {__field_a:?}")",
+     "__field_a = a", "0 Debug", "write"},
     // `self` and placeholders that name no field.
     {R"(#[error("{self}")] struct S;)", R"("{self}")", "", "", "write as_display self"},
     {R"(#[error("{self:?}")] struct S;)", R"("{self:?}")", "", "", "write"},
@@ -268,8 +274,8 @@ const ShorthandCase kShorthand[] = {
     // Plain text stays; a rewritten string is an ordinary literal in which
     // escapes survive.
     {R"(#[error("disk full")] struct S;)", R"("disk full")", "", "", ""},
-    {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"(r"tab\t{code}")", "arg code = display(code)",
-     "0 Display", "write as_display"},
+    {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"(r"tab\t{code}")", "arg code = display(code)", "0 Display",
+     "write as_display"},
     {R"(#[error(r"tab\t{code} {code:?}")] struct S { code: u8 })", R"("tab\\t{__display_code} {__field_code:?}")",
      "__display_code = display(code); __field_code = code", "0 Debug, 0 Display", "write as_display"},
     // Malformed strings stop the expansion and keep the user's literal,
@@ -280,8 +286,7 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{4294967296}")] struct S(u8);)", R"("{4294967296}")", "", "", "write"},
     {R"(#[error("{4294967295}")] struct S(u8);)", R"("{4294967295}")", "", "", "write as_display"},
     // Variants expand against their own fields.
-    {R"(enum E { #[error("{0} {x}")] V(u8) })", R"("{0} {x}")", "arg 0 = display(_0)", "0 Display",
-     "write as_display"},
+    {R"(enum E { #[error("{0} {x}")] V(u8) })", R"("{0} {x}")", "arg 0 = display(_0)", "0 Display", "write as_display"},
 };
 
 TEST(ExpandShorthand, RewritesPlaceholdersIntoBindings) {
@@ -314,13 +319,13 @@ TEST(ExpandShorthand, RecursionGuardNamedLikeNoField) {
 // A field argument sits at the field, where a failing format trait is
 // reported, and its value resolves like the field's own name.
 TEST(ExpandShorthand, FieldArgumentSpans) {
-    Fixture f(R"(#[error("{code} {ptr:p} {0:?}")] struct S { code: u8, ptr: *const u8 })");
+    Fixture f(R"(#[error("{code} {ptr:p}")] struct S { code: u8, ptr: *const u8 })");
     Span lit = f.display.format_span;
     ASSERT_TRUE(f.expand().ok());
     EXPECT_EQ(f.display.format_span, lit);
     EXPECT_TRUE(f.display.bindings.empty());
-    ASSERT_EQ(f.display.field_args.size(), 2u);  // `{0}` names no field of a struct with named fields
-    const char* const at[] = {"1:45", "1:55"};   // the fields `code` and `ptr`
+    ASSERT_EQ(f.display.field_args.size(), 2u);
+    const char* const at[] = {"1:39", "1:49"};  // the fields `code` and `ptr`
     for (size_t i = 0; i < 2; ++i) {
         const FieldBinding& b = f.display.field_args[i];
         EXPECT_EQ(f.src.at(f.display.field_arg_spans[i]), at[i]);

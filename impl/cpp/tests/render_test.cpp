@@ -47,24 +47,69 @@ TEST(Render, BodyShapes) {
         {"one binding is a one-element tuple",
          record("\"error {__display_code}\"", true, "", false,
                 {bind("__display_code", "code", BindingKind::AsDisplay)}),
-         "match (code.as_display(),) { (__display_code,) => ::core::write!(__formatter, \"error {__display_code}\") }"},
+         "match (::quarvel::__private21::DisplayArg(code).display(),) { (__display_code,) => "
+         "::core::write!(__formatter, \"error {__display_code}\") }"},
         {"bindings in list order, with arguments",
          record(
              "\"{__field_code:?} at {__display_path} {n}\"", true, ", n = 1", false,
              {bind("__field_code", "code", BindingKind::Plain), bind("__display_path", "path", BindingKind::AsDisplay),
               bind("__pointer_p", "p", BindingKind::Pointer)}),
-         "match (code, path.as_display(), ::quarvel::__private21::Var(p),) { (__field_code, __display_path, "
+         "match (code, ::quarvel::__private21::DisplayArg(path).display(), ::quarvel::__private21::Var(p),) { "
+         "(__field_code, __display_path, "
          "__pointer_p,) => ::core::write!(__formatter, \"{__field_code:?} at {__display_path} {n}\", n = 1) }"},
         {"guard before a plain write", record("\"{self}\"", true, "", true),
          std::string(kGuard) + "::core::write!(__formatter, \"{self}\")"},
         {"guard before the binding match",
          record("\"{self} {__display0}\"", true, "", true, {bind("__display0", "_0", BindingKind::AsDisplay)}),
-         std::string(kGuard) +
-             "match (_0.as_display(),) { (__display0,) => ::core::write!(__formatter, \"{self} {__display0}\") }"},
+         std::string(kGuard) + "match (::quarvel::__private21::DisplayArg(_0).display(),) { (__display0,) => "
+                               "::core::write!(__formatter, \"{self} {__display0}\") }"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(test::norm(render_display(c.d, kFormatter)), test::norm(c.want));
+    }
+}
+
+// A string kept as written gets the fields as arguments: positional ones
+// before the user's, named ones after them, each at its field.
+TEST(Render, FieldArguments) {
+    struct Case {
+        const char* name;
+        const char* lit;
+        const char* args;
+        const char* want_args;  // after `__formatter, LIT`
+    };
+    const Case cases[] = {
+        {"named after the user's", "\"{code} {x:?} {n}\"", ", n = 1",
+         ", n = 1, code = ::quarvel::__private21::DisplayArg(code).display(), x = *x"},
+        {"a trailing comma of the user's is kept", "\"{x:?} {n}\"", ", n = 1,", ", n = 1, x = *x"},
+        {"positional before the user's", "\"{0} {1:x} {n}\"", ", n = 1",
+         ", ::quarvel::__private21::DisplayArg(_0).display(), *_1, n = 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Display d = record(c.lit, true, c.args);
+        bool positional = std::string(c.name).find("positional") != std::string::npos;
+        const char* names[2] = {"code", "x"};
+        const char* fields[2] = {"code", "x"};
+        if (positional) {
+            names[0] = names[1] = "";
+            fields[0] = "_0";
+            fields[1] = "_1";
+        }
+        bool both = std::string(c.lit).find("code") != std::string::npos || positional;
+        for (int i = both ? 0 : 1; i < 2; ++i) {
+            d.field_args.push_back(bind(names[i], fields[i], i == 0 ? BindingKind::AsDisplay : BindingKind::Deref));
+            d.field_arg_spans.push_back(Span::input(40 + static_cast<uint32_t>(i)));
+        }
+        TokenStream out = render_display(d, kFormatter);
+        EXPECT_EQ(test::norm(out), test::norm(std::string("::core::write!(__formatter, ") + c.lit + c.want_args + ")"));
+        // Every token of an argument's value reports at its field.
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (out.text(i) == "DisplayArg" || out.text(i) == "display") {
+                EXPECT_EQ(out[i].span.loc, Span::input(40).loc) << out.text(i);
+            }
+        }
     }
 }
 
@@ -146,13 +191,22 @@ TEST(Render, SpansOfGuardLiteralArgumentsAndBindings) {
         }
     }
     // After it, only the bindings, the literal and the arguments keep their
-    // spans; the `as_display` call is at the literal, everything else the
+    // spans; the adapter call is at the literal, everything else the
     // rendering writes (the `Var` path too) at the call site.
     const uint32_t lit = Span::input(1).loc;
     const Vec<std::pair<std::string, uint32_t>> want = {
+        {":", lit},
+        {":", lit},
+        {"quarvel", lit},
+        {":", lit},
+        {":", lit},
+        {":", lit},
+        {":", lit},
+        {"DisplayArg", lit},
+        {"group", lit},
         {"code", Span::input(21).loc},
         {".", lit},
-        {"as_display", lit},
+        {"display", lit},
         {"group", lit},
         {"p", Span::input(31).loc},
         {"__display_code", Span::input(20).loc},
