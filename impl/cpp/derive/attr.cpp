@@ -68,7 +68,7 @@ Status parse_format(const Context& cx, Attrs& attrs, const syntax::Attribute& at
     if (c.eof() || (after_comma.eat_punct(',') && after_comma.eof())) {
         c = after_comma;
     } else {
-        QV_TRY_ASSIGN(display.arg_tokens, parse_token_expr(c, false));
+        QV_TRY_ASSIGN(display.arg_tokens, parse_token_expr(c, false, &display.field_refs));
     }
     display.needs_write_macro = !display.arg_tokens.empty();
     if (attrs.display) return attr_error(cx, attr, "only one #[error(...)] attribute is allowed");

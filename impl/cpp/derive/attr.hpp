@@ -37,6 +37,11 @@ struct Display {
     String format_text;  // the literal token's text as written (or as rewritten)
     Span format_span;
     TokenStream arg_tokens;
+    // The entries of `arg_tokens` written as `.name`.
+    Vec<uint32_t> field_refs;
+    // Fields that the arguments name without a dot: the display body gives
+    // each a local of the field's own name (`local`) bound to the field.
+    Vec<FieldBinding> aliases;
     bool needs_write_macro = false;
     bool uses_as_display = false;
     bool recursive_self_display = false;

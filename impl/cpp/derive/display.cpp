@@ -47,9 +47,10 @@ TokenStream arm_expression(const Variant& v, const Ident& formatter, BoundReques
         const Display& d = *v.attrs.display;
         requests = d.field_bounds;
         TokenStream body = render_display(d, formatter);
-        // The recursion guard is an item, which an arm cannot start with:
-        // a block keeps it legal, and its warning at the format string.
-        if (d.recursive_self_display) return quote("{ #body }", {{"body", body}});
+        // The recursion guard is an item and an alias a statement, which an
+        // arm cannot start with: a block keeps them legal, and the guard's
+        // warning at the format string.
+        if (d.recursive_self_display || !d.aliases.empty()) return quote("{ #body }", {{"body", body}});
         return body;
     }
     if (v.attrs.fmt) {
@@ -99,6 +100,10 @@ TokenStream fields_pat(const Vec<Field>& fields) {
     out.open(tuple ? Delim::Paren : Delim::Brace, cs);
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i) out.push_punct(',', false, cs);
+        if (!tuple) {
+            to_tokens(fields[i].member, out);
+            out.push_punct(':', false, cs);
+        }
         out.push_ident(display_detail::field_local(fields[i]));
     }
     out.close();

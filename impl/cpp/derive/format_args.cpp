@@ -179,14 +179,21 @@ struct Level {
     int depth = 0;
 };
 
-// `.name`: the local `name`, which the caller copies next. A keyword that is
-// not raw names no field.
-bool take_named_field(Cursor& c) {
+// `.name`: the identifier `name`, resolving where the display body binds the
+// fields, and its entry in `refs`; the display body names it after the field's
+// binding. A keyword that is not raw names no field.
+bool take_named_field(Cursor& c, TokenStream& out, Vec<uint32_t>& refs) {
     const Token* after = c.peek_nth(1);
     if (!after || after->kind != Kind::Ident) return false;
     Cursor probe = c;
     probe.eat_punct('.');
-    if (!after->raw() && is_reserved_word(probe.stream().text(probe.peek_index()))) return false;
+    const size_t name = probe.peek_index();
+    if (!after->raw() && is_reserved_word(probe.stream().text(name))) return false;
+    probe.take_ident();
+    Ident id = probe.stream().ident(name);
+    id.span = id.span.resolved_at(Span::call_site());
+    refs.push_back(static_cast<uint32_t>(out.size()));
+    out.push_ident(id);
     c = probe;
     return true;
 }
@@ -200,10 +207,12 @@ Result<bool> take_index_field(Cursor& c, TokenStream& out) {
     const size_t lit = probe.peek_index();
     const Str text = probe.stream().text(lit);
     const Span span = probe.stream()[lit].span;
+    // Resolving where the display body binds the fields.
+    const Span local = span.resolved_at(Span::call_site());
     if (is_integer_literal(text)) {
         probe.take_literal();
         QV_TRY_ASSIGN(uint32_t index, field_index(text, span));
-        out.push_ident(positional_local(index), span);
+        out.push_ident(positional_local(index), local);
         c = probe;
         return true;
     }
@@ -211,7 +220,7 @@ Result<bool> take_index_field(Cursor& c, TokenStream& out) {
     Opt<std::pair<uint32_t, uint32_t>> pair = index_pair(text);
     if (!pair) return false;
     probe.take_literal();
-    out.push_ident(positional_local(pair->first), span);
+    out.push_ident(positional_local(pair->first), local);
     out.push_punct('.', false, span);
     out.push_literal(decimal(pair->second), span);
     c = probe;
@@ -220,8 +229,8 @@ Result<bool> take_index_field(Cursor& c, TokenStream& out) {
 
 // `.name`, `.0` or `.0.1` at `c`, which starts an expression: advances past
 // it and writes what it becomes, or reports that it is no field reference.
-Result<bool> take_field_reference(Cursor& c, TokenStream& out) {
-    if (take_named_field(c)) return true;
+Result<bool> take_field_reference(Cursor& c, TokenStream& out, Vec<uint32_t>& refs) {
+    if (take_named_field(c, out, refs)) return true;
     return take_index_field(c, out);
 }
 
@@ -264,8 +273,10 @@ FmtArguments explicit_named_args(Cursor& input) {
 // native stack. Every level writes into the one output stream; the Open entry
 // of the current group never looks like a `-` or `:`, so the look-behind tests
 // see exactly the tokens of the current group.
-Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr) {
+Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr, Vec<uint32_t>* field_refs) {
     using namespace format_args_detail;
+    Vec<uint32_t> unused;
+    Vec<uint32_t>& refs = field_refs ? *field_refs : unused;
     const TokenStream& ts = input.stream();
     TokenStream out;
     Vec<Level> stack;
@@ -288,7 +299,7 @@ Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr) {
         const size_t i = c.peek_index();
         const Token& t = ts[i];
         if (level.begin_expr && t.is_punct('.')) {
-            QV_TRY_ASSIGN(bool rewritten, take_field_reference(c, out));
+            QV_TRY_ASSIGN(bool rewritten, take_field_reference(c, out, refs));
             if (rewritten) {
                 level.begin_expr = false;
                 continue;

@@ -11,8 +11,9 @@
 namespace qv {
 
 // Rewrites `.field`, `.0` and `.0.1` in format arguments to the display
-// method's locals; consumes the whole input.
-Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr);
+// method's locals; consumes the whole input. The entries written for
+// `.field` go to `field_refs`, for the display body to name after the field.
+Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr, Vec<uint32_t>* field_refs = nullptr);
 
 // What the shorthand expansion needs to know of the arguments after a format
 // string.

@@ -93,8 +93,14 @@ Result<Enum> Enum::from_parser(const Context& cx) {
 }
 
 Ident Field::binding() const {
-    if (member.is_named()) return member.ident().to_local();
-    return Ident{positional_local(member.index()), false, member.span()};
+    // Generated names resolving at the call site: no item of the user's
+    // scope can capture the pattern, and the body reaches them wherever the
+    // field's name was written.
+    const Span at = member.span().resolved_at(Span::call_site());
+    if (!member.is_named()) return Ident{positional_local(member.index()), false, at};
+    String name = "__self_";
+    name += member.ident().bare();
+    return Ident{std::move(name), false, at};
 }
 
 size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<Str> words, size_t least) {

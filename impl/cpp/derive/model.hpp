@@ -33,8 +33,8 @@ struct Field {
     static Status multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list, const ParamsInScope& scope,
                                        Vec<Field>& out);
 
-    // The local a display body binds the field to: its own name, or `_N`
-    // at the member's span for a positional field.
+    // The local a display body binds the field to, at the member's span:
+    // `__self_name`, or `_N` for a positional field.
     Ident binding() const;
     bool is_backtrace(const Context& cx) const;
     Span source_span() const;

@@ -120,6 +120,11 @@ void render_display(const Display& d, const Ident& formatter, TokenStream& out) 
         quote_into(out, d.format_span, "#[warn(unconditional_recursion)] fn #guard() { #guard() }",
                    {{"guard", Ident{d.recursion_guard, false, d.format_span}}});
 
+    // Locals of the fields' own names, for arguments that name them so.
+    for (const FieldBinding& a : d.aliases)
+        quote_into(out, Span::call_site(), "#[allow(unused_variables)] let #local = #field;",
+                   {{"local", a.local}, {"field", a.field}});
+
     if (d.bindings.empty()) {
         write_expression(d, formatter, out);
         return;

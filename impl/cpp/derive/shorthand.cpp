@@ -115,6 +115,42 @@ bool has_unknown_trait(Str s) {
     return false;
 }
 
+// The named field `name` of `fields`, or nullopt.
+Opt<uint32_t> named_field(const Vec<Field>& fields, const IdentUnraw& name) {
+    for (uint32_t i = 0; i < fields.size(); ++i)
+        if (fields[i].member.is_named() && fields[i].member.ident() == name) return i;
+    return nullopt;
+}
+
+// `.name` in the arguments becomes the field's binding; a field the
+// arguments name without the dot gets a local of its own name.
+void name_field_references(Display& d, const Vec<Field>& fields) {
+    TokenStream& args = d.arg_tokens;
+    size_t next_ref = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].kind != Kind::Ident) continue;
+        const bool dotted = next_ref < d.field_refs.size() && d.field_refs[next_ref] == i;
+        if (dotted) {
+            ++next_ref;
+        } else {
+            if (i > 0 && args[i - 1].is_punct('.')) continue;  // a field or method of something else
+            if (i + 1 < args.size() && args[i + 1].is_punct('=') && !args[i + 1].joint()) continue;  // `name =`
+        }
+        Opt<uint32_t> field = named_field(fields, IdentUnraw(args.ident(i)));
+        if (!field) continue;
+        if (dotted) {
+            Ident binding = fields[*field].binding();
+            binding.span = args[i].span.resolved_at(binding.span);
+            args.set_ident(i, binding);
+        } else {
+            const Field& f = fields[*field];
+            bool seen = false;
+            for (const FieldBinding& a : d.aliases) seen = seen || a.local.text == f.member.ident().bare();
+            if (!seen) d.aliases.push_back(FieldBinding{f.member.ident().to_local(), f.binding(), BindingKind::Plain});
+        }
+    }
+}
+
 // Whether a format spec takes its width or precision from an argument
 // (`{:w$}`, `{:.1$}`, `{:.*}`).
 bool refers_to_arguments(Str spec) { return spec.find('$') != Str::npos || spec.find('*') != Str::npos; }
@@ -161,6 +197,7 @@ Str take_int(Str& read) {
 }  // namespace shorthand_detail
 
 Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields, ContainerKind container) {
+    shorthand_detail::name_field_references(d, fields);
     TokenStream arg_copy = d.arg_tokens;
     Cursor arg_cursor(arg_copy);
     FmtArguments args = explicit_named_args(arg_cursor);
@@ -341,9 +378,9 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
         if (use.locals & kind) continue;
         use.locals = static_cast<uint8_t>(use.locals | kind);
 
-        // Located at the format string, resolving like the field's own name.
-        Ident field_ident = member->is_named() ? member->ident().to_local() : fields[position].binding();
-        field_ident.span = lit.resolved_at(fields[position].member.span());
+        // Located at the format string, resolving like the field's binding.
+        Ident field_ident = fields[position].binding();
+        field_ident.span = lit.resolved_at(field_ident.span);
         const BindingKind binding = bare                      ? BindingKind::AsDisplay
                                     : trait == Trait::Pointer ? BindingKind::Pointer
                                                               : BindingKind::Plain;

@@ -93,13 +93,16 @@ std::string enum_impl(const std::string& header, const std::string& body) {
 // An implementation's header, up to its where clause.
 std::string header_of(const std::string& normed) { return normed.substr(0, normed.find(" {")); }
 
+// Named fields are bound under generated names, which no constant or unit
+// variant of the user's scope can capture as a pattern would.
 TEST(FieldsPat, BindsEveryFieldUnderItsLocalName) {
     const std::pair<const char*, const char*> cases[] = {
         {"struct S;", "{}"},
         {"struct S {}", "{}"},
         {"struct S();", "{}"},
         {"struct S(u8, u16);", "(_0, _1)"},
-        {"struct S { code: u8, r#type: u8, r#name: u8 }", "{ code, r#type, name }"},
+        {"struct S { code: u8, r#type: u8, r#name: u8 }",
+         "{ code: __self_code, r#type: __self_type, name: __self_name }"},
     };
     for (const auto& [src, want] : cases) {
         SCOPED_TRACE(src);
@@ -108,11 +111,16 @@ TEST(FieldsPat, BindsEveryFieldUnderItsLocalName) {
     }
 }
 
-TEST(FieldsPat, NamedFieldsKeepTheirSpansPositionalOnesTheCallSite) {
+// Bindings are located at their fields and resolve at the call site, like
+// every generated name the body refers to them by.
+TEST(FieldsPat, BindingsAtTheirFieldsResolvingAtTheCallSite) {
     Item item("struct S { code: u8 }");
     TokenStream named = fields_pat(item.strukt().fields);
-    ASSERT_EQ(named.size(), 3u);
+    ASSERT_EQ(named.size(), 5u);
     EXPECT_EQ(item.src().at(named[1].span), "1:12");
+    EXPECT_EQ(item.src().at_res(named[1].span), "1:12");  // the member as written
+    EXPECT_EQ(item.src().at(named[3].span), "1:12");
+    EXPECT_EQ(item.src().at_res(named[3].span), "call");
 
     Item tuple("struct S(u8);");
     TokenStream pos = fields_pat(tuple.strukt().fields);
@@ -231,7 +239,7 @@ TEST(DisplayEnum, Implementations) {
              "::core::fmt::Display for E",
              "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
              "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter), "
-             "E::B { inner } => ::core::fmt::Display::fmt(inner, __formatter), }")},
+             "E::B { inner: __self_inner } => ::core::fmt::Display::fmt(__self_inner, __formatter), }")},
         {"enum E { Named { code: u8, r#type: u8 }, Tuple(u8), Unit }",
          [](Enum& e) {
              e.variants[0].attrs.fmt = formatter("render");
@@ -241,7 +249,7 @@ TEST(DisplayEnum, Implementations) {
          enum_impl(
              "::core::fmt::Display for E",
              "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
-             "E::Named { code, r#type } => render(code, r#type, __formatter), "
+             "E::Named { code: __self_code, r#type: __self_type } => render(__self_code, __self_type, __formatter), "
              "E::Tuple(_0) => Self::kind(_0, __formatter), "
              "E::Unit {} => <T as Tr>::fmt(__formatter), }")},
     };

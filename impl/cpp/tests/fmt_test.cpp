@@ -177,107 +177,112 @@ const ShorthandCase kShorthand[] = {
     // Fields by name and by position, with the trait their format spec
     // selects: the string stays as written, the fields become arguments.
     {R"(#[error("{code:?} at {path}")] struct S { code: u32, path: P })", R"("{code:?} at {path}")",
-     "arg code = *code; arg path = display(path)", "0 Debug, 1 Display", "write as_display"},
+     "arg code = *__self_code; arg path = display(__self_path)", "0 Debug, 1 Display", "write as_display"},
     {R"(#[error("{0}")] struct S(u8);)", R"("{0}")", "arg 0 = display(_0)", "0 Display", "write as_display"},
     {R"(#[error("{1:?} {0:#x}")] struct S(u8, u8);)", R"("{1:?} {0:#x}")", "arg 0 = *_0; arg 1 = *_1",
      "0 LowerHex, 1 Debug", "write"},
-    {R"(#[error("{ptr:p}")] struct S { ptr: *const u8 })", R"("{ptr:p}")", "arg ptr = *ptr", "0 Pointer", "write"},
-    {R"(#[error("{a:o}{a:X}{a:b}{a:e}{a:E}")] struct S { a: u8 })", R"("{a:o}{a:X}{a:b}{a:e}{a:E}")", "arg a = *a",
-     "0 Octal, 0 UpperHex, 0 Binary, 0 LowerExp, 0 UpperExp", "write"},
-    {R"(#[error("{code:>8}")] struct S { code: u8 })", R"("{code:>8}")", "arg code = *code", "0 Display", "write"},
-    {R"(#[error("{code:?} {code:p}")] struct S { code: &u8 })", R"("{code:?} {code:p}")", "arg code = *code",
+    {R"(#[error("{ptr:p}")] struct S { ptr: *const u8 })", R"("{ptr:p}")", "arg ptr = *__self_ptr", "0 Pointer",
+     "write"},
+    {R"(#[error("{a:o}{a:X}{a:b}{a:e}{a:E}")] struct S { a: u8 })", R"("{a:o}{a:X}{a:b}{a:e}{a:E}")",
+     "arg a = *__self_a", "0 Octal, 0 UpperHex, 0 Binary, 0 LowerExp, 0 UpperExp", "write"},
+    {R"(#[error("{code:>8}")] struct S { code: u8 })", R"("{code:>8}")", "arg code = *__self_code", "0 Display",
+     "write"},
+    {R"(#[error("{code:?} {code:p}")] struct S { code: &u8 })", R"("{code:?} {code:p}")", "arg code = *__self_code",
      "0 Debug, 0 Pointer", "write"},
     // A fill character may be a brace; the trait is read after it.
     {R"(#[error("{0:}>12?}")] struct S(u8);)", R"("{0:}>12?}")", "arg 0 = *_0", "0 Debug", "write"},
-    {R"(#[error("{a:{^3x} {b:}<2}")] struct S { a: u8, b: u8 })", R"("{a:{^3x} {b:}<2}")", "arg a = *a; arg b = *b",
-     "0 LowerHex, 1 Display", "write"},
+    {R"(#[error("{a:{^3x} {b:}<2}")] struct S { a: u8, b: u8 })", R"("{a:{^3x} {b:}<2}")",
+     "arg a = *__self_a; arg b = *__self_b", "0 LowerHex, 1 Display", "write"},
     // Repeated placeholders share one argument.
-    {R"(#[error("{code} and {code}")] struct S { code: u8 })", R"("{code} and {code}")", "arg code = display(code)",
-     "0 Display", "write as_display"},
+    {R"(#[error("{code} and {code}")] struct S { code: u8 })", R"("{code} and {code}")",
+     "arg code = display(__self_code)", "0 Display", "write as_display"},
     // Where the string cannot stay, the placeholders become locals bound to
     // the fields: one field through the adapter and as itself, ...
     {R"(#[error("{code} {code:?}")] struct S { code: u8 })", R"("{__display_code} {__field_code:?}")",
-     "__display_code = display(code); __field_code = code", "0 Debug, 0 Display", "write as_display"},
+     "__display_code = display(__self_code); __field_code = __self_code", "0 Debug, 0 Display", "write as_display"},
     // ... positional fields with a gap, or beside `{}` that would take them, ...
     {R"(#[error("{1}")] struct S(u8, u8);)", R"("{__display1}")", "__display1 = display(_1)", "1 Display",
      "write as_display"},
     {R"(#[error("{} {0}")] struct S(u8);)", R"("{} {__display0}")", "__display0 = display(_0)", "0 Display",
      "write as_display"},
     // ... a width or precision taken from an argument, ...
-    {R"(#[error("{a:w$}")] struct S { a: u8, w: usize })", R"("{__field_a:w$}")", "__field_a = a", "0 Display",
+    {R"(#[error("{a:w$}")] struct S { a: u8, w: usize })", R"("{__field_a:w$}")", "__field_a = __self_a", "0 Display",
      "write"},
-    {R"(#[error("{a:.*}", 2)] struct S { a: f32 })", R"("{__field_a:.*}")", "__field_a = a", "0 Display", "write"},
+    {R"(#[error("{a:.*}", 2)] struct S { a: f32 })", R"("{__field_a:.*}")", "__field_a = __self_a", "0 Display",
+     "write"},
     // ... and a field whose name is a keyword: `{type}` or `{r#type}`.
-    {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")", "__display_type = display(r#type)",
+    {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")", "__display_type = display(__self_type)",
      "0 Display", "write as_display"},
-    {R"(#[error("{r#type:?}")] struct S { r#type: u8 })", R"("{__field_type:?}")", "__field_type = r#type", "0 Debug",
-     "write"},
+    {R"(#[error("{r#type:?}")] struct S { r#type: u8 })", R"("{__field_type:?}")", "__field_type = __self_type",
+     "0 Debug", "write"},
     {R"(#[error("{r#code:?} {code}")] struct S { r: u8, code: u8 })", R"("{__field_code:?} {__display_code}")",
-     "__field_code = code; __display_code = display(code)", "1 Debug, 1 Display", "write as_display"},
+     "__field_code = __self_code; __display_code = display(__self_code)", "1 Debug, 1 Display", "write as_display"},
     {R"(#[error("{ptr:p} {x}")] struct S { ptr: *const u8, r#x: u8 })", R"("{__pointer_ptr:p} {__display_x}")",
-     "__pointer_ptr = ::quarvel::__private21::Var(ptr); __display_x = display(x)", "0 Pointer, 1 Display",
+     "__pointer_ptr = ::quarvel::__private21::Var(__self_ptr); __display_x = display(__self_x)", "0 Pointer, 1 Display",
      "write as_display"},
     // A raw placeholder that names no field reaches the compiler as written.
     {R"(#[error("{r#nope} {type}")] struct S { r#type: u8 })", R"("{r#nope} {__display_type}")",
-     "__display_type = display(r#type)", "0 Display", "write as_display"},
+     "__display_type = display(__self_type)", "0 Display", "write as_display"},
     // Explicit arguments take the name; locals step aside from them.
     {R"(#[error("{code}", code = 1)] struct S { code: u8 })", R"("{code}")", "", "", "write"},
-    {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{code}")", "arg code = display(code)",
-     "0 Display", "write as_display"},
+    {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{code}")",
+     "arg code = display(__self_code)", "0 Display", "write as_display"},
     {R"(#[error("{code} {code:?} {type}", __display_code = 1)] struct S { code: u8, r#type: u8 })",
      R"("{___display_code} {__field_code:?} {__display_type}")",
-     "___display_code = display(code); __field_code = code; __display_type = display(r#type)",
+     "___display_code = display(__self_code); __field_code = __self_code; __display_type = display(__self_type)",
      "0 Debug, 0 Display, 1 Display", "write as_display"},
     {R"(#[error("{type}", r#type = 1)] struct S { r#type: u8 })", R"("{type}")", "", "", "write"},
     // Long field lists are searched through an index.
     {R"(#[error("{j} {a:?} {e} {j:x} {zz}")] struct S { a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8, h: u8, i: u8, j: u8 })",
      R"("{__display_j} {__field_a:?} {__display_e} {__field_j:x} {zz}")",
-     "__display_j = display(j); __field_a = a; __display_e = display(e); __field_j = j",
+     "__display_j = display(__self_j); __field_a = __self_a; __display_e = display(__self_e); __field_j = __self_j",
      "0 Debug, 4 Display, 9 Display, 9 LowerHex", "write as_display"},
     {R"(#[error("{9:?} {0}")] struct S(u8, u8, u8, u8, u8, u8, u8, u8, u8, u8);)", R"("{__field9:?} {__display0}")",
      "__field9 = _9; __display0 = display(_0)", "0 Display, 9 Debug", "write as_display"},
     // Placeholders are read as Rust reads identifiers, Unicode included.
     {R"(#[error("{größe} {gr}")] struct S { gr: u8, größe: u8 })", R"("{größe} {gr}")",
-     "arg größe = display(größe); arg gr = display(gr)", "0 Display, 1 Display", "write as_display"},
+     "arg größe = display(__self_größe); arg gr = display(__self_gr)", "0 Display, 1 Display", "write as_display"},
     {R"(#[error("{поле:?}{x·y}")] struct S { поле: u8, x·y: u8 })", R"("{поле:?}{x·y}")",
-     "arg поле = *поле; arg x·y = display(x·y)", "0 Debug, 1 Display", "write as_display"},
+     "arg поле = *__self_поле; arg x·y = display(__self_x·y)", "0 Debug, 1 Display", "write as_display"},
     {R"(#[error("{·x} {١}")] struct S { x: u8 })", R"("{·x} {١}")", "", "", "write"},  // no identifier starts so
-    {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{_x}")", "arg _x = display(_x)", "0 Display", "write as_display"},
+    {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{_x}")", "arg _x = display(__self__x)", "0 Display",
+     "write as_display"},
     // Fields spelled like generated locals push every local's name further.
     {R"(#[error("{a} {a:?} {__display_a:?}")] struct S { a: u8, __display_a: u8 })",
      R"("{___display_a} {___field_a:?} {___field___display_a:?}")",
-     "___display_a = display(a); ___field_a = a; ___field___display_a = __display_a", "0 Debug, 0 Display, 1 Debug",
-     "write as_display"},
+     "___display_a = display(__self_a); ___field_a = __self_a; ___field___display_a = __self___display_a",
+     "0 Debug, 0 Display, 1 Debug", "write as_display"},
     {R"(#[error("{a:p} {b} {b:?}")] struct S { a: *const u8, b: u8, ____pointers: u8 })",
      R"("{_____pointer_a:p} {_____display_b} {_____field_b:?}")",
-     "_____pointer_a = ::quarvel::__private21::Var(a); _____display_b = display(b); _____field_b = b",
+     "_____pointer_a = ::quarvel::__private21::Var(__self_a); _____display_b = display(__self_b); _____field_b = "
+     "__self_b",
      "0 Pointer, 1 Debug, 1 Display", "write as_display"},
     // Positional numbers with positional arguments but no positional field.
     {R"(#[error("{0}", x)] struct S { a: u8 })", R"("{0}")", "", "", "write as_display"},
     {R"(#[error("{} {0}", x)] struct S;)", R"("{} {0}")", "", "", "write as_display"},
     {R"(#[error("{007}")] struct S { a: u8 })", R"("{007}")", "", "", "write as_display"},
     {R"(#[error("{007} {a} {a:?}")] struct S { a: u8 })", R"("{7} {__display_a} {__field_a:?}")",
-     "__display_a = display(a); __field_a = a", "0 Debug, 0 Display", "write as_display"},
+     "__display_a = display(__self_a); __field_a = __self_a", "0 Debug, 0 Display", "write as_display"},
     // Named arguments after a `{}` or a number would be taken by position.
-    {R"(#[error("{0} {a}")] struct S { a: u8 })", R"("{0} {__display_a}")", "__display_a = display(a)", "0 Display",
-     "write as_display"},
+    {R"(#[error("{0} {a}")] struct S { a: u8 })", R"("{0} {__display_a}")", "__display_a = display(__self_a)",
+     "0 Display", "write as_display"},
     {R"(#[error("expected {}, found {a:?}")] struct S { a: u8 })", R"("expected {}, found {__field_a:?}")",
-     "__field_a = a", "0 Debug", "write"},
+     "__field_a = __self_a", "0 Debug", "write"},
     // `self` and placeholders that name no field.
     {R"(#[error("{self}")] struct S;)", R"("{self}")", "", "", "write as_display self"},
     {R"(#[error("{self:?}")] struct S;)", R"("{self:?}")", "", "", "write"},
     {R"(#[error("{_} {} {:?} {{code}}")] struct S { code: u8 })", R"("{_} {} {:?} {{code}}")", "", "", "write"},
     {R"(#[error("{missing}")] struct S { code: u8 })", R"("{missing}")", "", "", "write as_display"},
-    {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{code}}}")", "arg code = display(code)", "0 Display",
+    {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{code}}}")", "arg code = display(__self_code)", "0 Display",
      "write as_display"},
     {R"(#[error("a}b")] struct S;)", R"("a}b")", "", "", "write"},
     // Plain text stays; a rewritten string is an ordinary literal in which
     // escapes survive.
     {R"(#[error("disk full")] struct S;)", R"("disk full")", "", "", ""},
-    {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"(r"tab\t{code}")", "arg code = display(code)", "0 Display",
-     "write as_display"},
+    {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"(r"tab\t{code}")", "arg code = display(__self_code)",
+     "0 Display", "write as_display"},
     {R"(#[error(r"tab\t{code} {code:?}")] struct S { code: u8 })", R"("tab\\t{__display_code} {__field_code:?}")",
-     "__display_code = display(code); __field_code = code", "0 Debug, 0 Display", "write as_display"},
+     "__display_code = display(__self_code); __field_code = __self_code", "0 Debug, 0 Display", "write as_display"},
     // Malformed strings stop the expansion and keep the user's literal,
     // dropping what earlier placeholders produced.
     {R"(#[error("value {")] struct S;)", R"("value {")", "", "", "write"},
@@ -317,7 +322,7 @@ TEST(ExpandShorthand, RecursionGuardNamedLikeNoField) {
 }
 
 // A field argument sits at the field, where a failing format trait is
-// reported, and its value resolves like the field's own name.
+// reported, and its value resolves like the field's binding.
 TEST(ExpandShorthand, FieldArgumentSpans) {
     Fixture f(R"(#[error("{code} {ptr:p}")] struct S { code: u8, ptr: *const u8 })");
     Span lit = f.display.format_span;
@@ -330,7 +335,7 @@ TEST(ExpandShorthand, FieldArgumentSpans) {
         const FieldBinding& b = f.display.field_args[i];
         EXPECT_EQ(f.src.at(f.display.field_arg_spans[i]), at[i]);
         EXPECT_EQ(f.src.at(b.field.span), at[i]);
-        EXPECT_EQ(f.src.at_res(b.field.span), at[i]);
+        EXPECT_EQ(f.src.at_res(b.field.span), "call");
     }
     EXPECT_EQ(f.display.field_args[0].kind, BindingKind::AsDisplay);
     EXPECT_EQ(f.display.field_args[1].kind, BindingKind::Deref);
@@ -343,7 +348,7 @@ TEST(ExpandShorthand, FieldArgumentSpans) {
 }
 
 // Locals sit at the format string; the field's binding is there too but
-// resolves like the field's own name.
+// resolves at the call site, where the pattern binds it.
 TEST(ExpandShorthand, BindingSpans) {
     Fixture f(R"(#[error("{code} {code:?} {ptr:p}")] struct S { code: u8, ptr: *const u8 })");
     Span lit = f.display.format_span;
@@ -352,17 +357,17 @@ TEST(ExpandShorthand, BindingSpans) {
 
     const FieldBinding& display = f.display.bindings[0];
     EXPECT_EQ(display.local.span, lit);
-    EXPECT_EQ(display.field.to_string(), "code");
+    EXPECT_EQ(display.field.to_string(), "__self_code");
     EXPECT_EQ(display.kind, BindingKind::AsDisplay);
     EXPECT_EQ(f.src.at(display.field.span), "1:9");
-    EXPECT_EQ(f.src.at_res(display.field.span), "1:48");  // the field `code`
+    EXPECT_EQ(f.src.at_res(display.field.span), "call");
 
     const FieldBinding& pointer = f.display.bindings[2];
     EXPECT_EQ(pointer.local.span, lit);
-    EXPECT_EQ(pointer.field.to_string(), "ptr");
+    EXPECT_EQ(pointer.field.to_string(), "__self_ptr");
     EXPECT_EQ(pointer.kind, BindingKind::Pointer);
     EXPECT_EQ(f.src.at(pointer.field.span), "1:9");
-    EXPECT_EQ(f.src.at_res(pointer.field.span), "1:58");  // the field `ptr`
+    EXPECT_EQ(f.src.at_res(pointer.field.span), "call");
 }
 
 TEST(ExpandShorthand, TupleFieldValueResolvesAtCallSite) {
@@ -374,16 +379,18 @@ TEST(ExpandShorthand, TupleFieldValueResolvesAtCallSite) {
     EXPECT_EQ(f.src.at_res(v), "call");  // like the member of a tuple field
 }
 
-// A keyword field keeps its raw form in the value but the local is plain.
-TEST(ExpandShorthand, RawFieldValueIsRawAtTheFormatString) {
-    Fixture f(R"(#[error("{type:?}")] struct S { r#type: u8 })");
+// A keyword field's local and binding are plain names: no edition reads
+// them as keywords.
+TEST(ExpandShorthand, KeywordFieldIsBoundUnderPlainNames) {
+    Fixture f(R"(#[error("{type:?} {r#gen}")] struct S { r#type: u8, r#gen: u8 })");
     ASSERT_TRUE(f.expand().ok());
-    ASSERT_EQ(f.display.bindings.size(), 1u);
-    const FieldBinding& b = f.display.bindings[0];
-    EXPECT_FALSE(b.local.raw);
-    EXPECT_TRUE(b.field.raw);
-    EXPECT_EQ(f.src.at(b.field.span), "1:9");
-    EXPECT_EQ(f.src.at_res(b.field.span), "1:33");
+    ASSERT_EQ(f.display.bindings.size(), 2u);
+    for (const FieldBinding& b : f.display.bindings) {
+        EXPECT_FALSE(b.local.raw);
+        EXPECT_FALSE(b.field.raw);
+        EXPECT_EQ(f.src.at(b.field.span), "1:9");
+        EXPECT_EQ(f.src.at_res(b.field.span), "call");
+    }
 }
 
 // A format string that names an unknown trait stays as written; the fields

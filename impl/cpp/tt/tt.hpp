@@ -125,6 +125,8 @@ public:
     void append_range(const TokenStream& other, size_t b, size_t e);
     void append_range(const TokenStream& other, TokenRange r) { append_range(other, r.b.index(), r.e.index()); }
     void set_span_all(Span span);
+    // Makes the identifier entry `i` read as `id`.
+    void set_ident(size_t i, const Ident& id);
     // Sets the span of the last entry (of a whole group when it was a Close).
     void set_last_span(Span span);
 
