@@ -65,6 +65,29 @@ struct Escapes {
     code: u8,
 }
 
+// A placeholder may spell a raw field with `r#`, and take a width from an
+// argument; a field shown both through `{}` and `{:?}` is one field.
+#[derive(Debug, Error)]
+#[error("{r#type} {r#fn:?} [{name:>w$}] {path} {path:?}", w = 6)]
+struct Mixed {
+    r#type: &'static str,
+    r#fn: u8,
+    name: &'static str,
+    path: std::path::PathBuf,
+}
+
+// Positional fields named out of order, one left out, and a bare field name
+// in the arguments, which names the field as `.code` does.
+#[derive(Debug, Error)]
+#[error("{2}-{0}")]
+struct Gap(u8, u8, u8);
+
+#[derive(Debug, Error)]
+#[error("{} {}", code, .code)]
+struct BareArgument {
+    code: u8,
+}
+
 #[derive(Debug, Error)]
 enum Request {
     #[error("timeout after {0}s (attempt {1:?})")]
@@ -111,6 +134,15 @@ fn placeholders_name_fields() {
         }
         .to_string(),
         Request::Cancelled.to_string(),
+        Mixed {
+            r#type: "io",
+            r#fn: 2,
+            name: "key",
+            path: "a/b".into(),
+        }
+        .to_string(),
+        Gap(1, 2, 3).to_string(),
+        BareArgument { code: 7 }.to_string(),
     ];
     let expected = [
         "bad header 3 at 12, expected 0x7f",
@@ -125,6 +157,9 @@ fn placeholders_name_fields() {
         "timeout after 30s (attempt 2)",
         "status 404 for \"/x\"",
         "cancelled",
+        "io 2 [   key] a/b \"a/b\"",
+        "3-1",
+        "7 7",
     ];
     assert_eq!(shown, expected);
 }
@@ -153,8 +188,15 @@ struct Generic<T, C> {
 #[derive(Debug)]
 struct OnlyDebug;
 
+// `}` is the fill character here: the trait is `Debug`, not `Display`.
+#[derive(Debug, Error)]
+#[error("[{0:}>12?}]")]
+struct Filled<T>(T);
+
 #[test]
 fn generic_fields_are_bound_by_their_placeholders() {
+    assert_eq!(Filled(OnlyDebug).to_string(), "[OnlyDebug]");
+    assert_eq!(Filled(5u8).to_string(), "[}}}}}}}}}}}5]");
     let error = Generic {
         value: OnlyDebug,
         context: "setup",

@@ -65,6 +65,72 @@ pub enum LikeLocalsEnum {
     Forward(Leaf),
 }
 
+/// Fields named like a constant and a unit struct in scope: the display
+/// method binds them under names of its own, which no pattern can take for
+/// those items.
+#[allow(non_upper_case_globals)]
+const limit: u8 = 0;
+
+#[derive(quarvel::Error, Debug)]
+#[allow(non_snake_case)]
+#[error("{limit} of {None:?} ({})", .limit)]
+pub struct LikeItems {
+    limit: u8,
+    None: u8,
+}
+
+#[derive(quarvel::Error, Debug)]
+#[allow(non_snake_case)]
+pub enum LikeItemsEnum {
+    #[error("{limit}, {}", .None)]
+    Named { limit: u8, None: u8 },
+}
+
+/// Fields declared by a macro's body and named by its caller, and the other
+/// way round: the generated bindings resolve where the body refers to them.
+macro_rules! body_declares {
+    ($name:ident, $($format:tt)*) => {
+        #[derive(quarvel::Error, Debug)]
+        #[error($($format)*)]
+        pub struct $name {
+            a: u8,
+            b: u8,
+        }
+    };
+}
+
+body_declares!(BodyFields, "{a} {b:?} {}", .a);
+
+macro_rules! caller_declares {
+    ($name:ident, $variant:ident, $field:ident) => {
+        #[derive(quarvel::Error, Debug)]
+        #[error("{} {a:?}", .$field)]
+        pub struct $name {
+            $field: u8,
+        }
+
+        #[derive(quarvel::Error, Debug)]
+        pub enum $variant {
+            #[error("{} {a:?}", .$field)]
+            V { $field: u8 },
+        }
+    };
+}
+
+caller_declares!(CallerFields, CallerFieldsEnum, a);
+
+#[test]
+fn fields_resolve_whoever_wrote_them() {
+    let shown = [
+        ::std::string::ToString::to_string(&LikeItems { limit: 3, None: 4 }),
+        ::std::string::ToString::to_string(&LikeItemsEnum::Named { limit: 5, None: 6 }),
+        ::std::string::ToString::to_string(&BodyFields { a: 1, b: 2 }),
+        ::std::string::ToString::to_string(&CallerFields { a: 7 }),
+        ::std::string::ToString::to_string(&CallerFieldsEnum::V { a: 8 }),
+    ];
+    assert_eq!(shown, ["3 of 4 (3)", "5, 6", "1 2 1", "7 7", "8 8"]);
+}
+
 #[test]
 fn fields_never_shadow_generated_locals() {
     let s = LikeLocals {
