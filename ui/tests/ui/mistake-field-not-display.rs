@@ -7,6 +7,20 @@ pub struct Bytes {
     bytes: Vec<u8>,
 }
 
+// Every format trait a placeholder asks for, on named and positional fields.
+#[derive(Debug, Error)]
+#[error("{name:x} {count:p}")]
+pub struct Traits {
+    name: String,
+    count: u32,
+}
+
+#[derive(Debug, Error)]
+pub enum Positional {
+    #[error("{0} {1:e}")]
+    Tuple(Vec<u8>, char),
+}
+
 pub struct Opaque;
 
 #[derive(Error)]

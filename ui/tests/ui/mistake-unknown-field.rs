@@ -17,4 +17,17 @@ pub struct MisspeltArgument {
 #[error("code {1}")]
 pub struct PastTheEnd(u8);
 
+// Numbers name tuple fields only.
+#[derive(Debug, Error)]
+#[error("code {0}")]
+pub struct NamedByNumber {
+    code: u8,
+}
+
+#[derive(Debug, Error)]
+#[error("code {0} in {name}")]
+pub struct NamedByNumberBeside {
+    name: String,
+}
+
 fn main() {}
