@@ -33,9 +33,10 @@ bool is_bare(const Context& cx, const syntax::Attribute& attr) {
     return attr.meta == syntax::Attribute::Meta::Path && nothing_after_path(cx, attr);
 }
 
+// The compiler resolves `#[r#source]` to the helper `source`, so a raw name
+// matches too.
 bool named(const Context& cx, const syntax::Attribute& attr, Str name) {
-    if (!attr.single_ident.valid()) return false;
-    return !cx.ts()[attr.single_ident].raw() && cx.ts().text(attr.single_ident) == name;
+    return attr.single_ident.valid() && cx.ts().text(attr.single_ident) == name;
 }
 
 // From the attribute's `#` to its `]`, or its name when the host cannot join.

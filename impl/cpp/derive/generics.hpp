@@ -32,8 +32,9 @@ public:
     // tie every borrow the body formats to its lifetime.
     void insert(const TokenStream& ty, Trait bound);
     // `Error` (or `Error + 'static`) on a shared reference is recorded on its
-    // referent in the same way: `&X` is an error exactly when `X` is (and
-    // `'static` exactly when `X` is); `&mut X` is no error and stays.
+    // referent in the same way: `&X` is an error exactly when `X` is, and a
+    // source, which borrows for `'static` only, is `'static` exactly when `X`
+    // is; `&mut X` is no error and stays.
     void insert_error(const TokenStream& ty, const TokenStream& bound);
     // The item's where clause followed by the collected predicates; nothing
     // when there is no predicate at all.

@@ -229,6 +229,7 @@ TEST(Attrs, Refusals) {
         {"#[error(fmt = a b)] struct S;", "unexpected token", "1:17-1:18"},
         {"#[error(fmt = a, \"x\")] struct S;", "unexpected token", "1:16-1:17"},
         {"#[error(\"x\", .4294967296)] struct S;", "number too large to fit in target type", "1:15-1:25"},
+        {"#[r#error] struct S;", "expected attribute arguments in parentheses: #[error(...)]", "1:3-1:10"},
         // Through invisible groups, as macro fragments arrive: the same refusals.
         {"#[\u00absource(x)\u00bb] struct S;", "unexpected token in attribute", "1:10-1:11"},
         {"#[\u00abbacktrace = 1\u00bb] struct S;", "unexpected token in attribute", "1:14-1:15"},
@@ -321,7 +322,7 @@ TEST(Attrs, TransparentAndFormatterForms) {
 TEST(Attrs, OtherAttributesAreIgnored) {
     const char* const items[] = {
         "/// doc\n#[doc = \"x\"] #[derive(Debug)] #[other(kind = \"x\")] #[allow(dead_code)] struct S;",
-        "#[a::error(\"x\")] #[::error] #[r#error] #[errors(x)] #[sources] struct S;",
+        "#[a::error(\"x\")] #[::error] #[errors(x)] #[sources] struct S;",
         "#[from(other)] #[from = \"x\"] #[from x] struct S;",  // forms of other derives' `from`
     };
     for (const char* item : items) {
@@ -350,14 +351,15 @@ std::string summary(const Context& cx, const Attrs& a) {
     return out;
 }
 
-TEST(Attrs, InvisibleGroupsReadAsWrittenOut) {
-    // A macro's `#[$m]` with `$m:meta`, and `$l:literal`, `$e:expr` or
-    // `$p:path` inside the parentheses, hand over invisible groups.
+TEST(Attrs, FormsTheCompilerReadsAsTheHelpers) {
+    // Raw names, and invisible groups: a macro's `#[$m]` with `$m:meta`, and
+    // `$l:literal`, `$e:expr` or `$p:path` inside the parentheses.
     struct Case {
         const char* grouped;
         const char* plain;
     };
     const Case cases[] = {
+        {"#[r#source] #[r#from] #[r#backtrace] #[r#error(\"x\")]", "#[source] #[from] #[backtrace] #[error(\"x\")]"},
         {"#[\u00absource\u00bb]", "#[source]"},
         {"#[\u00abfrom\u00bb]", "#[from]"},
         {"#[\u00abbacktrace\u00bb]", "#[backtrace]"},
