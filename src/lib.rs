@@ -280,6 +280,8 @@
 //! Generic error types get `where` clauses inferred from their use: a
 //! type parameter shown with `{}` must be `Display`, with `{:?}` `Debug`, a
 //! generic source must be `Error + 'static`, and a transparent field an error.
+//! A field that borrows (`&'a T`, `&'a mut T`) is bounded through what it
+//! borrows (`T: Debug`), so borrowed and owned fields of one type mix freely.
 //! The implementations then hold exactly for the type arguments that allow
 //! them, and you write no bounds on the type itself.
 //!

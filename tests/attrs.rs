@@ -1,7 +1,8 @@
 //! Attributes that are not the derive's own are left alone: other derives'
 //! `from(...)` forms, paths that merely end in `error`, documentation and
 //! lint attributes. Were any of them read as a helper attribute, these items
-//! would not compile.
+//! would not compile. Raw names are the helpers themselves, as the compiler
+//! resolves them.
 
 use std::fmt::{self, Display};
 
@@ -53,4 +54,18 @@ fn other_attributes_are_ignored() {
     assert_eq!(documented.to_string(), "1 x");
     assert_eq!(Kinds::Plain.to_string(), "plain");
     assert_eq!(Kinds::Pair(2, 3).to_string(), "2 3");
+}
+
+#[derive(Debug, Error)]
+#[r#error("raw {0}")]
+pub struct Raw(#[r#from] std::fmt::Error);
+
+#[test]
+fn raw_helper_names_are_the_helpers() {
+    let e = Raw::from(fmt::Error);
+    assert_eq!(
+        e.to_string(),
+        "raw an error occurred when formatting an argument"
+    );
+    assert!(std::error::Error::source(&e).is_some());
 }

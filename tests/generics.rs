@@ -1,6 +1,6 @@
 //! Generic error types implement `Error` exactly when their fields allow:
 //! a generic source must be an error, and the type must be `Debug` and
-//! `Display`.
+//! `Display`. A borrowed field is bounded through what it borrows.
 
 use std::error::Error as StdError;
 use std::fmt::{self, Debug, Display};
@@ -99,4 +99,134 @@ fn generic_sources_are_returned() {
     assert_eq!(e.source().unwrap().to_string(), "net");
     let e: Either<Wrapped<Leaf>, io::Error> = Either::Other(Wrapped { inner: Leaf });
     assert_eq!(e.source().unwrap().to_string(), "leaf");
+}
+
+/// Fields that borrow a type parameter, next to fields that own one.
+#[derive(Error, Debug)]
+#[error("expected {expected:?}, found {found:?}")]
+struct Mismatch<'a, T> {
+    expected: &'a T,
+    found: T,
+}
+
+#[derive(Error, Debug)]
+#[error("{0}")]
+struct Declared<'a, T: Display + Debug>(&'a T);
+
+#[derive(Error, Debug)]
+#[error("{a} {b}")]
+struct TwoBorrows<'a, 'b, T> {
+    a: &'a T,
+    b: &'b T,
+}
+
+#[derive(Error, Debug)]
+#[error("{0} {1:?} {2:x}")]
+struct Nested<'a, 'b, T>(&'a &'b T, &'a mut T, T);
+
+#[derive(Error, Debug)]
+#[error("{0}")]
+struct Unsized<'a, T: ?Sized>(&'a T);
+
+#[derive(Error, Debug)]
+#[error("{0:?} {1:?} {2:?}")]
+struct Containers<'a, T>(&'a [T], Option<&'a T>, &'a Vec<T>);
+
+#[derive(Error, Debug)]
+#[error("{0} {1:?}")]
+struct Unbounded<'a, T>(&'a str, &'a dyn Debug, T);
+
+/// Every reference is `Pointer`, whatever it borrows.
+#[derive(Error, Debug)]
+#[error("{0:p}")]
+struct Address<'a, T>(&'a T);
+
+#[derive(Error, Debug)]
+#[error(transparent)]
+struct ForwardBorrow<'a, E>(&'a E);
+
+#[derive(Error, Debug)]
+enum Compared<'a, T> {
+    #[error("{0:?} against {1:?}")]
+    Pair(&'a T, T),
+    #[error("{0}")]
+    One(&'a &'a T),
+}
+
+/// Borrowed errors: two lifetimes of one type, and a `'static` source.
+#[derive(Error, Debug)]
+enum BorrowedErrors<'a, 'b, E: 'static> {
+    #[error(transparent)]
+    First(&'a E),
+    #[error(transparent)]
+    Second(&'b E),
+    #[error("static")]
+    Static(#[source] Option<&'static E>),
+}
+
+/// `$t:ty` reaches the derive as an invisible group around the reference.
+macro_rules! borrowed_field {
+    ($t:ty) => {
+        #[derive(Error, Debug)]
+        #[error("{0} {1}")]
+        struct ViaMacro<'a, T>($t, T);
+    };
+}
+borrowed_field!(&'a T);
+
+/// No `Display`, no `Pointer`: only references to it are shown.
+#[derive(Debug)]
+struct Opaque;
+
+#[test]
+fn borrowed_fields_are_bounded_through_their_referents() {
+    let mut seven = 7u8;
+    let list = vec![4];
+    let address = Address(&Opaque);
+    let cases: Vec<(Box<dyn StdError + '_>, String)> = vec![
+        (
+            Box::new(Mismatch {
+                expected: &1,
+                found: 2,
+            }),
+            "expected 1, found 2".to_owned(),
+        ),
+        (Box::new(Declared(&"d")), "d".to_owned()),
+        (Box::new(TwoBorrows { a: &3, b: &4 }), "3 4".to_owned()),
+        (
+            Box::new(Nested(&&5, &mut seven, 255u8)),
+            "5 7 ff".to_owned(),
+        ),
+        (Box::new(Unsized::<str>("unsized")), "unsized".to_owned()),
+        (
+            Box::new(Containers(&[1, 2], Some(&3), &list)),
+            "[1, 2] Some(3) [4]".to_owned(),
+        ),
+        (Box::new(Unbounded("s", &6, Opaque)), "s 6".to_owned()),
+        (Box::new(ForwardBorrow(&Leaf)), "leaf".to_owned()),
+        (Box::new(Compared::Pair(&8, 9)), "8 against 9".to_owned()),
+        (Box::new(Compared::One(&&10)), "10".to_owned()),
+        (Box::new(ViaMacro(&11, 12)), "11 12".to_owned()),
+    ];
+    for (error, want) in cases {
+        assert_eq!(error.to_string(), want);
+    }
+    assert_eq!(address.to_string(), format!("{:p}", address.0));
+
+    let wrapped = Wrapped { inner: Leaf };
+    let errors: [BorrowedErrors<'_, '_, Wrapped<Leaf>>; 3] = [
+        BorrowedErrors::First(&wrapped),
+        BorrowedErrors::Second(&wrapped),
+        BorrowedErrors::Static(Some(&Wrapped { inner: Leaf })),
+    ];
+    let shown = errors.map(|e| (e.to_string(), e.source().unwrap().to_string()));
+    assert_eq!(
+        shown,
+        [
+            ("wrapped", "leaf"),
+            ("wrapped", "leaf"),
+            ("static", "wrapped")
+        ]
+        .map(|(a, b)| (a.to_owned(), b.to_owned()))
+    );
 }

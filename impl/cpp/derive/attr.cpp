@@ -21,14 +21,22 @@ namespace {
 // The closing bracket of an attribute.
 TokenId bracket_close(const Context&, const syntax::Attribute& attr) { return attr.close; }
 
-// `#[name]` with nothing after the path.
-bool is_bare(const Context& cx, const syntax::Attribute& attr) {
-    return attr.meta == syntax::Attribute::Meta::Path && attr.after_path == bracket_close(cx, attr);
+// Whether no token follows the path. Invisible groups hold no token of their
+// own: `#[«source»]`, as a `$m:meta` fragment arrives, is `#[source]`.
+bool nothing_after_path(const Context& cx, const syntax::Attribute& attr) {
+    const TokenId close = bracket_close(cx, attr);
+    return Cursor(cx.ts(), attr.after_path.index(), close.index(), cx.ts()[close].span).eof();
 }
 
+// `#[name]` with nothing after the path.
+bool is_bare(const Context& cx, const syntax::Attribute& attr) {
+    return attr.meta == syntax::Attribute::Meta::Path && nothing_after_path(cx, attr);
+}
+
+// The compiler resolves `#[r#source]` to the helper `source`, so a raw name
+// matches too.
 bool named(const Context& cx, const syntax::Attribute& attr, Str name) {
-    if (!attr.single_ident.valid()) return false;
-    return !cx.ts()[attr.single_ident].raw() && cx.ts().text(attr.single_ident) == name;
+    return attr.single_ident.valid() && cx.ts().text(attr.single_ident) == name;
 }
 
 // From the attribute's `#` to its `]`, or its name when the host cannot join.
@@ -102,7 +110,7 @@ Status parse_error_attribute(const Context& cx, Attrs& attrs, const syntax::Attr
     const TokenId close = bracket_close(cx, attr);
     if (attr.meta != syntax::Attribute::Meta::List || !ts[attr.after_path].is_open(Delim::Paren)) {
         const char* text = "expected attribute arguments in parentheses: #[error(...)]";
-        if (attr.after_path == close) return Error::over(ts, attr.path, text);
+        if (nothing_after_path(cx, attr)) return Error::over(ts, attr.path, text);
         return Error(ts[attr.after_path].span, text);
     }
     Cursor outer(ts, attr.after_path.index(), close.index(), ts[close].span);

@@ -10,7 +10,7 @@ namespace {
 
 // `T` of a type written as a path ending in `Option<T>`.
 Opt<syntax::TypeId> type_parameter_of_option(const Context& cx, syntax::TypeId ty) {
-    const syntax::Type& t = cx.type(ty);
+    const syntax::Type& t = cx.type(cx.ungrouped(ty));
     if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) return nullopt;
     const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
     const Token& id = cx.ts()[last.ident];

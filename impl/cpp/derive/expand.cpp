@@ -53,14 +53,14 @@ Ident call_site(Str text) { return Ident{String(text), false, Span::call_site()}
 // A transparent field whose type mentions a type parameter must itself be an error.
 void insert_transparent_bound(const Context& cx, InferredBounds& bounds, const Field& field) {
     if (!field.mentions_type_param) return;
-    bounds.insert(type_tokens(cx, field.ty), quote("::quarvel::#private::Error", {{"private", Private{}}}));
+    bounds.insert_error(type_tokens(cx, field.ty), quote("::quarvel::#private::Error", {{"private", Private{}}}));
 }
 
 // A generic source must be an error that can be returned as `dyn Error + 'static`.
 void insert_source_bound(const Context& cx, InferredBounds& bounds, const Field& field) {
     if (!field.mentions_type_param) return;
-    bounds.insert(unoptional_type(cx, field.ty),
-                  quote("::quarvel::#private::Error + 'static", {{"private", Private{}}}));
+    bounds.insert_error(unoptional_type(cx, field.ty),
+                        quote("::quarvel::#private::Error + 'static", {{"private", Private{}}}));
 }
 
 // `Self: Debug + Display`, which the error trait requires, for generic items.

@@ -50,6 +50,33 @@ bool mentions_param(const Context& cx, const ParamsInScope& scope, syntax::TypeI
     return false;
 }
 
+// Narrows [b, e) of a type's tokens to the referent when the type is a
+// reference, through nested references and invisible groups; `through_mut`
+// says whether `&mut` counts. Whether it was one.
+bool narrow_to_referent(const TokenStream& ty, bool through_mut, size_t& b, size_t& e) {
+    bool reference = false;
+    size_t rb = b, re = e;
+    while (rb < re) {
+        const Token& t = ty[rb];
+        if (t.is_open(Delim::None) && rb + t.jump + 1 == re) {
+            ++rb;
+            --re;
+            continue;
+        }
+        if (!t.is_punct('&')) break;
+        size_t at = rb + 1;
+        if (at + 1 < re && ty[at].is_punct('\'') && ty[at].joint() && ty[at + 1].kind == Kind::Ident) at += 2;
+        if (at < re && ty[at].kind == Kind::Ident && !ty[at].raw() && ty.text(at) == "mut") {
+            if (!through_mut) break;
+            ++at;
+        }
+        reference = true;
+        rb = at;
+    }
+    if (reference) b = rb, e = re;
+    return reference;
+}
+
 }  // namespace
 }  // namespace generics_detail
 
@@ -85,6 +112,23 @@ void InferredBounds::insert(const TokenStream& ty, const TokenStream& bound) {
         if (known == text) return;
     e->bound_texts.push_back(std::move(text));
     e->bounds.push_back(bound);
+}
+
+void InferredBounds::insert(const TokenStream& ty, Trait bound) {
+    size_t b = 0, e = ty.size();
+    if (!generics_detail::narrow_to_referent(ty, true, b, e)) return insert(ty, trait_path(bound));
+    if (bound == Trait::Pointer) return;
+    TokenStream referent;
+    referent.append_range(ty, b, e);
+    insert(referent, trait_path(bound));
+}
+
+void InferredBounds::insert_error(const TokenStream& ty, const TokenStream& bound) {
+    size_t b = 0, e = ty.size();
+    if (!generics_detail::narrow_to_referent(ty, false, b, e)) return insert(ty, bound);
+    TokenStream referent;
+    referent.append_range(ty, b, e);
+    insert(referent, bound);
 }
 
 TokenStream InferredBounds::augment_where_clause(const Context& cx, const syntax::Generics& generics) const {

@@ -32,7 +32,7 @@ const Field* FieldList::distinct_backtrace_field(const Context& cx) const {
 }
 
 bool type_is_backtrace(const Context& cx, syntax::TypeId ty) {
-    const syntax::Type& t = cx.type(ty);
+    const syntax::Type& t = cx.type(cx.ungrouped(ty));
     if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) return false;
     const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
     if (cx.ts()[last.ident].raw() || cx.ts().text(last.ident) != "Backtrace") return false;

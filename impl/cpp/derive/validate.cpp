@@ -116,7 +116,7 @@ bool contains_non_static_lifetime(const Context& cx, syntax::TypeId ty) {
     // A work list instead of recursion: any type argument found is looked at.
     Vec<syntax::TypeId> work{ty};
     while (!work.empty()) {
-        const syntax::Type& t = cx.type(work.back());
+        const syntax::Type& t = cx.type(cx.ungrouped(work.back()));
         work.pop_back();
         if (t.kind == syntax::TypeKind::Reference) {
             if (t.lifetime.valid() && !is_static(cx, t.lifetime)) return true;

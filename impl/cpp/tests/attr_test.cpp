@@ -229,6 +229,17 @@ TEST(Attrs, Refusals) {
         {"#[error(fmt = a b)] struct S;", "unexpected token", "1:17-1:18"},
         {"#[error(fmt = a, \"x\")] struct S;", "unexpected token", "1:16-1:17"},
         {"#[error(\"x\", .4294967296)] struct S;", "number too large to fit in target type", "1:15-1:25"},
+        {"#[r#error] struct S;", "expected attribute arguments in parentheses: #[error(...)]", "1:3-1:10"},
+        // Through invisible groups, as macro fragments arrive: the same refusals.
+        {"#[\u00absource(x)\u00bb] struct S;", "unexpected token in attribute", "1:10-1:11"},
+        {"#[\u00abbacktrace = 1\u00bb] struct S;", "unexpected token in attribute", "1:14-1:15"},
+        {"#[\u00aberror\u00bb] struct S;", "expected attribute arguments in parentheses: #[error(...)]", "1:4-1:9"},
+        {"#[\u00aberror()\u00bb] struct S;",
+         "unexpected end of input, expected one of: string literal, `transparent`, `fmt`", "1:10-1:11"},
+        {"#[error(\u00ab42\u00bb)] struct S;", "expected one of: string literal, `transparent`, `fmt`", "1:10-1:12"},
+        {"#[error(\u00abtransparent\u00bb, \"x\")] struct S;", "unexpected token", "1:22-1:23"},
+        {"#[\u00abfrom\u00bb] #[\u00abfrom\u00bb] struct S;", "duplicate #[from] attribute", "1:11-1:20"},
+        {"#[source] #[\u00ab\u00absource\u00bb\u00bb] struct S;", "duplicate #[source] attribute", "1:11-1:24"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -311,7 +322,7 @@ TEST(Attrs, TransparentAndFormatterForms) {
 TEST(Attrs, OtherAttributesAreIgnored) {
     const char* const items[] = {
         "/// doc\n#[doc = \"x\"] #[derive(Debug)] #[other(kind = \"x\")] #[allow(dead_code)] struct S;",
-        "#[a::error(\"x\")] #[::error] #[r#error] #[errors(x)] #[sources] struct S;",
+        "#[a::error(\"x\")] #[::error] #[errors(x)] #[sources] struct S;",
         "#[from(other)] #[from = \"x\"] #[from x] struct S;",  // forms of other derives' `from`
     };
     for (const char* item : items) {
@@ -323,6 +334,62 @@ TEST(Attrs, OtherAttributesAreIgnored) {
         ASSERT_TRUE(r.ok()) << r.error().messages()[0].text;
         const Attrs& a = r.value();
         EXPECT_FALSE(a.display || a.fmt || a.source || a.backtrace || a.from || a.transparent);
+    }
+}
+
+// What a node's attributes were read into, for comparing two readings.
+std::string summary(const Context& cx, const Attrs& a) {
+    std::string out;
+    if (a.display)
+        out += "display " + std::string(a.display->format_text) + " args " + test::norm(a.display->arg_tokens) +
+               (a.display->needs_write_macro ? " write;" : ";");
+    if (a.fmt) out += " fmt " + test::norm(a.fmt->formatter_path) + ";";
+    if (a.transparent) out += " transparent at " + std::string(cx.ts().text(a.transparent->attribute->path.b)) + ";";
+    if (a.source) out += " source;";
+    if (a.from) out += " from;";
+    if (a.backtrace) out += " backtrace;";
+    return out;
+}
+
+TEST(Attrs, FormsTheCompilerReadsAsTheHelpers) {
+    // Raw names, and invisible groups: a macro's `#[$m]` with `$m:meta`, and
+    // `$l:literal`, `$e:expr` or `$p:path` inside the parentheses.
+    struct Case {
+        const char* grouped;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"#[r#source] #[r#from] #[r#backtrace] #[r#error(\"x\")]", "#[source] #[from] #[backtrace] #[error(\"x\")]"},
+        {"#[\u00absource\u00bb]", "#[source]"},
+        {"#[\u00abfrom\u00bb]", "#[from]"},
+        {"#[\u00abbacktrace\u00bb]", "#[backtrace]"},
+        {"#[\u00ab\u00absource\u00bb\u00bb] #[\u00ab\u00abfrom\u00bb\u00bb]", "#[source] #[from]"},
+        {"#[source \u00ab\u00bb]", "#[source]"},                 // an empty group holds nothing
+        {"#[\u00abfrom(x)\u00bb] #[\u00abfrom = 1\u00bb]", ""},  // other derives' forms, still ignored
+        {"#[\u00abdoc = \"d\"\u00bb] #[\u00aba::error(\"x\")\u00bb]", ""},
+        {"#[\u00aberror(\"x {0}\", a)\u00bb]", "#[error(\"x {0}\", a)]"},
+        {"#[\u00aberror(\"x\",)\u00bb]", "#[error(\"x\",)]"},
+        {"#[\u00aberror(transparent)\u00bb]", "#[error(transparent)]"},
+        {"#[\u00aberror(fmt = a::b)\u00bb]", "#[error(fmt = a::b)]"},
+        {"#[error(\u00ab\"x\"\u00bb)]", "#[error(\"x\")]"},
+        {"#[error(\u00ab\u00ab\"x\"\u00bb\u00bb,)]", "#[error(\"x\",)]"},
+        {"#[error(\u00ab\"{}\"\u00bb, \u00ab1 + 2\u00bb)]", "#[error(\"{}\", 1 + 2)]"},
+        {"#[error(\u00abtransparent\u00bb)]", "#[error(transparent)]"},
+        {"#[error(fmt = \u00aba::b\u00bb)]", "#[error(fmt = a::b)]"},
+        {"#[error(fmt = \u00ab<T as Tr>::f\u00bb)]", "#[error(fmt = <T as Tr>::f)]"},
+        {"#[error(fmt = \u00abSelf::f::<u8>\u00bb)]", "#[error(fmt = Self::f::<u8>)]"},
+    };
+    NoJoinHost host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grouped);
+        Parsed grouped(std::string(c.grouped) + " struct S;");
+        Parsed plain(std::string(c.plain) + " struct S;");
+        Context gcx{grouped.item, host}, pcx{plain.item, host};
+        auto g = get(gcx, grouped.item.attrs);
+        auto p = get(pcx, plain.item.attrs);
+        ASSERT_TRUE(g.ok()) << g.error().messages()[0].text;
+        ASSERT_TRUE(p.ok()) << p.error().messages()[0].text;
+        EXPECT_EQ(summary(gcx, g.value()), summary(pcx, p.value()));
     }
 }
 

@@ -84,5 +84,71 @@ TEST(InferredBounds, TraitBoundsRenderAsCorePaths) {
               test::norm("where T: ::core::fmt::Display + ::core::fmt::Debug"));
 }
 
+TEST(InferredBounds, FormattingTraitsOfReferencesBoundTheReferent) {
+    struct Case {
+        const char* ty;  // `«` `»`: an invisible group, as from a `$t:ty`
+        Trait trait;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"&'a T", Trait::Debug, "where T: ::core::fmt::Debug"},
+        {"&T", Trait::Display, "where T: ::core::fmt::Display"},
+        {"&'a mut T", Trait::LowerHex, "where T: ::core::fmt::LowerHex"},
+        {"&'a &'b mut &T", Trait::Debug, "where T: ::core::fmt::Debug"},
+        {"&&'a T", Trait::Debug, "where T: ::core::fmt::Debug"},
+        {"\u00ab&'a T\u00bb", Trait::Debug, "where T: ::core::fmt::Debug"},
+        {"&'a \u00ab&'b \u00abVec<T>\u00bb\u00bb", Trait::Debug, "where Vec<T>: ::core::fmt::Debug"},
+        {"&'a [T]", Trait::Debug, "where [T]: ::core::fmt::Debug"},
+        {"&'a <T as Tr>::X", Trait::Display, "where <T as Tr>::X: ::core::fmt::Display"},
+        {"&'a (dyn Tr<T> + Send)", Trait::Debug, "where (dyn Tr<T> + Send): ::core::fmt::Debug"},
+        {"&'a mut T", Trait::Pointer, ""},  // every reference is `Pointer`
+        {"\u00ab&'a T\u00bb", Trait::Pointer, ""},
+        // Anything else is bounded whole.
+        {"T", Trait::Pointer, "where T: ::core::fmt::Pointer"},
+        {"Option<&'a T>", Trait::Debug, "where Option<&'a T>: ::core::fmt::Debug"},
+        {"\u00abOption<&'a T>\u00bb", Trait::Debug, "where Option<&'a T>: ::core::fmt::Debug"},
+        {"[&'a T; 2]", Trait::Debug, "where [&'a T; 2]: ::core::fmt::Debug"},
+        {"(&'a T,)", Trait::Debug, "where (&'a T,): ::core::fmt::Debug"},
+        {"*const T", Trait::Debug, "where *const T: ::core::fmt::Debug"},
+    };
+    Parsed p("struct S<'a, 'b, T>(&'a &'b T);");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ty);
+        InferredBounds bounds;
+        bounds.insert(test::lex_source(c.ty).tokens, c.trait);
+        EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)), test::norm(c.where));
+    }
+    // Referent and owned type merge into one predicate.
+    InferredBounds bounds;
+    bounds.insert(lex_fixed("&'a T"), Trait::Debug);
+    bounds.insert(lex_fixed("T"), Trait::Debug);
+    bounds.insert(lex_fixed("&'b T"), Trait::Display);
+    EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)),
+              test::norm("where T: ::core::fmt::Debug + ::core::fmt::Display"));
+}
+
+TEST(InferredBounds, ErrorBoundsOfSharedReferencesBoundTheReferent) {
+    struct Case {
+        const char* ty;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"&'a T", "where T: Error"},
+        {"&'a &T", "where T: Error"},
+        {"\u00ab&'static T\u00bb", "where T: Error"},
+        {"&'a mut T", "where &'a mut T: Error"},  // no error, whatever it borrows
+        {"&'a &'b mut T", "where &'b mut T: Error"},
+        {"Option<&'a T>", "where Option<&'a T>: Error"},
+        {"T", "where T: Error"},
+    };
+    Parsed p("struct S<'a, 'b, T>(&'a &'b T);");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ty);
+        InferredBounds bounds;
+        bounds.insert_error(test::lex_source(c.ty).tokens, lex_fixed("Error"));
+        EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)), test::norm(c.where));
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -187,7 +187,7 @@ TEST(DisplayStruct, BoundsOfGenericFields) {
          "where T: ::core::fmt::Debug + ::core::fmt::Display"},
         {"struct S<T> { a: Vec<T>, b: u8, c: &'static T }",
          {{0, Trait::Debug}, {1, Trait::Display}, {2, Trait::Display}},
-         "where Vec<T>: ::core::fmt::Debug, &'static T: ::core::fmt::Display"},
+         "where Vec<T>: ::core::fmt::Debug, T: ::core::fmt::Display"},  // a reference through its referent
         {"struct S<T> where T: Clone { a: T }", {{0, Trait::LowerHex}}, "where T: Clone, T: ::core::fmt::LowerHex"},
         {"struct S<T> where T: Clone, { a: T }", {{0, Trait::Display}}, "where T: Clone, T: ::core::fmt::Display"},
         {"struct S<T> where T: Clone { a: u8 }", {{0, Trait::Display}}, "where T: Clone"},

@@ -77,7 +77,8 @@ std::string lines(std::string_view code) { return lines(lex_fixed(code)); }
 
 // Types as the fields of one struct, for the option tests.
 struct TypeFixture {
-    explicit TypeFixture(const std::string& field_types) : tokens(lex_fixed("struct S(" + field_types + ");")) {
+    explicit TypeFixture(const std::string& field_types)
+        : tokens(test::lex_source("struct S(" + field_types + ");").tokens) {
         auto r = syntax::parse_derive_input(tokens);
         if (!r) throw std::logic_error("fixture does not parse");
         item = std::move(r).value();
@@ -95,12 +96,29 @@ TEST(OptionType, RecognisesOnlyAPathEndingInOptionWithOneTypeArgument) {
         const char* unoptional;  // nullptr: not an option, stays as it is
     };
     const Case cases[] = {
-        {"Option<E>", "E"},         {"core::option::Option<E>", "E"}, {"::std::option::Option<Vec<E>>", "Vec<E>"},
-        {"my::Option<E>", "E"},     {"<T as Tr>::Option<E>", "E"},    {"Option<Option<E>>", "Option<E>"},
-        {"Option<&'a E>", "&'a E"}, {"Option<'a>", nullptr},          {"Option<A, B>", nullptr},
-        {"Option<3>", nullptr},     {"Option<Item = E>", nullptr},    {"Option", nullptr},
-        {"Option<>", nullptr},      {"Option(A)", nullptr},           {"Option<E>::Assoc", nullptr},
-        {"r#Option<E>", nullptr},   {"&Option<E>", nullptr},          {"(Option<E>)", nullptr},
+        {"Option<E>", "E"},
+        {"core::option::Option<E>", "E"},
+        {"::std::option::Option<Vec<E>>", "Vec<E>"},
+        {"my::Option<E>", "E"},
+        {"<T as Tr>::Option<E>", "E"},
+        {"Option<Option<E>>", "Option<E>"},
+        {"Option<&'a E>", "&'a E"},
+        {"Option<'a>", nullptr},
+        {"Option<A, B>", nullptr},
+        {"Option<3>", nullptr},
+        {"Option<Item = E>", nullptr},
+        {"Option", nullptr},
+        {"Option<>", nullptr},
+        {"Option(A)", nullptr},
+        {"Option<E>::Assoc", nullptr},
+        {"r#Option<E>", nullptr},
+        {"&Option<E>", nullptr},
+        {"(Option<E>)", nullptr},
+        // A `$t:ty` fragment: an invisible group around the type, or the argument.
+        {"\u00abOption<E>\u00bb", "E"},
+        {"\u00ab\u00abOption<E>\u00bb\u00bb", "E"},
+        {"Option<\u00abE\u00bb>", "E"},
+        {"\u00ab&Option<E>\u00bb", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ty);
@@ -108,7 +126,8 @@ TEST(OptionType, RecognisesOnlyAPathEndingInOptionWithOneTypeArgument) {
         NoJoinHost host;
         Context cx{f.item, host};
         EXPECT_EQ(type_is_option(cx, f.ty(0)), c.unoptional != nullptr);
-        EXPECT_EQ(test::norm(unoptional_type(cx, f.ty(0))), test::norm(c.unoptional ? c.unoptional : c.ty));
+        EXPECT_EQ(test::norm(unoptional_type(cx, f.ty(0))),
+                  test::norm(test::lex_source(c.unoptional ? c.unoptional : c.ty).tokens));
     }
 }
 

@@ -44,8 +44,8 @@ TEST(Driver, GeneratedNameKeepsLocationAndRawFormButResolvesAtCallSite) {
 }
 
 // The whole derive on field types as deep as the parser accepts, on a
-// thread with the stack the parser is held to: the bound names the whole
-// type, and the source's `Option` is seen through.
+// thread with the stack the parser is held to: the bound names the
+// referent of the whole type, and the source's `Option` is seen through.
 TEST(Driver, DeepFieldTypesKeepTheirBounds) {
     std::string ty = "T";
     for (int i = 0; i < (syntax::kMaxDepth - 8) / 4; ++i) ty = "&'a [(Box<" + ty + ">,)]";
@@ -55,7 +55,7 @@ TEST(Driver, DeepFieldTypesKeepTheirBounds) {
     std::string out;
     ASSERT_TRUE(test::run_on_stack((size_t{4} << 20) * test::kSanitizerStackFactor,
                                    [&] { out = test::norm(derive_error(s.tokens, host)); }));
-    EXPECT_NE(out.find(test::norm(ty + ": ::core::fmt::Display")), std::string::npos);
+    EXPECT_NE(out.find(test::norm(ty.substr(4) + ": ::core::fmt::Display")), std::string::npos);  // past `&'a `
     EXPECT_NE(out.find(test::norm("Box<" + ty + ">: ::quarvel::__private21::Error + 'static")), std::string::npos);
     EXPECT_EQ(out.find("compile_error"), std::string::npos);
 }

@@ -95,6 +95,9 @@ TEST(Roles, WhichTypesAreTheBacktraceType) {
         {"Backtrace::Inner", false},
         {"dyn Backtrace", false},
         {"Backtrace!()", false},
+        {"\u00abBacktrace\u00bb", true},  // a `$t:ty` fragment
+        {"\u00ab\u00abstd::backtrace::Backtrace\u00bb\u00bb", true},
+        {"\u00abOption<Backtrace>\u00bb", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ty);

@@ -24,6 +24,9 @@ struct Source {
     std::string at_res(Span s) const;
 };
 
+// `«` and `»` in `src` open and close an invisible group, as the compiler
+// hands over a macro's fragment (`#[«source»]`); the group's span is the call
+// site.
 Source lex_source(const std::string& src);
 
 // Token text with every token separated by one space, whatever its spacing,

@@ -245,6 +245,9 @@ TEST(Validation, NonStaticLifetimes) {
         {"Fn(&'a u8)", false},  // a parenthesised list
         {"a<'a>::B", false},
         {"Arr<Inner<'a>, 3>", true},
+        {"\u00ab&'a Inner\u00bb", true},  // `$t:ty` fragments
+        {"Box<\u00abInner<'a>\u00bb>", true},
+        {"\u00ab&'static Inner\u00bb", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ty);

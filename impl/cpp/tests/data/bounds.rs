@@ -59,3 +59,27 @@ pub struct Borrowed<'a, const N: usize> {
     source: &'static std::io::Error,
     bytes: &'a [u8; N],
 }
+
+// A borrowed field is bounded through its referent, so no predicate names a
+// lifetime of the item: `T` once for both fields, and nothing for `{:p}`,
+// which every reference has.
+#[derive(Error, Debug)]
+#[error("expected {expected:?}, found {found:?} at {expected:p}")]
+pub struct Mismatch<'a, T> {
+    expected: &'a T,
+    found: T,
+}
+
+// References at any depth, and the error bounds of shared ones, bound what
+// they borrow; other types that borrow are bounded whole.
+#[derive(Error, Debug)]
+pub enum Borrows<'a, 'b, T: 'static> {
+    #[error("{0} {1:?}")]
+    Nested(&'a &'b mut T, &'b [T; 2]),
+    #[error("{0:?} {1:?}")]
+    Wrapped(Option<&'a T>, &'a Vec<T>),
+    #[error(transparent)]
+    Forward(&'b T),
+    #[error("static")]
+    Static(#[source] Option<&'static T>),
+}
