@@ -151,6 +151,28 @@ void name_field_references(Display& d, const Vec<Field>& fields) {
     }
 }
 
+// Whether `ty` is a standard type that shows with `Display` and is no path
+// (a primitive, `str` or `String`, or a reference to one): a bare
+// placeholder then needs no adapter to tell.
+bool plainly_displayed(const Context& cx, syntax::TypeId ty) {
+    for (int depth = 0; depth < 4; ++depth) {
+        const syntax::Type& t = cx.type(cx.ungrouped(ty));
+        if (t.kind == syntax::TypeKind::Reference) {
+            ty = t.elem;
+            continue;
+        }
+        if (t.kind != syntax::TypeKind::Path || t.qself.valid() || t.path.leading_colon) return false;
+        syntax::Slice<syntax::PathSegment> segs = cx.item.arena.segments(t.path);
+        if (segs.size() != 1 || segs[0].args != syntax::ArgsKind::None) return false;
+        Str name = cx.ts().text(segs[0].ident);
+        for (Str known : {"bool", "char", "str", "String", "u8", "u16", "u32", "u64", "u128", "usize", "i8", "i16",
+                          "i32", "i64", "i128", "isize", "f32", "f64"})
+            if (name == known) return true;
+        return false;
+    }
+    return false;
+}
+
 // Whether a format spec takes its width or precision from an argument
 // (`{:w$}`, `{:.1$}`, `{:.*}`).
 bool refers_to_arguments(Str spec) { return spec.find('$') != Str::npos || spec.find('*') != Str::npos; }
@@ -420,8 +442,9 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
             // A positional field has no name: its type stands for it.
             Span at = named ? f.member.span() : cx.ts()[cx.type(f.ty).range.b].span;
             binding.span = at.resolved_at(binding.span);
+            const bool adapted = locals == 1 && !shorthand_detail::plainly_displayed(cx, f.ty);
             d.field_args.push_back(FieldBinding{named ? f.member.ident().to_local() : Ident{}, std::move(binding),
-                                                locals == 1 ? BindingKind::AsDisplay : BindingKind::Deref});
+                                                adapted ? BindingKind::AsDisplay : BindingKind::Deref});
             d.field_arg_spans.push_back(at);
         };
         for (int32_t p : positional_args) add(static_cast<uint32_t>(p), false);
