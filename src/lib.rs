@@ -386,12 +386,14 @@
 //! #[allow(unused_qualifications)]
 //! #[automatically_derived]
 //! impl ::quarvel::__private21::Error for FetchError {
-//!     fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
+//!     fn source(&self)
+//!         -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
 //!         use ::quarvel::__private21::AsDynError as _;
 //!         #[allow(deprecated)]
 //!         match self {
 //!             FetchError::Timeout { .. } => ::core::option::Option::None,
-//!             FetchError::Io { 0: source, .. } => ::core::option::Option::Some((*source).as_dyn_error()),
+//!             FetchError::Io { 0: source, .. } =>
+//!                 ::core::option::Option::Some((*source).as_dyn_error()),
 //!         }
 //!     }
 //! }
@@ -430,7 +432,7 @@
 //! - rust-analyzer: put the cursor on `Error` in `#[derive(Debug, Error)]`
 //!   and run its command "Expand macro recursively".
 //! - `cargo expand`, a cargo subcommand installed separately (`cargo install
-//!   cargo-expand`), prints a crate or one of its modules after expansion.
+//!   cargo-expand`), prints the crate after expansion.
 //! - Without extra tools, the compiler prints the whole crate after
 //!   expansion; the unstable flag needs `RUSTC_BOOTSTRAP=1` on a stable
 //!   compiler, and a package with more than one target needs `--lib` or
