@@ -15,6 +15,8 @@
 //! and then `CXX` (the same for `CXXFLAGS`, `AR` and `CXXSTDLIB`), as `cc`
 //! reads them for a host build. When none names a compiler, `clang++` is tried
 //! before `c++`: it builds the engine at `-O0` in about half of g++'s time.
+//! The script's output, which `cargo build -vv` shows, names the compiler
+//! that built the engine and why it was chosen.
 
 #![cfg_attr(windows, allow(dead_code))]
 
@@ -257,7 +259,8 @@ mod build {
         };
         let mut flags = settings.get("CXXFLAGS");
         let mut ar = settings.get("AR");
-        if cxx_name == "CXX" && builds_for_other_arch(&cxx, &settings.target) {
+        let crossed = cxx_name == "CXX" && builds_for_other_arch(&cxx, &settings.target);
+        if crossed {
             println!(
                 "cargo:warning=CXX={cxx} builds for another architecture than the host, where the \
                  proc-macro runs; building the engine with c++ (set HOST_CXX to choose)"
@@ -304,6 +307,27 @@ mod build {
                 compiler.explain_failure(&output);
             }
         }
+        // Shown by `cargo build -vv`: which compiler built the engine, and why.
+        let why = if !cxx_name.is_empty() && !crossed {
+            format!("from {cxx_name}")
+        } else {
+            let chosen = if crossed {
+                "CXX builds for another architecture"
+            } else if built_by_clang {
+                "no compiler named, clang++ goes first"
+            } else if stdlib == "stdc++" {
+                "no compiler named, clang++ missing or failing"
+            } else {
+                "no compiler named"
+            };
+            format!("{chosen}; set CXX or HOST_CXX to pin one")
+        };
+        let used = if built_by_clang {
+            "clang++ -stdlib=libstdc++"
+        } else {
+            cxx.as_str()
+        };
+        println!("engine built by `{used}` ({why})");
         let ar = match &ar {
             Some((ar, _)) => ar.as_str(),
             None => "ar",
@@ -606,6 +630,11 @@ mod build {
         if let Err(e) = build.try_compile("quarvel_engine") {
             fail(&format!("{e}; {INSTALL_HINT}"));
         }
+        // Shown by `cargo build -vv`.
+        println!(
+            "engine built by `{}`",
+            build.get_compiler().path().display()
+        );
         if windows_gnu {
             println!("cargo:rustc-link-lib=static=stdc++");
         }

@@ -9,6 +9,7 @@
 #   missing   no compiler, which says what to install;
 #   clang     no compiler named: clang++ builds the engine;
 #   fallback  no compiler named and a clang++ that fails: c++ builds it.
+# The build script's output names the compiler that built the engine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -87,5 +88,17 @@ expect clang "$clang" ok ''
 logged clang clang.log quarvel_engine 'clang++ did not build the engine'
 expect fallback "$fallback" ok ''
 logged fallback broken.log quarvel_engine 'clang++ was not tried first'
+# The build script's output (what `cargo build -vv` shows) names the compiler.
+named() {
+    local case=$1 text=$2
+    grep -q -F -e "$text" "$target/$case"/debug/build/quarvel-impl-*/output 2>/dev/null || {
+        echo "build-env: case $case: the build script's output does not say: $text"
+        failed=1
+    }
+}
+named host 'host-c++` (from HOST_CXX)'
+named cross 'engine built by `c++` (CXX builds for another architecture;'
+named clang 'engine built by `clang++ -stdlib=libstdc++` (no compiler named, clang++ goes first;'
+named fallback 'engine built by `c++` (no compiler named, clang++ missing or failing;'
 [ "$failed" -eq 0 ] && echo "build-env: 7 environments behave"
 exit "$failed"

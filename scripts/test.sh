@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the tests need on a fresh Debian machine with Rust, g++, CMake
-# and GoogleTest, then runs every test layer:
+# Runs every test layer on a Debian or Ubuntu machine with Rust (stable, with
+# rustfmt and clippy), installing through apt-get (as root, or with sudo) the
+# tools that are missing: g++, CMake, Ninja, GoogleTest, clang with its
+# sanitizer and libFuzzer runtime, clang-format. The layers:
 #   1. the engine's C++ unit tests (g++), under ctest, unoptimized and in a
 #      Release build, whose optimizer finds warnings the other builds miss;
 #   2. the same suite built with clang under AddressSanitizer and UBSan, and a
@@ -12,35 +14,93 @@
 #      provision), on the stable compiler with RUSTC_BOOTSTRAP=1 for that run
 #      only and in a target directory of its own;
 #   6. rustfmt's and clang-format's checks and clippy with warnings denied.
+#
+# Environment:
+#   QUARVEL_NO_INSTALL=1  installs nothing: says what is missing and which
+#                         layers fail or skip for it; the first layer that
+#                         fails ends the run
+#   QUARVEL_JOBS=N        parallel jobs of the builds and test runs (default:
+#                         the number of cores)
+#   QUARVEL_BUILD_DIR     where the CMake builds go (default: target/cpp)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 root=$(pwd)
 build=${QUARVEL_BUILD_DIR:-$root/target/cpp}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${QUARVEL_JOBS:-$(nproc 2>/dev/null || echo 2)}
+case $jobs in
+'' | *[!0-9]* | 0)
+    echo "test.sh: QUARVEL_JOBS must be a positive whole number, not '$jobs'" >&2
+    exit 2
+    ;;
+esac
+# Cargo's builds, here and in the scripts this one runs, too.
+export CARGO_BUILD_JOBS=$jobs
 
 apt_install() {
-    echo "==> installing $*"
+    echo "==> installing with apt-get, without recommended packages: $*"
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -q >/dev/null
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "$@" >/dev/null
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || {
+            echo "test.sh: installing needs root or sudo; run as root, or QUARVEL_NO_INSTALL=1 to install nothing" >&2
+            exit 1
+        }
+        sudo=(sudo)
+    fi
+    local log
+    log=$(mktemp)
+    if ! { "${sudo[@]}" apt-get update -q &&
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+            apt-get install -y -q --no-install-recommends "$@"; } >"$log" 2>&1; then
+        cat "$log"
+        rm -f "$log"
+        echo "test.sh: apt-get failed (QUARVEL_NO_INSTALL=1 installs nothing)" >&2
+        exit 1
+    fi
+    # apt's own summary: the packages it adds, their count and size.
+    sed -n -e '/^The following NEW packages/,/newly installed/p' -e '/^After this operation/p' "$log"
+    rm -f "$log"
+}
+
+# What is missing: one "package|what fails or is skipped without it" line
+# each. The sanitizer and libFuzzer runtimes come in the package of the clang
+# version that is installed.
+missing_packages() {
+    command -v g++ >/dev/null || echo "g++|layer 1 fails, and layer 3 without a c++"
+    command -v cmake >/dev/null || echo "cmake|layers 1 and 2 fail"
+    command -v ninja >/dev/null || echo "ninja-build|layers 1 and 2 fail"
+    [ -e /usr/include/gtest/gtest.h ] ||
+        echo "libgtest-dev|layers 1 and 2 skip the C++ unit tests, running only the command-line checks"
+    if command -v clang++ >/dev/null; then
+        local major
+        major=$(clang++ -dumpversion | cut -d. -f1)
+        dpkg -s "libclang-rt-$major-dev" >/dev/null 2>&1 ||
+            echo "libclang-rt-$major-dev|layer 2 fails (no sanitizer or libFuzzer runtime)"
+    else
+        echo "clang|layer 2 fails, and layer 3 in its clang++ case"
+    fi
+    command -v clang-format >/dev/null || echo "clang-format|layer 6 fails at the C++ layout check"
 }
 
 install_packages() {
-    local missing=()
-    command -v cmake >/dev/null || missing+=(cmake)
-    command -v ninja >/dev/null || missing+=(ninja-build)
-    command -v clang++ >/dev/null || missing+=(clang)
-    command -v clang-format >/dev/null || missing+=(clang-format)
-    [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-    [ ${#missing[@]} -eq 0 ] || apt_install "${missing[@]}"
-    # The sanitizer and libFuzzer runtimes come in the package of the clang
-    # version that is installed.
-    local major runtime
-    major=$(clang++ -dumpversion | cut -d. -f1)
-    runtime=libclang-rt-$major-dev
-    dpkg -s "$runtime" >/dev/null 2>&1 || apt_install "$runtime"
+    local lines=() line packages=()
+    mapfile -t lines < <(missing_packages)
+    if [ "${QUARVEL_NO_INSTALL:-}" = 1 ]; then
+        if [ ${#lines[@]} -gt 0 ]; then
+            echo "==> QUARVEL_NO_INSTALL=1: installing nothing; missing:"
+            for line in "${lines[@]}"; do echo "    ${line%%|*}: ${line#*|}"; done
+        fi
+    else
+        for line in "${lines[@]}"; do packages+=("${line%%|*}"); done
+        [ ${#packages[@]} -eq 0 ] || apt_install "${packages[@]}"
+        # The runtime's name follows the clang that was just installed.
+        mapfile -t lines < <(missing_packages)
+        packages=()
+        for line in "${lines[@]}"; do packages+=("${line%%|*}"); done
+        [ ${#packages[@]} -eq 0 ] || apt_install "${packages[@]}"
+    fi
+    cargo fmt --version >/dev/null 2>&1 || echo "==> rustfmt is missing (rustup component add rustfmt): layer 6 fails"
+    cargo clippy --version >/dev/null 2>&1 || echo "==> clippy is missing (rustup component add clippy): layer 6 fails"
 }
 
 step() { echo; echo "==> $*"; }

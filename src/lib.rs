@@ -28,6 +28,22 @@
 //! allocation, nothing the derive adds to your public API. The type still
 //! needs `Debug`, which the error trait requires: derive it beside `Error`.
 //!
+//! # Attributes at a glance
+//!
+//! | attribute | where it may stand | what it does |
+//! |---|---|---|
+//! | `#[error("format", args...)]` | a struct, a variant; an enum, for its variants without one | writes `Display` |
+//! | `#[error(transparent)]` | a struct or variant of exactly one field; an enum, for its variants without a format | forwards `Display` and `source()` to that field |
+//! | `#[error(fmt = path)]` | a variant; an enum, for its variants without a format | writes `Display` by calling `path(&field, ..., formatter)` |
+//! | `#[source]` | one field of a struct or variant | the field `source()` returns; without it, a field named `source` |
+//! | `#[from]` | one field of a struct or variant that holds nothing else but a backtrace | adds `From<FieldType>` (`From<E>` for `Option<E>`); the field is the source |
+//! | `#[backtrace]` | one field of a struct or variant | the field is the backtrace; without it, a field of type `Backtrace`; needed for `Option<Backtrace>` |
+//!
+//! A struct or variant takes at most one of the three `#[error(...)]` forms,
+//! and a field none of them; `#[source]`, `#[from]` and `#[backtrace]` stand
+//! only on fields, each on one field at most. A field may carry several:
+//! `#[from]` with `#[source]`, or `#[backtrace]` on the source.
+//!
 //! # `#[error("...")]`: the message
 //!
 //! On a struct, or on each variant of an enum, `#[error("format", args...)]`
@@ -164,6 +180,37 @@
 //!
 //! A struct has no `fmt = path`: write its `Display` by hand instead.
 //!
+//! The function receives every field by reference, `&u32` for a `u32` field,
+//! which clippy's pedantic lint `trivially_copy_pass_by_ref` flags, since a
+//! small `Copy` value could be passed as it is. Allow the lint on the
+//! function, or make the function generic over the field's type, which the
+//! lint leaves alone:
+//!
+//! ```
+//! # use quarvel::Error;
+//! use std::fmt;
+//!
+//! #[derive(Debug, Error)]
+//! pub enum Timing {
+//!     #[error(fmt = show_millis)]
+//!     Slow { millis: u32 },
+//!     #[error(fmt = show_pair)]
+//!     Between(u16, u16),
+//! }
+//!
+//! #[allow(clippy::trivially_copy_pass_by_ref)]
+//! fn show_millis(millis: &u32, f: &mut fmt::Formatter) -> fmt::Result {
+//!     write!(f, "took {millis} ms")
+//! }
+//!
+//! fn show_pair<T: fmt::Display>(low: &T, high: &T, f: &mut fmt::Formatter) -> fmt::Result {
+//!     write!(f, "between {low} and {high} ms")
+//! }
+//!
+//! assert_eq!(Timing::Slow { millis: 900 }.to_string(), "took 900 ms");
+//! assert_eq!(Timing::Between(5, 9).to_string(), "between 5 and 9 ms");
+//! ```
+//!
 //! # `#[source]`: the cause
 //!
 //! `source()` returns the field marked `#[source]`, or else a field named
@@ -237,10 +284,10 @@
 //!
 //! # `#[backtrace]`: a captured backtrace
 //!
-//! A field of a type named `Backtrace` (such as `std::backtrace::Backtrace`,
-//! or an `Option` of it) is the error's backtrace; `#[backtrace]` marks
-//! another field instead. A `From` conversion fills it with
-//! `Backtrace::capture()`, on every compiler:
+//! A field of a type named `Backtrace` (such as `std::backtrace::Backtrace`)
+//! is the error's backtrace; `#[backtrace]` marks another field instead, such
+//! as an `Option<Backtrace>`, which without the mark is a field like any other.
+//! A `From` conversion fills it with `Backtrace::capture()`, on every compiler:
 //!
 //! ```
 //! # #![cfg_attr(quarvel_request, feature(error_generic_member_access))]
@@ -305,20 +352,119 @@
 //! assert_eq!(std::error::Error::source(&e).unwrap().to_string(), "invalid value x");
 //! ```
 //!
+//! # What code is generated
+//!
+//! Plain trait implementations, in which every path the derive adds starts at
+//! `::core` or `::quarvel`, so that your own names cannot change its meaning.
+//! For this enum:
+//!
+//! ```
+//! # // input: impl/cpp/tests/data/generated.rs
+//! use quarvel::Error;
+//!
+//! #[derive(Debug, Error)]
+//! pub enum FetchError {
+//!     #[error("timed out")]
+//!     Timeout,
+//!     #[error("cannot read the reply")]
+//!     Io(#[from] std::io::Error),
+//! }
+//! # let error = FetchError::from(std::io::Error::other("reset"));
+//! # assert_eq!(error.to_string(), "cannot read the reply");
+//! ```
+//!
+//! the derive generates `Error` with a `source` method, `Display` and one
+//! `From`. The paths into a hidden module of `quarvel` name helpers of the
+//! generated code, which are not public API: `AsDynError` views the source
+//! field as a `&dyn Error`.
+//!
+//! ```
+//! # // expansion: impl/cpp/tests/data/generated.expected
+//! # #[derive(Debug)]
+//! # pub enum FetchError {
+//! #     Timeout,
+//! #     Io(std::io::Error),
+//! # }
+//! #[allow(unused_qualifications)]
+//! #[automatically_derived]
+//! impl ::quarvel::__private21::Error for FetchError {
+//!     fn source(&self)
+//!         -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
+//!         use ::quarvel::__private21::AsDynError as _;
+//!         #[allow(deprecated)]
+//!         match self {
+//!             FetchError::Timeout { .. } => ::core::option::Option::None,
+//!             FetchError::Io { 0: source, .. } =>
+//!                 ::core::option::Option::Some((*source).as_dyn_error()),
+//!         }
+//!     }
+//! }
+//!
+//! #[allow(unused_qualifications)]
+//! #[automatically_derived]
+//! impl ::core::fmt::Display for FetchError {
+//!     fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
+//!         #[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]
+//!         match self {
+//!             FetchError::Timeout {} => __formatter.write_str("timed out"),
+//!             FetchError::Io(_0) => __formatter.write_str("cannot read the reply"),
+//!         }
+//!     }
+//! }
+//!
+//! #[allow(deprecated, unused_qualifications,)]
+//! #[automatically_derived]
+//! impl ::core::convert::From<std::io::Error> for FetchError {
+//!     #[allow(clippy::redundant_field_names)]
+//!     fn from(source: std::io::Error) -> Self {
+//!         FetchError::Io { 0: source, }
+//!     }
+//! }
+//! # let error = FetchError::from(std::io::Error::other("reset"));
+//! # assert_eq!(error.to_string(), "cannot read the reply");
+//! # assert!(std::error::Error::source(&error).is_some());
+//! ```
+//!
+//! This is the expansion of the current version. Its exact shape, the
+//! `Display` body above all, may change between versions; what the sections
+//! above describe is what stays.
+//!
+//! To see the expansion of your own types:
+//!
+//! - rust-analyzer: put the cursor on `Error` in `#[derive(Debug, Error)]`
+//!   and run its command "Expand macro recursively".
+//! - `cargo expand`, a cargo subcommand installed separately (`cargo install
+//!   cargo-expand`), prints the crate after expansion.
+//! - Without extra tools, the compiler prints the whole crate after
+//!   expansion; the unstable flag needs `RUSTC_BOOTSTRAP=1` on a stable
+//!   compiler, and a package with more than one target needs `--lib` or
+//!   `--bin NAME` after `rustc`:
+//!
+//!   ```sh
+//!   RUSTC_BOOTSTRAP=1 cargo rustc -- -Zunpretty=expanded
+//!   ```
+//!
 //! # Common mistakes and what they print
 //!
 //! Misplaced or conflicting attributes are compile errors that underline the
-//! attribute or the field at fault, for example:
+//! attribute or the field at fault. Each example below shows the first line of
+//! every error it gives; the compiler's whole output for the same mistake is
+//! held by a compile-fail test in the repository, named before the example.
+//!
+//! A source that is not an error (`ui/tests/ui/mistake-source-not-error.stderr`):
 //!
 //! ```compile_fail
 //! # use quarvel::Error;
 //! #[derive(Debug, Error)]
 //! #[error("read failed")]
 //! pub struct ReadFailed {
-//!     #[source]
-//!     cause: String, // error: `String` is not an error type
+//!     #[source] // error[E0599]: `String` is not an error type
+//!     cause: String,
 //! }
 //! ```
+//!
+//! A `From` conversion that cannot fill every field
+//! (`ui/tests/ui/mistake-from-extra-field.stderr`):
 //!
 //! ```compile_fail
 //! # use quarvel::Error;
@@ -326,13 +472,35 @@
 //! pub enum LoadError {
 //!     #[error("cannot read {path}")]
 //!     Read {
-//!         #[from] // error: deriving From requires no fields other than source and backtrace
+//!         // error: deriving From requires no fields other than source and backtrace
+//!         #[from]
 //!         source: std::io::Error,
-//!         path: String, // error: #[from] cannot fill this field; remove it, or drop #[from]
-//!                       // and write the From conversion by hand
+//!         // error: #[from] cannot fill this field; remove it, or drop #[from] and write the From conversion by hand
+//!         path: String,
 //!     },
 //! }
 //! ```
+//!
+//! The same for an `Option<Backtrace>` without `#[backtrace]`, which is not a
+//! backtrace field (`ui/tests/ui/mistake-from-option-backtrace.stderr`):
+//!
+//! ```compile_fail
+//! # use quarvel::Error;
+//! use std::backtrace::Backtrace;
+//!
+//! #[derive(Debug, Error)]
+//! #[error("read failed")]
+//! pub struct ReadError {
+//!     // error: deriving From requires no fields other than source and backtrace
+//!     #[from]
+//!     source: std::io::Error,
+//!     // error: #[from] cannot fill this field; remove it, or drop #[from] and write the From conversion by hand
+//!     trace: Option<Backtrace>, // #[backtrace] makes it the backtrace, which From fills
+//! }
+//! ```
+//!
+//! A variant without a format in an enum whose other variants have one
+//! (`ui/tests/ui/valid-missing-display.stderr`):
 //!
 //! ```compile_fail
 //! # use quarvel::Error;
@@ -344,12 +512,16 @@
 //! }
 //! ```
 //!
+//! A transparent struct of two fields (`ui/tests/ui/valid-transparent-struct.stderr`):
+//!
 //! ```compile_fail
 //! # use quarvel::Error;
 //! #[derive(Debug, Error)]
-//! #[error(transparent)]
-//! pub struct Both(std::io::Error, u8); // error: #[error(transparent)] requires exactly one field
+//! #[error(transparent)] // error: #[error(transparent)] requires exactly one field
+//! pub struct Both(std::io::Error, u8);
 //! ```
+//!
+//! A placeholder that names no field (`ui/tests/ui/mistake-unknown-field.stderr`):
 //!
 //! ```compile_fail
 //! # use quarvel::Error;
@@ -360,22 +532,33 @@
 //! }
 //! ```
 //!
-//! A missing `#[derive(Debug)]` shows as "`E` doesn't implement `Debug`", a
-//! type without any `#[error(...)]` as "doesn't implement
-//! `std::fmt::Display`", and a `Display` written by hand beside
-//! `#[error("...")]` as conflicting implementations.
+//! A missing `#[derive(Debug)]` shows as "`E` doesn't implement `Debug`"
+//! (`ui/tests/ui/mistake-missing-debug.stderr`), a type without any
+//! `#[error(...)]` as "doesn't implement `std::fmt::Display`"
+//! (`ui/tests/ui/mistake-missing-display.stderr`), and a `Display` written by
+//! hand beside `#[error("...")]` as conflicting implementations
+//! (`ui/tests/ui/mistake-display-twice.stderr`).
 //!
-//! # `no_std`
+//! # Minimum Rust version and features
 //!
-//! The crate is `no_std`. Generated code names only `::core` and this crate,
-//! so it builds in `no_std` crates when the default feature `std` is off:
+//! Rust 1.81 or newer, the first release with `core::error::Error`; both
+//! crates declare it as their `rust-version`. Building also needs a C++20
+//! compiler, [below](#building-a-c-compiler).
+//!
+//! | feature | default | what it adds |
+//! |---|---|---|
+//! | `std` | on | `Backtrace` fields (the type lives in `std`), and `Path` and `PathBuf` fields shown with `{}` through their `display()` |
+//!
+//! The crate itself is `no_std`. Generated code names only `::core` and this
+//! crate, so it builds in `no_std` crates when the default feature `std` is
+//! off:
 //!
 //! ```toml
 //! quarvel = { version = "0.1", default-features = false }
 //! ```
 //!
-//! Without `std` there are no `Backtrace` fields (the type lives in `std`) and
-//! a `Path` field is not shown through `display()`.
+//! Everything else works the same without `std`: messages, sources, `From`
+//! conversions, transparent errors and inferred bounds.
 //!
 //! # Building: a C++ compiler
 //!
@@ -384,18 +567,9 @@
 //! hosts it is the compiler `HOST_CXX` or `CXX` names, else `clang++` when it
 //! builds the engine, else `c++`; on Windows the `cc` crate finds MSVC or
 //! MinGW. It is compiled once per clean build, as two translation units
-//! compiled side by side.
-//!
-//! # Seeing the expansion
-//!
-//! `quarvel-expand`, built from the repository by CMake, prints the code the
-//! derive generates for every item of a file, or each compile error with its
-//! position:
-//!
-//! ```sh
-//! cmake -S impl -B build && cmake --build build --target quarvel-expand
-//! build/quarvel-expand src/error.rs
-//! ```
+//! compiled side by side. `cargo build -vv` shows which compiler built it, in
+//! a line of `quarvel-impl`'s build script that starts with `engine built by`;
+//! to pin one, name it, as in `HOST_CXX=g++ cargo build`.
 
 #![no_std]
 #![cfg_attr(quarvel_request, feature(error_generic_member_access))]

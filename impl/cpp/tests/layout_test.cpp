@@ -54,6 +54,24 @@ where
     T : A
 { f }
 )"},
+        // Each item starts a line, after an empty body too; a group of items
+        // breaks however short.
+        {"#[a] impl A for X {} #[a] impl B for X {} impl C for X { fn f() {} pub fn g() {} } struct S {}", R"(#[a]
+impl A for X {}
+#[a]
+impl B for X {}
+impl C for X {
+    fn f() {}
+    pub fn g() {}
+}
+struct S {}
+)"},
+        // A block followed by anything else keeps its line.
+        {"fn f() { let x = if a {} else { b }; let S {} = s; }", R"(fn f() {
+    let x = if a {} else { b };
+    let S {} = s;
+}
+)"},
         // Long groups break even without statements.
         {"E { first_field_name: first_value, second_field_name: second_value }", R"(E {
     first_field_name : first_value,

@@ -1,9 +1,10 @@
 // Generated code laid out for reading and for line-by-line comparison: a
-// brace group that holds a statement or is too long for one line gets one
-// statement, field or match arm per line, indented four spaces a level; an
-// outer attribute ends its line, and a where clause has one predicate a
-// line. Short brace groups, parentheses and brackets stay on the line they
-// start. Only whitespace differs from the tokens' one-line text.
+// brace group that holds a statement or more than one item, or is too long
+// for one line, gets one statement, field, item or match arm per line,
+// indented four spaces a level; an outer attribute ends its line, each item
+// starts one, and a where clause has one predicate a line. Short brace
+// groups, parentheses and brackets stay on the line they start. Only
+// whitespace differs from the tokens' one-line text.
 #pragma once
 
 #include <string>
@@ -69,6 +70,11 @@ public:
             } else if (where && angles == 0 && t.is_punct(',')) {
                 line(seg, next, depth + 1);
                 seg = next;
+            } else if (t.is_open(Delim::Brace) && starts_item(next, e)) {  // `{}` ending an item
+                line(seg, next, where ? depth + 1 : depth);
+                seg = next;
+                where = false;
+                angles = 0;
             } else if (t.is_punct(';') || (in_braces && angles == 0 && t.is_punct(','))) {
                 line(seg, next, where ? depth + 1 : depth);
                 seg = next;
@@ -86,7 +92,23 @@ private:
         size_t close = open + ts_[open].jump;
         if (text(open, close + 1).size() > kInlineWidth) return true;
         for (size_t i = open + 1; i < close; i = ts_.next(i))
-            if (ts_[i].is_punct(';')) return true;
+            if (ts_[i].is_punct(';') || (ts_[i].is_open(Delim::Brace) && starts_item(ts_.next(i), close))) return true;
+        return false;
+    }
+
+    // Whether the token tree at `i`, before `e`, begins an item: an outer
+    // attribute or an item keyword, which never follow a block within an
+    // expression.
+    bool starts_item(size_t i, size_t e) const {
+        if (i >= e) return false;
+        const Token& t = ts_[i];
+        if (t.is_punct('#')) return i + 1 < e && ts_[i + 1].is_open(Delim::Bracket);
+        if (t.kind != Kind::Ident || t.raw()) return false;
+        static constexpr const char* kKeywords[] = {"impl",  "fn",   "pub", "struct", "enum",   "union", "trait",
+                                                    "const", "type", "mod", "use",    "static", "extern"};
+        Str word = ts_.text(i);
+        for (const char* k : kKeywords)
+            if (word == k) return true;
         return false;
     }
 

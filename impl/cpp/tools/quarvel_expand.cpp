@@ -10,12 +10,18 @@
 //          EXPECTED; exits with 1 and shows the first difference if they
 //          differ. With UPDATE_EXPECT=1 in the environment it writes EXPECTED
 //          instead.
+//
+// Items are found at the top level and in inline modules. A derive of `Error`
+// elsewhere (inside a macro, a function body or a `cfg_attr`, or on an item
+// that is not a struct, enum or union) is not expanded, and a note on stderr
+// says where and why.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "derive/expand.hpp"
 #include "tools/layout.hpp"
@@ -28,9 +34,9 @@ namespace qv {
 namespace quarvel_expand_detail {
 namespace {
 
-bool derives_error(const TokenStream& ts, size_t bracket) {
-    // `#[derive(..., Error, ...)]` or a path ending in `Error`.
-    size_t i = bracket + 1;
+// Whether the token at `i` begins `derive(..., Error, ...)`, where `Error`
+// may end a path.
+bool names_error_derive(const TokenStream& ts, size_t i) {
     if (i >= ts.size() || ts[i].kind != Kind::Ident || ts.text(i) != "derive") return false;
     size_t open = i + 1;
     if (open >= ts.size() || !ts[open].is_open(Delim::Paren)) return false;
@@ -42,6 +48,9 @@ bool derives_error(const TokenStream& ts, size_t bracket) {
     }
     return false;
 }
+
+// `#[derive(..., Error, ...)]`, given the index of its bracket.
+bool derives_error(const TokenStream& ts, size_t bracket) { return names_error_derive(ts, bracket + 1); }
 
 // An item: the token trees [b, e), less its `#[derive(...)]` attributes,
 // which the compiler does not hand to the derive either.
@@ -103,6 +112,61 @@ void find_items(const TokenStream& ts, size_t b, size_t e, Vec<Item>& out) {
             i = ts.next(open);
             continue;
         }
+        i = ts.next(i);
+    }
+}
+
+// A derive of `Error` that is not expanded: the index of its attribute's `#`
+// and why.
+struct Skip {
+    size_t at;
+    const char* why;
+};
+
+constexpr const char* kInMacro = "it is inside a macro, which quarvel-expand does not expand";
+constexpr const char* kNested = "quarvel-expand looks for items only at the top level and in inline modules";
+constexpr const char* kNotData = "it is not on a struct, enum or union";
+constexpr const char* kCfgAttr = "quarvel-expand does not evaluate cfg_attr";
+
+// Finds the derives of `Error` among the token trees [b, e) that no item
+// of `find_items` holds (`expanded[i]` marks the `#` of those items'
+// derives). `where` is why a derive here is not expanded, or null at module
+// level.
+void find_skips(const TokenStream& ts, size_t b, size_t e, const char* where, const std::vector<bool>& expanded,
+                Vec<Skip>& out) {
+    for (size_t i = b; i < e;) {
+        const Token& t = ts[i];
+        if (t.is_punct('#') && i + 1 < e && ts[i + 1].is_open(Delim::Bracket)) {
+            size_t bracket = i + 1, close = bracket + ts[bracket].jump;
+            if (derives_error(ts, bracket) && !expanded[i]) out.push_back({i, where ? where : kNotData});
+            if (bracket + 1 < close && ts[bracket + 1].kind == Kind::Ident && ts.text(bracket + 1) == "cfg_attr") {
+                for (size_t k = bracket + 2; k < close; ++k) {
+                    if (names_error_derive(ts, k)) {
+                        out.push_back({i, kCfgAttr});
+                        break;
+                    }
+                }
+            }
+            i = ts.next(bracket);
+            continue;
+        }
+        if (t.kind == Kind::Ident && i + 1 < e && ts[i + 1].is_punct('!')) {
+            // `name! (...)`, or `macro_rules! name { ... }`.
+            size_t open = i + 2;
+            if (open < e && ts[open].kind == Kind::Ident) open++;
+            if (open < e && ts[open].kind == Kind::Open) {
+                find_skips(ts, open + 1, open + ts[open].jump, kInMacro, expanded, out);
+                i = ts.next(open);
+                continue;
+            }
+        }
+        if (t.kind == Kind::Ident && ts.text(i) == "mod" && i + 2 < e && ts[i + 2].is_open(Delim::Brace)) {
+            size_t open = i + 2;
+            find_skips(ts, open + 1, open + ts[open].jump, where, expanded, out);
+            i = ts.next(open);
+            continue;
+        }
+        if (t.kind == Kind::Open) find_skips(ts, i + 1, i + t.jump, where ? where : kNested, expanded, out);
         i = ts.next(i);
     }
 }
@@ -209,12 +273,19 @@ int main(int argc, char** argv) {
         else if (a == "--join") join = true;
         else if (a == "--check" && i + 1 < argc) expected_file = argv[++i];
         else if (a == "-h" || a == "--help") {
-            std::printf("%s", usage);
+            std::fputs(usage, stdout);
             return 0;
+        } else if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "quarvel-expand: %s %s\n%s", a == "--check" ? "no file after" : "unknown option",
+                         a.c_str(), usage);
+            return 2;
+        } else if (!file.empty()) {
+            std::fprintf(stderr, "quarvel-expand: one file only, not %s and %s\n%s", file.c_str(), a.c_str(), usage);
+            return 2;
         } else file = a;
     }
     if (file.empty()) {
-        std::fprintf(stderr, "%s", usage);
+        std::fputs(usage, stderr);
         return 2;
     }
     Opt<std::string> source = read_file(file);
@@ -241,6 +312,15 @@ int main(int argc, char** argv) {
     }
     Vec<Item> items;
     find_items(lexed.tokens, 0, lexed.tokens.size(), items);
+    std::vector<bool> expanded(lexed.tokens.size(), false);
+    for (const Item& it : items)
+        for (auto [sb, se] : it.skipped) expanded[sb] = true;
+    Vec<Skip> skips;
+    find_skips(lexed.tokens, 0, lexed.tokens.size(), nullptr, expanded, skips);
+    for (const Skip& skip : skips) {
+        std::string at = position_text(pos, lexed.tokens[skip.at].span.loc);
+        std::fprintf(stderr, "%s:%s: note: derive(Error) not expanded: %s\n", file.c_str(), at.c_str(), skip.why);
+    }
     SourceHost host(pos, join);
     int errors = 0;
     std::string report;
