@@ -4,6 +4,7 @@
 
 #![deny(warnings)]
 #![deny(clippy::pedantic)]
+#![deny(clippy::trait_duplication_in_bounds)]
 
 use std::fmt;
 use std::io;
@@ -14,6 +15,17 @@ use quarvel::Error;
 #[derive(Error, Debug)]
 #[error("unit")]
 pub struct Unit;
+
+// A bound the item states is not inferred a second time.
+#[derive(Error, Debug)]
+#[error("{x} {y:?}")]
+pub struct Stated<'a, T: std::fmt::Display + 'a, U>
+where
+    U: fmt::Debug,
+{
+    x: &'a T,
+    y: U,
+}
 
 #[derive(Error, Debug)]
 #[error("{0} {1:?} {0:#x}")]

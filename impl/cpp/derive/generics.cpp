@@ -77,6 +77,54 @@ bool narrow_to_referent(const TokenStream& ty, bool through_mut, size_t& b, size
     return reference;
 }
 
+// Text without the spaces between tokens.
+String squeezed(Str text) {
+    String out;
+    for (char c : text)
+        if (c != ' ') out.push_back(c);
+    return out;
+}
+
+// Whether `bound` (one bound as written, squeezed) names the formatting
+// trait `name` by a path that can mean nothing else: `std::fmt::Display`,
+// `core::fmt::Display`, with or without a leading `::`, or `fmt::Display`.
+bool names_fmt_trait(Str bound, Str name) {
+    if (bound.starts_with("::")) bound.remove_prefix(2);
+    if (bound.starts_with("std::")) bound.remove_prefix(5);
+    else if (bound.starts_with("core::")) bound.remove_prefix(6);
+    return bound.starts_with("fmt::") && bound.substr(5) == name;
+}
+
+// Whether one of the `+`-separated bounds in [b, e) of `ts` names the
+// formatting trait `name`.
+bool bounds_name(const TokenStream& ts, size_t b, size_t e, Str name) {
+    size_t start = b;
+    for (size_t i = b; i <= e; i = i < e ? ts.next(i) : e + 1) {
+        if (i < e && !ts[i].is_punct('+')) continue;
+        if (names_fmt_trait(squeezed(ts.range_to_string(start, i)), name)) return true;
+        start = i + 1;
+    }
+    return false;
+}
+
+// Whether the item's generics already bound the parameter `param` by the
+// formatting trait `name`, in its declaration or by a `param: ...` predicate.
+bool states_fmt_bound(const Context& cx, const syntax::Generics& generics, Str param, Str name) {
+    const TokenStream& ts = cx.ts();
+    for (const syntax::GenericParam& p : generics.params) {
+        if (p.kind != syntax::ParamKind::Type || ts.text(p.name) != param) continue;
+        size_t i = p.name.index() + 1, end = p.head.e.index();
+        if (i < end && ts[i].is_punct(':') && bounds_name(ts, i + 1, end, name)) return true;
+    }
+    for (syntax::Range pred : generics.where_clause.predicates) {
+        size_t i = pred.b.index(), end = pred.e.index();
+        if (i + 1 >= end || ts[i].kind != Kind::Ident || ts.text(i) != param) continue;
+        if (!ts[i + 1].is_punct(':') || ts[i + 1].joint()) continue;
+        if (bounds_name(ts, i + 2, end, name)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 }  // namespace generics_detail
 
@@ -139,12 +187,24 @@ TokenStream InferredBounds::augment_where_clause(const Context& cx, const syntax
     if (has_pred) syntax::range_to(cx.ts(), w.range, preds);
     for (const Entry& e : bounds_by_type_) {
         const TokenStream& ty = e.type;
+        // A formatting trait the item states for a parameter is not
+        // repeated: a duplicated bound is a lint of its own.
+        Vec<size_t> kept;
+        for (size_t i = 0; i < e.bounds.size(); ++i) {
+            const String text = generics_detail::squeezed(e.bound_texts[i]);
+            const Str prefix = "::core::fmt::";
+            const bool fmt_trait = Str(text).starts_with(prefix);
+            if (!(fmt_trait && ty.size() == 1 && ty[0].kind == Kind::Ident &&
+                  generics_detail::states_fmt_bound(cx, generics, ty.text(0), Str(text).substr(prefix.size()))))
+                kept.push_back(i);
+        }
+        if (kept.empty()) continue;
         if (has_pred && !ends_with_comma) preds.push_punct(',', false, Span::call_site());
         preds.append(ty);
         preds.push_punct(':', false, Span::call_site());
-        for (size_t i = 0; i < e.bounds.size(); ++i) {
-            if (i) preds.push_punct('+', false, Span::call_site());
-            preds.append(e.bounds[i]);
+        for (size_t k = 0; k < kept.size(); ++k) {
+            if (k) preds.push_punct('+', false, Span::call_site());
+            preds.append(e.bounds[kept[k]]);
         }
         has_pred = true;
         ends_with_comma = false;

@@ -47,6 +47,36 @@ TEST(InferredBounds, WhereClauses) {
     }
 }
 
+// A formatting trait the item already states for a parameter, by a path that
+// can only name it, is not repeated; any other spelling or type keeps it.
+TEST(InferredBounds, FormattingTraitsTheItemStates) {
+    struct Case {
+        const char* item;
+        Trait trait;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"struct S<'a, T: std::fmt::Display + 'a>(T);", Trait::Display, ""},
+        {"struct S<T: Clone + ::core::fmt::Debug>(T);", Trait::Debug, ""},
+        {"struct S<T>(T) where T: fmt::LowerHex;", Trait::LowerHex, "where T: fmt::LowerHex"},
+        {"struct S<T>(T) where T: Clone, T: core::fmt::Display,;", Trait::Display,
+         "where T: Clone, T: core::fmt::Display,"},
+        {"struct S<T: std::fmt::Debug>(T);", Trait::Display, "where T: ::core::fmt::Display"},
+        {"struct S<T: Display>(T);", Trait::Display, "where T: ::core::fmt::Display"},
+        {"struct S<T: my::fmt::Display>(T);", Trait::Display, "where T: ::core::fmt::Display"},
+        {"struct S<T, U: std::fmt::Display>(T, U);", Trait::Display, "where T: ::core::fmt::Display"},
+        {"struct S<T>(T) where for<'a> T: std::fmt::Display;", Trait::Display,
+         "where for<'a> T: std::fmt::Display, T: ::core::fmt::Display"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Parsed p(c.item);
+        InferredBounds bounds;
+        bounds.insert(lex_fixed("T"), c.trait);
+        EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)), test::norm(c.where));
+    }
+}
+
 TEST(InferredBounds, SpansComeFromTheFirstInsertionOrTheCallSite) {
     InferredBounds bounds;
     Span first = Span::input(100), later = Span::input(200);
