@@ -27,15 +27,13 @@ Opt<syntax::TypeId> type_parameter_of_option(const Context& cx, syntax::TypeId t
 void to_tokens(Private, TokenStream& out) { out.push_ident("__private21", Span::call_site()); }
 
 void to_tokens(Trait t, TokenStream& out) {
-    static const char* const names[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
-                                        "Pointer", "Binary",  "LowerExp", "UpperExp"};
     Span s = Span::call_site();
     out.push_op("::", s);
     out.push_ident("core", s);
     out.push_op("::", s);
     out.push_ident("fmt", s);
     out.push_op("::", s);
-    out.push_ident(names[static_cast<int>(t)], s);
+    out.push_ident(info(t).name, s);
 }
 
 TokenStream trait_path(Trait t) {

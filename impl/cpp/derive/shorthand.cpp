@@ -29,17 +29,9 @@ Opt<uint32_t> to_index(Str digits) {
 // (the text between the member and `}`, such as `:?` or `:>8`).
 Trait trait_of(Str format_spec) {
     if (format_spec.empty()) return Trait::Display;
-    switch (format_spec.back()) {
-        case '?': return Trait::Debug;
-        case 'o': return Trait::Octal;
-        case 'x': return Trait::LowerHex;
-        case 'X': return Trait::UpperHex;
-        case 'p': return Trait::Pointer;
-        case 'b': return Trait::Binary;
-        case 'e': return Trait::LowerExp;
-        case 'E': return Trait::UpperExp;
-        default: return Trait::Display;
-    }
+    for (size_t t = 0; t < kTraitCount; ++t)
+        if (Str(kTraits[t].type) == format_spec.substr(format_spec.size() - 1)) return static_cast<Trait>(t);
+    return Trait::Display;
 }
 
 // `__display_name`, `__pointer0`, `__field_name`, ..., with `underscores`
@@ -71,8 +63,8 @@ bool names_unknown_trait(Str spec) {
     }
     Str ty = spec.substr(word);
     if (ty.empty()) return false;
-    for (Str known : {"e", "E", "o", "p", "b", "x", "X"})
-        if (ty == known) return false;
+    for (const TraitInfo& known : kTraits)
+        if (ty == known.type) return false;
     return true;
 }
 
@@ -425,7 +417,7 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
     d.uses_as_display = bare_seen;
     d.field_bounds.clear();
     for (size_t i = 0; i < uses.size(); ++i)
-        for (unsigned t = 0; t <= static_cast<unsigned>(Trait::UpperExp); ++t)
+        for (unsigned t = 0; t < kTraitCount; ++t)
             if (uses[i].traits & (1u << t))
                 d.field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
     // Positional arguments must be 0.. without a gap, each used. A `{}` or

@@ -122,9 +122,6 @@ struct Fixture {
     Status expand() { return expand_shorthand(Context{item, host}, display, fields, container); }
 };
 
-const char* const kTraitNames[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
-                                   "Pointer", "Binary",  "LowerExp", "UpperExp"};
-
 // Each binding as `local = value`, then each field argument as `arg name =
 // value` (`arg 0 = value` for a positional one); `display(x)` stands for the
 // adapter call, `*x` for the field itself.
@@ -153,7 +150,7 @@ std::string bindings_of(const Display& d) {
 std::string bounds_of(const Display& d) {
     std::string out;
     for (const auto& [pos, trait] : d.field_bounds)
-        out += (out.empty() ? "" : ", ") + std::to_string(pos) + " " + kTraitNames[static_cast<int>(trait)];
+        out += (out.empty() ? "" : ", ") + std::to_string(pos) + " " + info(trait).name;
     return out;
 }
 
