@@ -395,7 +395,8 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
         // Located at the format string, resolving like the field's binding.
         Ident field_ident = fields[position].binding();
         field_ident.span = lit.resolved_at(field_ident.span);
-        const BindingKind binding = bare                      ? BindingKind::AsDisplay
+        const bool adapted = bare && !shorthand_detail::plainly_displayed(cx, fields[position].ty);
+        const BindingKind binding = adapted                   ? BindingKind::AsDisplay
                                     : trait == Trait::Pointer ? BindingKind::Pointer
                                                               : BindingKind::Plain;
         bindings.push_back(

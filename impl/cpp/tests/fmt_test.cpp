@@ -202,46 +202,44 @@ const ShorthandCase kShorthand[] = {
     // Where the string cannot stay, the placeholders become locals bound to
     // the fields: one field through the adapter and as itself, ...
     {R"(#[error("{code} {code:?}")] struct S { code: u8 })", R"("{__display_code} {__field_code:?}")",
-     "__display_code = display(__self_code); __field_code = __self_code", "0 Debug, 0 Display", "write as_display"},
+     "__display_code = __self_code; __field_code = __self_code", "0 Debug, 0 Display", "write as_display"},
     // ... positional fields with a gap, or beside `{}` that would take them, ...
-    {R"(#[error("{1}")] struct S(u8, u8);)", R"("{__display1}")", "__display1 = display(_1)", "1 Display",
-     "write as_display"},
-    {R"(#[error("{} {0}")] struct S(u8);)", R"("{} {__display0}")", "__display0 = display(_0)", "0 Display",
-     "write as_display"},
+    {R"(#[error("{1}")] struct S(u8, u8);)", R"("{__display1}")", "__display1 = _1", "1 Display", "write as_display"},
+    {R"(#[error("{} {0}")] struct S(u8);)", R"("{} {__display0}")", "__display0 = _0", "0 Display", "write as_display"},
     // ... a width or precision taken from an argument, ...
     {R"(#[error("{a:w$}")] struct S { a: u8, w: usize })", R"("{__field_a:w$}")", "__field_a = __self_a", "0 Display",
      "write"},
     {R"(#[error("{a:.*}", 2)] struct S { a: f32 })", R"("{__field_a:.*}")", "__field_a = __self_a", "0 Display",
      "write"},
     // ... and a field whose name is a keyword: `{type}` or `{r#type}`.
-    {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")", "__display_type = display(__self_type)",
+    {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")", "__display_type = __self_type",
      "0 Display", "write as_display"},
     {R"(#[error("{r#type:?}")] struct S { r#type: u8 })", R"("{__field_type:?}")", "__field_type = __self_type",
      "0 Debug", "write"},
     {R"(#[error("{r#code:?} {code}")] struct S { r: u8, code: u8 })", R"("{__field_code:?} {__display_code}")",
-     "__field_code = __self_code; __display_code = display(__self_code)", "1 Debug, 1 Display", "write as_display"},
+     "__field_code = __self_code; __display_code = __self_code", "1 Debug, 1 Display", "write as_display"},
     {R"(#[error("{ptr:p} {x}")] struct S { ptr: *const u8, r#x: u8 })", R"("{__pointer_ptr:p} {__display_x}")",
-     "__pointer_ptr = ::quarvel::__private21::Var(__self_ptr); __display_x = display(__self_x)", "0 Pointer, 1 Display",
+     "__pointer_ptr = ::quarvel::__private21::Var(__self_ptr); __display_x = __self_x", "0 Pointer, 1 Display",
      "write as_display"},
     // A raw placeholder that names no field reaches the compiler as written.
     {R"(#[error("{r#nope} {type}")] struct S { r#type: u8 })", R"("{r#nope} {__display_type}")",
-     "__display_type = display(__self_type)", "0 Display", "write as_display"},
+     "__display_type = __self_type", "0 Display", "write as_display"},
     // Explicit arguments take the name; locals step aside from them.
     {R"(#[error("{code}", code = 1)] struct S { code: u8 })", R"("{code}")", "", "", "write"},
     {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{code}")", "arg code = *__self_code",
      "0 Display", "write as_display"},
     {R"(#[error("{code} {code:?} {type}", __display_code = 1)] struct S { code: u8, r#type: u8 })",
      R"("{___display_code} {__field_code:?} {__display_type}")",
-     "___display_code = display(__self_code); __field_code = __self_code; __display_type = display(__self_type)",
+     "___display_code = __self_code; __field_code = __self_code; __display_type = __self_type",
      "0 Debug, 0 Display, 1 Display", "write as_display"},
     {R"(#[error("{type}", r#type = 1)] struct S { r#type: u8 })", R"("{type}")", "", "", "write"},
     // Long field lists are searched through an index.
     {R"(#[error("{j} {a:?} {e} {j:x} {zz}")] struct S { a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8, h: u8, i: u8, j: u8 })",
      R"("{__display_j} {__field_a:?} {__display_e} {__field_j:x} {zz}")",
-     "__display_j = display(__self_j); __field_a = __self_a; __display_e = display(__self_e); __field_j = __self_j",
+     "__display_j = __self_j; __field_a = __self_a; __display_e = __self_e; __field_j = __self_j",
      "0 Debug, 4 Display, 9 Display, 9 LowerHex", "write as_display"},
     {R"(#[error("{9:?} {0}")] struct S(u8, u8, u8, u8, u8, u8, u8, u8, u8, u8);)", R"("{__field9:?} {__display0}")",
-     "__field9 = _9; __display0 = display(_0)", "0 Display, 9 Debug", "write as_display"},
+     "__field9 = _9; __display0 = _0", "0 Display, 9 Debug", "write as_display"},
     // Placeholders are read as Rust reads identifiers, Unicode included.
     {R"(#[error("{größe} {gr}")] struct S { gr: u8, größe: u8 })", R"("{größe} {gr}")",
      "arg größe = *__self_größe; arg gr = *__self_gr", "0 Display, 1 Display", "write as_display"},
@@ -252,11 +250,11 @@ const ShorthandCase kShorthand[] = {
     // Fields spelled like generated locals push every local's name further.
     {R"(#[error("{a} {a:?} {__display_a:?}")] struct S { a: u8, __display_a: u8 })",
      R"("{___display_a} {___field_a:?} {___field___display_a:?}")",
-     "___display_a = display(__self_a); ___field_a = __self_a; ___field___display_a = __self___display_a",
+     "___display_a = __self_a; ___field_a = __self_a; ___field___display_a = __self___display_a",
      "0 Debug, 0 Display, 1 Debug", "write as_display"},
     {R"(#[error("{a:p} {b} {b:?}")] struct S { a: *const u8, b: u8, ____pointers: u8 })",
      R"("{_____pointer_a:p} {_____display_b} {_____field_b:?}")",
-     "_____pointer_a = ::quarvel::__private21::Var(__self_a); _____display_b = display(__self_b); _____field_b = "
+     "_____pointer_a = ::quarvel::__private21::Var(__self_a); _____display_b = __self_b; _____field_b = "
      "__self_b",
      "0 Pointer, 1 Debug, 1 Display", "write as_display"},
     // Positional numbers with positional arguments but no positional field.
@@ -264,10 +262,10 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{} {0}", x)] struct S;)", R"("{} {0}")", "", "", "write as_display"},
     {R"(#[error("{007}")] struct S { a: u8 })", R"("{007}")", "", "", "write as_display"},
     {R"(#[error("{007} {a} {a:?}")] struct S { a: u8 })", R"("{7} {__display_a} {__field_a:?}")",
-     "__display_a = display(__self_a); __field_a = __self_a", "0 Debug, 0 Display", "write as_display"},
+     "__display_a = __self_a; __field_a = __self_a", "0 Debug, 0 Display", "write as_display"},
     // Named arguments after a `{}` or a number would be taken by position.
-    {R"(#[error("{0} {a}")] struct S { a: u8 })", R"("{0} {__display_a}")", "__display_a = display(__self_a)",
-     "0 Display", "write as_display"},
+    {R"(#[error("{0} {a}")] struct S { a: u8 })", R"("{0} {__display_a}")", "__display_a = __self_a", "0 Display",
+     "write as_display"},
     {R"(#[error("expected {}, found {a:?}")] struct S { a: u8 })", R"("expected {}, found {__field_a:?}")",
      "__field_a = __self_a", "0 Debug", "write"},
     // `self` and placeholders that name no field.
@@ -284,7 +282,7 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"(r"tab\t{code}")", "arg code = *__self_code", "0 Display",
      "write as_display"},
     {R"(#[error(r"tab\t{code} {code:?}")] struct S { code: u8 })", R"("tab\\t{__display_code} {__field_code:?}")",
-     "__display_code = display(__self_code); __field_code = __self_code", "0 Debug, 0 Display", "write as_display"},
+     "__display_code = __self_code; __field_code = __self_code", "0 Debug, 0 Display", "write as_display"},
     // Malformed strings stop the expansion and keep the user's literal,
     // dropping what earlier placeholders produced.
     {R"(#[error("value {")] struct S;)", R"("value {")", "", "", "write"},
@@ -352,7 +350,7 @@ TEST(ExpandShorthand, FieldArgumentSpans) {
 // Locals sit at the format string; the field's binding is there too but
 // resolves at the call site, where the pattern binds it.
 TEST(ExpandShorthand, BindingSpans) {
-    Fixture f(R"(#[error("{code} {code:?} {ptr:p}")] struct S { code: u8, ptr: *const u8 })");
+    Fixture f(R"(#[error("{code} {code:?} {ptr:p}")] struct S { code: Co, ptr: *const u8 })");
     Span lit = f.display.format_span;
     ASSERT_TRUE(f.expand().ok());
     ASSERT_EQ(f.display.bindings.size(), 3u);
