@@ -28,7 +28,15 @@ bool mentions_param(const Context& cx, const ParamsInScope& scope, syntax::TypeI
                 continue;
             }
             case syntax::TypeKind::Path: break;
-            default: continue;
+            // Not looked into: a parameter there asks for no bound the
+            // derive could infer. Listed one by one, so that a new kind is
+            // a decision and not a silent skip.
+            case syntax::TypeKind::BareFn:
+            case syntax::TypeKind::TraitObject:
+            case syntax::TypeKind::ImplTrait:
+            case syntax::TypeKind::Never:
+            case syntax::TypeKind::Infer:
+            case syntax::TypeKind::Macro: continue;
         }
         const auto segs = cx.item.arena.segments(t.path);
         Vec<syntax::TypeId> children;

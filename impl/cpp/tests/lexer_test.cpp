@@ -31,6 +31,8 @@ TEST(Lexer, TokenKindsAndSpacing) {
     const Case cases[] = {
         {"r#type 'a 'static 'r#loop", "RjIjIjR"},
         {"'x' '\\n' b'a' '\\u{1F600}'", "LLLL"},
+        // Characters of two, three and four bytes in UTF-8.
+        {"'é' 'अ' '€' '😀' 'अ' x", "LLLLLI"},
         {"\"s\" r\"raw\" r#\"a \" b\"# b\"x\" br#\"y\"# c\"z\" cr\"w\" \"t\"suffix", "LLLLLLLL"},
         {"1 1.5 1e3 0x1F 1u8 2.0f32", "LLLLLL"},
         {".0.1", "pL"},

@@ -77,6 +77,7 @@ const RoundTrip kRoundTrips[] = {
      "}",
      {"T", "Box<T>"}},
     {"struct S<const N: usize = { 1 + 2 }, T = Vec<u8>> { a: [T; N] }", {"[T; N]"}},
+    {"struct S { unsafe a: u8, pub unsafe b: &'a u8 }", {"u8", "&'a u8"}},
     // `true` and `false` are identifiers to the lexer but literals as const values.
     {"struct S<const B: bool = false, const C: bool = true>(Flag<true>, Pair<false, { !B }>, Tr<Assoc = true>);",
      {"Flag<true>", "Pair<false, { !B }>", "Tr<Assoc = true>"}},
