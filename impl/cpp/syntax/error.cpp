@@ -22,13 +22,15 @@ void Error::combine(Error other) {
 
 void Error::to_compile_error(TokenStream& out) const {
     for (const Message& m : msgs_) {
-        out.push_op("::", m.start);
-        out.push_ident("core", m.start);
-        out.push_op("::", m.start);
-        out.push_ident("compile_error", m.start);
-        out.push_punct('!', false, m.start);
-        out.open(Delim::Brace, m.end);
-        out.push_literal(string_literal(m.text), m.end);
+        Span start = m.start.resolved_at(Span::call_site());
+        Span end = m.end.resolved_at(Span::call_site());
+        out.push_op("::", start);
+        out.push_ident("core", start);
+        out.push_op("::", start);
+        out.push_ident("compile_error", start);
+        out.push_punct('!', false, start);
+        out.open(Delim::Brace, end);
+        out.push_literal(string_literal(m.text), end);
         out.close();
     }
 }

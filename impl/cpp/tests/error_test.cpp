@@ -10,9 +10,13 @@ TEST(Error, CompileErrorCarriesStartAndEndSpans) {
     Error e(Span::input(1), Span::input(4), "bad thing");
     TokenStream out = e.to_compile_error();
     EXPECT_EQ(out.to_string(), "::core::compile_error! { \"bad thing\" }");
-    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(out[i].span, Span::input(1)) << i;  // `::core::compile_error!`
-    EXPECT_EQ(out[7].whole, Span::input(4));
-    EXPECT_EQ(out[8].span, Span::input(4));  // the literal
+    // Located at the user's tokens, resolved at the call site: `::core` then
+    // names the core crate in every edition of the user's crate.
+    const Span start = Span::input(1).resolved_at(Span::call_site());
+    const Span end = Span::input(4).resolved_at(Span::call_site());
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(out[i].span, start) << i;  // `::core::compile_error!`
+    EXPECT_EQ(out[7].whole, end);
+    EXPECT_EQ(out[8].span, end);  // the literal
 }
 
 TEST(Error, CombinesInOrder) {
