@@ -530,7 +530,7 @@ pub mod __private21 {
         }
     }
 
-    /// The types a `#[backtrace]` field may have: a [`Backtrace`], a
+    /// The types a `#[backtrace]` field may have: a `Backtrace`, a
     /// pointer to one, or an `Option` of either. Generated code asserts it for
     /// every such field, so a field of another type is reported with this
     /// message on every compiler.
