@@ -1,6 +1,7 @@
 //! Detects whether the compiler accepts the unstable generic member access
-//! API (`core::error::Request`, `Error::provide`) and, if so, enables the
-//! `quarvel_request` cfg.
+//! API (`core::error::Request`, `Error::provide`) and lets a macro of this
+//! crate write a `provide` method into a crate that does not enable it; if
+//! so, enables the `quarvel_request` cfg.
 
 use std::env;
 use std::ffi::OsString;
@@ -8,11 +9,38 @@ use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Stdio};
 
+/// The runtime's side: the request API and a macro allowed to use it, as the
+/// runtime's `provide!` is.
 const PROBE: &str = r#"
-#![feature(error_generic_member_access)]
+#![feature(error_generic_member_access, allow_internal_unstable)]
+#![allow(internal_features)]
 #![no_std]
 
 use core::error::{Error, Request};
+
+pub fn offer<'a, T: 'static>(request: &mut Request<'a>, value: &'a T) {
+    request.provide_ref::<T>(value);
+}
+
+pub fn forward<'a>(error: &'a (dyn Error + 'static), request: &mut Request<'a>) {
+    error.provide(request);
+}
+
+#[macro_export]
+#[allow_internal_unstable(error_generic_member_access)]
+macro_rules! provide {
+    ($self:tt $request:ident { $($body:tt)* }) => {
+        fn provide<'a>(&'a $self, $request: &mut ::core::error::Request<'a>) {
+            $($body)*
+        }
+    };
+}
+"#;
+
+/// A crate that derives: no feature of its own, the method through the macro.
+const PROBE_USER: &str = r#"
+#![no_std]
+
 use core::fmt;
 
 #[derive(Debug)]
@@ -24,14 +52,10 @@ impl fmt::Display for Probe {
     }
 }
 
-impl Error for Probe {
-    fn provide<'a>(&'a self, request: &mut Request<'a>) {
-        request.provide_ref::<Probe>(self);
-    }
-}
-
-pub fn forward<'a>(error: &'a (dyn Error + 'static), request: &mut Request<'a>) {
-    error.provide(request);
+impl core::error::Error for Probe {
+    quarvel_probe::provide! { self request {
+        quarvel_probe::offer::<Probe>(request, self);
+    } }
 }
 "#;
 
@@ -49,34 +73,45 @@ fn probe_compiles() -> bool {
     let Some(out_dir) = env::var_os("OUT_DIR").map(PathBuf::from) else {
         return false;
     };
-    let rustc = env::var_os("RUSTC").unwrap_or_else(|| OsString::from("rustc"));
     let probe_dir = out_dir.join("probe");
-    let source = probe_dir.join("probe.rs");
-    if fs::create_dir_all(&probe_dir).is_err() || fs::write(&source, PROBE).is_err() {
+    let mut runtime = OsString::from("quarvel_probe=");
+    runtime.push(probe_dir.join("libquarvel_probe.rmeta"));
+    let ok = fs::create_dir_all(&probe_dir).is_ok()
+        && compiles(&probe_dir, "quarvel_probe", PROBE, &[])
+        && compiles(
+            &probe_dir,
+            "quarvel_probe_user",
+            PROBE_USER,
+            &[OsString::from("--extern"), runtime],
+        );
+    remove_outputs(&probe_dir);
+    ok
+}
+
+/// Whether `source` compiles as the library `name` (its metadata only) into
+/// `dir`.
+fn compiles(dir: &Path, name: &str, source: &str, extra: &[OsString]) -> bool {
+    let file = dir.join(format!("{name}.rs"));
+    if fs::write(&file, source).is_err() {
         return false;
     }
-
+    let rustc = env::var_os("RUSTC").unwrap_or_else(|| OsString::from("rustc"));
     let mut cmd = Command::new(rustc);
-    cmd.args([
-        "--edition=2021",
-        "--crate-name=quarvel_probe",
-        "--crate-type=lib",
-    ])
-    .args(["--emit=metadata", "--cap-lints=allow"])
-    .arg("--out-dir")
-    .arg(&probe_dir)
-    .arg(&source)
-    .stdin(Stdio::null())
-    .stdout(Stdio::null())
-    .stderr(Stdio::null());
+    cmd.args(["--edition=2021", "--crate-type=lib"])
+        .arg(format!("--crate-name={name}"))
+        .args(["--emit=metadata", "--cap-lints=allow"])
+        .arg("--out-dir")
+        .arg(dir)
+        .args(extra)
+        .arg(&file)
+        .stdin(Stdio::null())
+        .stdout(Stdio::null())
+        .stderr(Stdio::null());
     if let Some(target) = env::var_os("TARGET") {
         cmd.arg("--target").arg(target);
     }
     add_rustflags(&mut cmd);
-
-    let ok = cmd.status().is_ok_and(|status| status.success());
-    remove_outputs(&probe_dir);
-    ok
+    cmd.status().is_ok_and(|status| status.success())
 }
 
 /// Passes on the flags cargo gives to rustc for this crate, so the probe sees

@@ -13,7 +13,11 @@
 #   5. the Rust tests again with the unstable request API enabled (backtrace
 #      provision), on the stable compiler with RUSTC_BOOTSTRAP=1 for that run
 #      only and in a target directory of its own;
-#   6. rustfmt's and clang-format's checks and clippy with warnings denied.
+#   6. a downstream crate with backtrace fields and no feature gate (downstream/)
+#      built and documented on a nightly toolchain, as docs.rs does, and its
+#      backtraces read through the request API; without a nightly toolchain,
+#      the same on the stable compiler with RUSTC_BOOTSTRAP=1;
+#   7. rustfmt's and clang-format's checks and clippy with warnings denied.
 #
 # Environment:
 #   QUARVEL_NO_INSTALL=1  installs nothing: says what is missing and which
@@ -136,6 +140,19 @@ cargo test --workspace
 
 step "Rust tests of the request API (RUSTC_BOOTSTRAP=1 for this run only)"
 RUSTC_BOOTSTRAP=1 cargo test --workspace --target-dir target/request
+
+if rustup toolchain list 2>/dev/null | grep -q '^nightly'; then
+    step "a downstream crate with backtrace fields on nightly: build, doc, request_ref"
+    downstream=(cargo +nightly)
+    downstream_dir=target/nightly
+else
+    step "a downstream crate with backtrace fields (no nightly toolchain: stable with RUSTC_BOOTSTRAP=1)"
+    downstream=(env RUSTC_BOOTSTRAP=1 cargo)
+    downstream_dir=target/request
+fi
+"${downstream[@]}" build -p quarvel-downstream --target-dir "$downstream_dir"
+"${downstream[@]}" doc -p quarvel-downstream --no-deps --target-dir "$downstream_dir"
+"${downstream[@]}" test -p quarvel-downstream --features request --target-dir "$downstream_dir"
 
 step "rustfmt, clang-format and clippy"
 cargo fmt --all -- --check

@@ -284,13 +284,15 @@
 //!
 //! # `#[backtrace]`: a captured backtrace
 //!
-//! A field of a type named `Backtrace` (such as `std::backtrace::Backtrace`)
-//! is the error's backtrace; `#[backtrace]` marks another field instead, such
-//! as an `Option<Backtrace>`, which without the mark is a field like any other.
-//! A `From` conversion fills it with `Backtrace::capture()`, on every compiler:
+//! A field whose type is named `Backtrace` (such as
+//! `std::backtrace::Backtrace`) is the error's backtrace; `#[backtrace]` marks
+//! another field instead, which must hold one: a `Backtrace` under any name,
+//! an `Option` of one (which without the mark is a field like any other), or
+//! a `Box`, `Rc`, `Arc` or reference to one (a field of another type is a
+//! compile error at its type). A `From` conversion fills the field with
+//! `Backtrace::capture()`, on every compiler:
 //!
 //! ```
-//! # #![cfg_attr(quarvel_request, feature(error_generic_member_access))]
 //! # use quarvel::Error;
 //! use std::backtrace::Backtrace;
 //!
@@ -309,9 +311,10 @@
 //! Offering the backtrace to callers through
 //! [`Error::provide`](core::error::Error) needs the unstable
 //! `error_generic_member_access` feature. Where the compiler has it (a nightly
-//! compiler), the derived `provide` method offers the backtrace, after
-//! forwarding the request to the source, and the crate that derives must
-//! enable the feature itself:
+//! compiler, such as docs.rs builds with), the derived `provide` method offers
+//! the backtrace, after forwarding the request to the source. The crate that
+//! derives enables nothing, so it builds unchanged on stable and nightly;
+//! only code that asks for the backtrace uses the feature:
 //!
 //! ```ignore
 //! #![feature(error_generic_member_access)]
@@ -572,7 +575,11 @@
 //! to pin one, name it, as in `HOST_CXX=g++ cargo build`.
 
 #![no_std]
-#![cfg_attr(quarvel_request, feature(error_generic_member_access))]
+#![cfg_attr(
+    quarvel_request,
+    feature(error_generic_member_access, allow_internal_unstable),
+    allow(internal_features)
+)]
 #![warn(missing_docs)]
 
 #[cfg(feature = "std")]
@@ -588,6 +595,7 @@ struct ReadmeExample;
 /// Items used by the code that `#[derive(Error)]` generates. Not public API.
 #[doc(hidden)]
 pub mod __private21 {
+    pub use core::compile_error;
     pub use core::error::Error;
 
     #[cfg(feature = "std")]
@@ -609,6 +617,8 @@ pub mod __private21 {
         pub trait SealedProvide {}
         #[cfg(quarvel_request)]
         impl<T: Error + ?Sized> SealedProvide for T {}
+
+        pub trait SealedBacktrace {}
     }
 
     /// Views a value as `&dyn Error`, whether it is a sized error type or
@@ -687,6 +697,99 @@ pub mod __private21 {
         #[inline]
         fn quarvel_provide<'a>(&'a self, request: &mut core::error::Request<'a>) {
             self.provide(request);
+        }
+    }
+
+    /// The types a `#[backtrace]` field may have: a `Backtrace`, a
+    /// pointer to one, or an `Option` of either. Generated code asserts it for
+    /// every such field, so a field of another type is reported with this
+    /// message on every compiler.
+    #[diagnostic::on_unimplemented(
+        message = "`{Self}` is not a backtrace",
+        label = "a `#[backtrace]` field must be a `Backtrace` or an `Option` of one",
+        note = "`std::backtrace::Backtrace`, a `Box`, `Rc`, `Arc` or reference to one, and an `Option` of these can be a `#[backtrace]` field; without the `std` feature of quarvel none can"
+    )]
+    pub trait BacktraceField: sealed::SealedBacktrace {
+        /// The backtrace the field holds, if any.
+        #[cfg(feature = "std")]
+        fn backtrace(&self) -> Option<&Backtrace>;
+    }
+
+    /// Holds when `T` may be a `#[backtrace]` field, and gives what reads the
+    /// backtrace such a field holds. Generated code names the field's type
+    /// here, to assert it on every compiler and to offer the backtrace, so a
+    /// wrong type is reported once, at the type.
+    #[cfg(feature = "std")]
+    #[inline]
+    pub fn backtrace_field<T: BacktraceField + ?Sized>() -> fn(&T) -> Option<&Backtrace> {
+        T::backtrace
+    }
+
+    /// Holds when `T` may be a `#[backtrace]` field, which without `std`
+    /// none may be.
+    #[cfg(not(feature = "std"))]
+    #[inline]
+    pub fn backtrace_field<T: BacktraceField + ?Sized>() {}
+
+    #[cfg(feature = "std")]
+    macro_rules! backtrace_fields {
+        ($($pointer:ty),*) => {
+            $(
+                impl sealed::SealedBacktrace for $pointer {}
+                impl BacktraceField for $pointer {
+                    #[inline]
+                    fn backtrace(&self) -> Option<&Backtrace> {
+                        Some(&**self)
+                    }
+                }
+                impl sealed::SealedBacktrace for Option<$pointer> {}
+                impl BacktraceField for Option<$pointer> {
+                    #[inline]
+                    fn backtrace(&self) -> Option<&Backtrace> {
+                        self.as_ref().map(|backtrace| &**backtrace)
+                    }
+                }
+            )*
+        };
+    }
+
+    #[cfg(feature = "std")]
+    backtrace_fields!(
+        std::boxed::Box<Backtrace>,
+        std::rc::Rc<Backtrace>,
+        std::sync::Arc<Backtrace>,
+        &Backtrace
+    );
+
+    #[cfg(feature = "std")]
+    impl sealed::SealedBacktrace for Backtrace {}
+    #[cfg(feature = "std")]
+    impl BacktraceField for Backtrace {
+        #[inline]
+        fn backtrace(&self) -> Option<&Backtrace> {
+            Some(self)
+        }
+    }
+    #[cfg(feature = "std")]
+    impl sealed::SealedBacktrace for Option<Backtrace> {}
+    #[cfg(feature = "std")]
+    impl BacktraceField for Option<Backtrace> {
+        #[inline]
+        fn backtrace(&self) -> Option<&Backtrace> {
+            self.as_ref()
+        }
+    }
+
+    /// Offers a backtrace field's backtrace, if it holds one, to a generic
+    /// member access request.
+    #[cfg(all(quarvel_request, feature = "std"))]
+    #[inline]
+    pub fn provide_backtrace<'a>(
+        request: &mut core::error::Request<'a>,
+        backtrace: Option<&'a Backtrace>,
+    ) {
+        if let Some(backtrace) = backtrace {
+            request.provide_ref::<Backtrace>(backtrace);
         }
     }
 
@@ -787,14 +890,20 @@ pub mod __private21 {
     }
 }
 
-/// Keeps the generated `provide` method where the compiler offers the request
-/// API (`core::error::Request`); see [`__private21`].
+/// Writes the generated `provide` method where the compiler offers the
+/// request API (`core::error::Request`); see [`__private21`]. The API is
+/// unstable: the method's signature is written here, where the API is allowed,
+/// so the crate that derives needs no feature of its own. `self` and the
+/// request's name come from the derive, as the body that uses them does.
 #[cfg(quarvel_request)]
 #[doc(hidden)]
 #[macro_export]
+#[allow_internal_unstable(error_generic_member_access)]
 macro_rules! __quarvel_provide {
-    ($($method:tt)*) => {
-        $($method)*
+    ($self:tt $request:ident { $($body:tt)* }) => {
+        fn provide<'_request>(&'_request $self, $request: &mut ::core::error::Request<'_request>) {
+            $($body)*
+        }
     };
 }
 

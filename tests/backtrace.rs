@@ -1,8 +1,7 @@
 //! Backtrace fields on any compiler: `From` captures the backtrace and the
-//! field keeps it; `Display` and `source()` work as without one. Where the
-//! request API exists, the deriving crate enables it, as users do.
-
-#![cfg_attr(quarvel_request, feature(error_generic_member_access))]
+//! field keeps it; `Display` and `source()` work as without one. The crate
+//! enables no feature: where the request API exists, the derive offers the
+//! backtrace all the same.
 
 use std::backtrace::{Backtrace, BacktraceStatus};
 use std::error::Error as StdError;
@@ -50,4 +49,35 @@ fn backtrace_fields_build_and_from_fills_them() {
     };
     assert_eq!(e.to_string(), "plain 3");
     assert!(e.source().is_none());
+
+    let e = Held::from(std::fmt::Error);
+    let Held::Shared(_, backtrace) = &e else {
+        panic!("not converted: {e:?}")
+    };
+    assert_ne!(backtrace.status(), BacktraceStatus::Disabled);
+    assert_eq!(Held::Alias(Backtrace::disabled()).to_string(), "alias");
+}
+
+type Trace = Backtrace;
+type MaybeTrace = Option<Backtrace>;
+
+/// What a `#[backtrace]` field may be: a backtrace under any name, behind a
+/// pointer or a reference, or an `Option` of one.
+#[derive(Error, Debug)]
+pub enum Held<'a> {
+    #[error("alias")]
+    Alias(#[backtrace] Trace),
+    #[error("optional alias")]
+    OptionalAlias(#[backtrace] MaybeTrace),
+    #[error("shared")]
+    Shared(
+        #[from] std::fmt::Error,
+        #[backtrace] std::sync::Arc<Backtrace>,
+    ),
+    #[error("boxed")]
+    Boxed(#[backtrace] Option<Box<Backtrace>>),
+    #[error("counted")]
+    Counted(#[backtrace] std::rc::Rc<Backtrace>),
+    #[error("borrowed")]
+    Borrowed(#[backtrace] &'a Backtrace),
 }

@@ -40,6 +40,22 @@ pub enum Enum<T> {
     Unit,
 }
 
+/// Backtrace fields, found by type and marked, beside the shadowed names.
+#[derive(quarvel::Error, Debug)]
+pub enum Traced {
+    #[error("read")]
+    Read {
+        #[source]
+        cause: ::core::option::Option<Leaf>,
+        backtrace: ::std::backtrace::Backtrace,
+    },
+    #[error("marked")]
+    Marked(
+        #[from] Leaf,
+        #[backtrace] ::core::option::Option<::std::backtrace::Backtrace>,
+    ),
+}
+
 /// Fields spelled like the locals of the generated display method: the
 /// formatter parameter and the placeholder bindings get other names.
 #[derive(quarvel::Error, Debug)]

@@ -97,6 +97,19 @@ pub enum Formatted {
 #[derive(Error, Debug)]
 pub enum Never {}
 
+/// Marked backtrace fields are asserted in a function with the item's
+/// generics, which the compiler and clippy see as well.
+#[derive(Error, Debug)]
+pub enum Traced<'a, T: fmt::Debug, const N: usize> {
+    #[error("read")]
+    Read(
+        #[from] io::Error,
+        #[backtrace] Option<std::backtrace::Backtrace>,
+    ),
+    #[error("shared {0:?}")]
+    Shared([T; N], #[backtrace] &'a std::backtrace::Backtrace),
+}
+
 #[test]
 fn displays() {
     let named = Named {

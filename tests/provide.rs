@@ -70,6 +70,25 @@ enum Kind {
     None,
 }
 
+type Trace = Backtrace;
+type MaybeTrace = Option<Backtrace>;
+
+/// Backtraces under other names and behind pointers are offered as the
+/// `Backtrace` they hold.
+#[derive(Error, Debug)]
+enum Held<'a> {
+    #[error("alias")]
+    Alias(#[backtrace] Trace),
+    #[error("optional alias")]
+    OptionalAlias(#[backtrace] MaybeTrace),
+    #[error("shared")]
+    Shared(#[backtrace] std::sync::Arc<Backtrace>),
+    #[error("boxed")]
+    Boxed(#[backtrace] Option<Box<Backtrace>>),
+    #[error("borrowed")]
+    Borrowed(#[backtrace] &'a Backtrace),
+}
+
 fn inner() -> Inner {
     Inner {
         backtrace: Backtrace::capture(),
@@ -133,4 +152,27 @@ fn empty_optional_backtraces_offer_nothing() {
     ));
     assert!(found(&Kind::Own(None)).is_none());
     assert!(found(&Kind::None).is_none());
+}
+
+#[test]
+fn backtraces_under_other_names_and_pointers() {
+    let borrowed = Backtrace::capture();
+    let cases = [
+        Held::Alias(Backtrace::capture()),
+        Held::OptionalAlias(Some(Backtrace::capture())),
+        Held::Shared(std::sync::Arc::new(Backtrace::capture())),
+        Held::Boxed(Some(Box::new(Backtrace::capture()))),
+        Held::Borrowed(&borrowed),
+    ];
+    for e in &cases {
+        let held: &Backtrace = match e {
+            Held::Alias(b) => b,
+            Held::OptionalAlias(b) => b.as_ref().unwrap(),
+            Held::Shared(b) => b,
+            Held::Boxed(b) => b.as_deref().unwrap(),
+            Held::Borrowed(b) => b,
+        };
+        assert!(std::ptr::eq(found(e).unwrap(), held), "{e}");
+    }
+    assert!(found(&Held::OptionalAlias(None)).is_none());
 }

@@ -160,6 +160,36 @@ fn backtrace_is_built_the_generated_ways() {
     assert!(held.optional.is_some());
 }
 
+/// Each kind of `#[backtrace]` field is read as the backtrace it holds.
+#[cfg(feature = "std")]
+#[test]
+fn backtrace_fields_are_read_through_their_type() {
+    use ::quarvel::__private21::{backtrace_field, Backtrace};
+    use std::rc::Rc;
+    use std::sync::Arc;
+
+    let own = Backtrace::disabled();
+    let boxed = Box::new(Backtrace::disabled());
+    let counted = Rc::new(Backtrace::disabled());
+    let shared = Arc::new(Backtrace::disabled());
+    let reference = &own;
+    let read: [(Option<&Backtrace>, &Backtrace); 5] = [
+        (backtrace_field::<Backtrace>()(&own), &own),
+        (backtrace_field::<Box<Backtrace>>()(&boxed), &*boxed),
+        (backtrace_field::<Rc<Backtrace>>()(&counted), &*counted),
+        (backtrace_field::<Arc<Backtrace>>()(&shared), &*shared),
+        (backtrace_field::<&Backtrace>()(&reference), reference),
+    ];
+    for (got, want) in read {
+        assert!(std::ptr::eq(got.unwrap(), want));
+    }
+    let some = Some(Arc::new(Backtrace::disabled()));
+    let got = backtrace_field::<Option<Arc<Backtrace>>>()(&some).unwrap();
+    assert!(std::ptr::eq(got, &**some.as_ref().unwrap()));
+    assert!(backtrace_field::<Option<Backtrace>>()(&None).is_none());
+    assert!(backtrace_field::<Option<&Backtrace>>()(&None).is_none());
+}
+
 #[cfg(quarvel_request)]
 mod provide {
     use super::*;
@@ -198,7 +228,10 @@ mod provide {
     impl ::quarvel::__private21::Error for Outer {
         fn provide<'a>(&'a self, request: &mut core::error::Request<'a>) {
             use ::quarvel::__private21::QuarvelProvide as _;
-            request.provide_ref::<::quarvel::__private21::Backtrace>(&self.backtrace);
+            ::quarvel::__private21::provide_backtrace(
+                request,
+                ::quarvel::__private21::backtrace_field::<Backtrace>()(&self.backtrace),
+            );
             self.source.quarvel_provide(request);
         }
     }

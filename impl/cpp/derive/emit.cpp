@@ -44,7 +44,7 @@ TokenStream trait_path(Trait t) {
 
 Ident call_site_ident(const Ident& ident) {
     Ident out = ident;
-    out.span = ident.span.resolved_at(Span::call_site());
+    out.span = generated_at(ident.span);
     return out;
 }
 

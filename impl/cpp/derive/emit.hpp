@@ -17,6 +17,12 @@ void to_tokens(Private, TokenStream& out);
 void to_tokens(Trait t, TokenStream& out);
 TokenStream trait_path(Trait t);
 
+// A span for tokens the derive writes at a user token: reported there,
+// resolved as the derive's other tokens are. Paths then resolve in the
+// derive's edition and `self` and generated bindings in its hygiene, wherever
+// the user token was written (another edition, a macro's caller).
+inline Span generated_at(Span user) { return user.resolved_at(Span::call_site()); }
+
 // The type's name for generated code: its own location, call-site resolution.
 Ident call_site_ident(const Ident& ident);
 

@@ -87,8 +87,16 @@ TokenStream source_method(const TokenStream& body) {
 // span of the transparent attribute, so a transparent error reports its inner
 // error's source.
 TokenStream transparent_forward(Span span, const TokenStream& value) {
-    return quote_spanned(span, "::quarvel::#private::Error::source(#value.as_dyn_error())",
-                         {{"private", Private{}}, {"value", value}});
+    TokenStream path =
+        quote_spanned(generated_at(span), "::quarvel::#private::Error::source", {{"private", Private{}}});
+    return quote_spanned(span, "#path(#value.as_dyn_error())", {{"path", path}, {"value", value}});
+}
+
+// `self` at a user token, resolved as the method's own `self` is.
+TokenStream self_at(Span span) {
+    TokenStream out;
+    out.push_ident("self", generated_at(span));
+    return out;
 }
 
 // `.as_ref()?` after an `Option` source, at the member's span.
@@ -108,11 +116,13 @@ TokenStream struct_source_method(const Context& cx, const Struct& input, Inferre
         const Field& only = transparent_field(input.fields);
         insert_transparent_bound(cx, bounds, only);
         Span span = input.attrs.transparent->span;
-        body = transparent_forward(span, quote_spanned(span, "self.#member", {{"member", only.member}}));
+        body = transparent_forward(
+            span, quote_spanned(span, "#this.#member", {{"this", self_at(span)}, {"member", only.member}}));
     } else if (const Field* source = input.source_field()) {
         insert_source_bound(cx, bounds, *source);
         Span span = source->source_span();
-        TokenStream access = quote_spanned(span, "self.#member", {{"member", source->member}});
+        TokenStream access =
+            quote_spanned(span, "#this.#member", {{"this", self_at(span)}, {"member", source->member}});
         if (type_is_option(cx, source->ty)) {
             push_option_unwrap(cx, *source, access);
             access = deref_access(access);
@@ -132,7 +142,8 @@ TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident
             const Field& only = transparent_field(v.fields);
             insert_transparent_bound(cx, bounds, only);
             Span span = v.attrs.transparent->span;
-            TokenStream forward = transparent_forward(span, deref_access(quote_spanned(span, "transparent")));
+            Ident binding{"transparent", false, generated_at(span)};
+            TokenStream forward = transparent_forward(span, deref_access(quote("#binding", {{"binding", binding}})));
             quote_into(arms, Span::call_site(), "#ty::#variant {#member: transparent} => #forward,",
                        {{"ty", ty}, {"variant", v.name}, {"member", only.member}, {"forward", forward}});
         } else if (const Field* source = v.source_field()) {
@@ -152,20 +163,15 @@ TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident
     return source_method(quote("#[allow(deprecated)] match self { #arms }", {{"arms", arms}}));
 }
 
-// Offers the error's own backtrace; `value` is a reference to the field or to
-// the `Option` around it.
+// Offers the backtrace a field holds; `value` is a reference to the field.
+// The runtime reads it through the field's type as written, where a type that
+// holds no backtrace is reported.
 void push_own_backtrace(const Context& cx, const Field& field, const TokenStream& value, const Ident& request,
                         TokenStream& out) {
-    if (type_is_option(cx, field.ty)) {
-        quote_into(out, Span::call_site(),
-                   "if let ::core::option::Option::Some(backtrace) = #value {"
-                   "    #request.provide_ref::<::quarvel::#private::Backtrace>(backtrace);"
-                   "}",
-                   {{"value", value}, {"request", request}, {"private", Private{}}});
-    } else {
-        quote_into(out, Span::call_site(), "#request.provide_ref::<::quarvel::#private::Backtrace>(#value);",
-                   {{"value", value}, {"request", request}, {"private", Private{}}});
-    }
+    quote_into(
+        out, Span::call_site(),
+        "::quarvel::#private::provide_backtrace(#request, ::quarvel::#private::backtrace_field::<#ty>()(#value));",
+        {{"value", value}, {"request", request}, {"private", Private{}}, {"ty", type_tokens(cx, field.ty)}});
 }
 
 // Hands the request to the source first. `value` is the source for the direct
@@ -173,9 +179,12 @@ void push_own_backtrace(const Context& cx, const Field& field, const TokenStream
 void push_forward(const Context& cx, const Field& source, Span span, const TokenStream& value, const Ident& request,
                   TokenStream& out) {
     if (type_is_option(cx, source.ty)) {
-        quote_into(out, span,
-                   "if let ::core::option::Option::Some(source) = #value { source.quarvel_provide(#request); }",
-                   {{"value", value}, {"request", request}});
+        Ident binding{"source", false, generated_at(span)};
+        quote_into(out, span, "if let #some(#binding) = #value { #binding.quarvel_provide(#request); }",
+                   {{"some", quote_spanned(generated_at(span), "::core::option::Option::Some")},
+                    {"binding", binding},
+                    {"value", value},
+                    {"request", request}});
     } else {
         quote_into(out, span, "#value.quarvel_provide(#request);", {{"value", value}, {"request", request}});
     }
@@ -186,14 +195,13 @@ void push_provide_import(TokenStream& out) {
 }
 
 // The request API is unstable, so the method goes through the runtime's
-// `provide!`, which keeps it where the compiler offers that API and drops it
-// elsewhere: a backtrace field then still builds on a stable compiler.
+// `provide!`, which writes it where the compiler offers that API, without a
+// feature in the user's crate, and drops it elsewhere: a backtrace field then
+// still builds on a stable compiler. `self` and the request's name are
+// handed over with the body, which must see them as the derive's own.
 TokenStream provide_method(const Ident& request, const TokenStream& body) {
-    return quote(
-        "::quarvel::#private::provide! {"
-        "    fn provide<'_request>(&'_request self, #request: &mut ::core::error::Request<'_request>) { #body }"
-        "}",
-        {{"request", request}, {"body", body}, {"private", Private{}}});
+    return quote("::quarvel::#private::provide! { self #request { #body } }",
+                 {{"request", request}, {"body", body}, {"private", Private{}}});
 }
 
 TokenStream struct_provide_method(const Context& cx, const Struct& input, const Field& backtrace) {
@@ -203,8 +211,9 @@ TokenStream struct_provide_method(const Context& cx, const Struct& input, const 
     if (const Field* source = input.source_field()) {
         push_provide_import(body);
         Span span = source->member.span();
-        const char* value = type_is_option(cx, source->ty) ? "&self.#src" : "self.#src";
-        push_forward(cx, *source, span, quote_spanned(span, value, {{"src", source->member}}), request, body);
+        const char* value = type_is_option(cx, source->ty) ? "&#this.#src" : "#this.#src";
+        push_forward(cx, *source, span, quote_spanned(span, value, {{"this", self_at(span)}, {"src", source->member}}),
+                     request, body);
         if (!(source->member == backtrace.member)) push_own_backtrace(cx, backtrace, own, request, body);
     } else {
         push_own_backtrace(cx, backtrace, own, request, body);
@@ -250,12 +259,31 @@ TokenStream enum_provide_method(const Context& cx, const Enum& input, const Iden
     return provide_method(request, quote("#[allow(deprecated)] match self { #arms }", {{"arms", arms}}));
 }
 
+// Asserts that the type of every `#[backtrace]` field that offers its own
+// backtrace holds one, on every compiler: without the request API no
+// `provide` method uses the field. The assertions sit in a function with
+// the item's generics, whose types they may name; the compiler reports a
+// wrong type at the field's type. Nothing when no field asks for it.
+TokenStream backtrace_assertions(const Context& cx, const Split& split, const Vec<const Field*>& fields) {
+    if (fields.empty()) return {};
+    TokenStream calls;
+    for (const Field* f : fields)
+        quote_into(calls, Span::call_site(), "::quarvel::#private::backtrace_field::<#ty>();",
+                   {{"private", Private{}}, {"ty", type_tokens(cx, f->ty)}});
+    return quote(
+        "#[allow(dead_code)]"
+        "const _: () = {"
+        "    fn backtrace_fields #impl_generics () #where_clause { #calls }"
+        "};",
+        {{"impl_generics", split.header.impl_generics}, {"where_clause", split.where_clause}, {"calls", calls}});
+}
+
 // One `From` conversion for a struct (`variant` null) or an enum variant.
 TokenStream from_impl(const Context& cx, const Split& split, const Field& from_field, const Field* backtrace,
                       const Ident* variant) {
     Span span = from_field.attrs.from->span;
     TokenStream source_ty = unoptional_type(cx, from_field.ty);
-    Ident source_var{"source", false, span};
+    Ident source_var{"source", false, generated_at(span)};
     TokenStream body = from_initializer(cx, from_field, backtrace, source_var);
     TokenStream path;
     path.push_ident(split.header.ty);
@@ -270,8 +298,9 @@ TokenStream from_impl(const Context& cx, const Split& split, const Field& from_f
     TokenStream out = quote("#[allow(#lints)]", {{"lints", lints}});
     quote_into(out, span,
                "#[automatically_derived]"
-               "impl #impl_generics ::core::convert::From<#source_ty> for #ty #ty_generics #where_clause { #function }",
+               "impl #impl_generics #from<#source_ty> for #ty #ty_generics #where_clause { #function }",
                {{"impl_generics", split.header.impl_generics},
+                {"from", quote_spanned(generated_at(span), "::core::convert::From")},
                 {"source_ty", source_ty},
                 {"ty", split.header.ty},
                 {"ty_generics", split.header.ty_generics},
@@ -327,10 +356,13 @@ TokenStream impl_struct(const Context& cx, Struct input) {
         from = from_impl(cx, split, *from_field, input.distinct_backtrace_field(cx), nullptr);
     insert_self_bounds(split, bounds);
     TokenStream where_clause = bounds.augment_where_clause(cx, *input.generics);
+    Vec<const Field*> asserted;
+    if (const Field* f = input.asserted_backtrace_field(cx)) asserted.push_back(f);
 
     TokenStream out = error_impl(split, where_clause, source, provide);
     if (display) out.append(*display);
     out.append(from);
+    out.append(backtrace_assertions(cx, split, asserted));
     return out;
 }
 
@@ -349,9 +381,13 @@ TokenStream impl_enum(const Context& cx, Enum input) {
 
     TokenStream out = error_impl(split, where_clause, source, provide);
     if (display) out.append(*display);
-    for (const Variant& v : input.variants)
+    Vec<const Field*> asserted;
+    for (const Variant& v : input.variants) {
         if (const Field* from_field = v.from_field())
             out.append(from_impl(cx, split, *from_field, v.distinct_backtrace_field(cx), &v.name));
+        if (const Field* f = v.asserted_backtrace_field(cx)) asserted.push_back(f);
+    }
+    out.append(backtrace_assertions(cx, split, asserted));
     return out;
 }
 

@@ -54,6 +54,9 @@ struct FieldList {
     const Field* backtrace_field(const Context& cx) const;
     // The backtrace field unless it is the from field itself.
     const Field* distinct_backtrace_field(const Context& cx) const;
+    // The `#[backtrace]` field unless it is the source, which is only
+    // forwarded to: generated code asserts that its type holds a backtrace.
+    const Field* asserted_backtrace_field(const Context& cx) const;
 };
 
 struct Variant : FieldList {

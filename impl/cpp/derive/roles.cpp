@@ -31,6 +31,14 @@ const Field* FieldList::distinct_backtrace_field(const Context& cx) const {
     return backtrace;
 }
 
+const Field* FieldList::asserted_backtrace_field(const Context& cx) const {
+    const Field* backtrace = backtrace_field(cx);
+    if (!backtrace || !backtrace->attrs.backtrace) return nullptr;
+    const Field* source = source_field();
+    if (source && source->member == backtrace->member) return nullptr;
+    return backtrace;
+}
+
 bool type_is_backtrace(const Context& cx, syntax::TypeId ty) {
     const syntax::Type& t = cx.type(cx.ungrouped(ty));
     if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) return false;

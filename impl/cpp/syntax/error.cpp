@@ -21,9 +21,14 @@ void Error::combine(Error other) {
 }
 
 void Error::to_compile_error(TokenStream& out) const {
+    // `::quarvel` names the runtime crate in every edition (edition 2015 has
+    // no `::core` in the crate root), and every token keeps the user's span,
+    // so that the error reads as one at that span and nothing else.
     for (const Message& m : msgs_) {
         out.push_op("::", m.start);
-        out.push_ident("core", m.start);
+        out.push_ident("quarvel", m.start);
+        out.push_op("::", m.start);
+        out.push_ident("__private21", m.start);
         out.push_op("::", m.start);
         out.push_ident("compile_error", m.start);
         out.push_punct('!', false, m.start);

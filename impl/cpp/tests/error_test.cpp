@@ -9,17 +9,22 @@ namespace {
 TEST(Error, CompileErrorCarriesStartAndEndSpans) {
     Error e(Span::input(1), Span::input(4), "bad thing");
     TokenStream out = e.to_compile_error();
-    EXPECT_EQ(out.to_string(), "::core::compile_error! { \"bad thing\" }");
-    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(out[i].span, Span::input(1)) << i;  // `::core::compile_error!`
-    EXPECT_EQ(out[7].whole, Span::input(4));
-    EXPECT_EQ(out[8].span, Span::input(4));  // the literal
+    EXPECT_EQ(out.to_string(), "::quarvel::__private21::compile_error! { \"bad thing\" }");
+    // Wholly at the user's tokens, so that the compiler reports the error
+    // there and nowhere else; `::quarvel` names the runtime crate in every
+    // edition, which `::core` does not in edition 2015.
+    const Span start = Span::input(1), end = Span::input(4);
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(out[i].span, start) << i;  // `::quarvel::__private21::compile_error!`
+    EXPECT_EQ(out[10].whole, end);
+    EXPECT_EQ(out[11].span, end);  // the literal
 }
 
 TEST(Error, CombinesInOrder) {
     Error e(Span::call_site(), "first");
     e.combine(Error(Span::call_site(), "second \"quoted\""));
     EXPECT_EQ(test::norm(e.to_compile_error()),
-              test::norm("::core::compile_error!{\"first\"} ::core::compile_error!{\"second \\\"quoted\\\"\"}"));
+              test::norm("::quarvel::__private21::compile_error!{\"first\"} "
+                         "::quarvel::__private21::compile_error!{\"second \\\"quoted\\\"\"}"));
 }
 
 TEST(Error, OverANodeRunsFromFirstToLastTree) {

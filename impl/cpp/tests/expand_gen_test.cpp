@@ -49,7 +49,19 @@ struct Expansion {
             }
         return {};
     }
+    // The `provide! { self request { ... } }` call of the first
+    // implementation, from the macro's name through its group.
+    TokenStream provide() const {
+        TokenStream impl = first_impl();
+        for (size_t i = 0; i + 2 < impl.size(); ++i)
+            if (impl.range_to_string(i, i + 1) == "provide" && impl[i + 1].is_punct('!'))
+                return part(impl, i, impl.next(i + 2));
+        return {};
+    }
     std::string text() const { return test::norm(out); }
+    // "line:col" of the location of token `i`'s span and of its resolution.
+    std::string at(size_t i) const { return src.at(out[i].tree_span()); }
+    std::string at_res(size_t i) const { return src.at_res(out[i].tree_span()); }
     // Index of the first token with this text at or after `from`.
     size_t find(std::string_view tok, size_t from = 0) const {
         for (size_t i = from; i < out.size(); ++i)
@@ -57,7 +69,6 @@ struct Expansion {
         ADD_FAILURE() << "no `" << tok << "` in " << text();
         return 0;
     }
-    std::string at(size_t i) const { return src.at(out[i].tree_span()); }
 
     static TokenStream part(const TokenStream& ts, size_t b, size_t e) {
         TokenStream p;
@@ -297,10 +308,12 @@ TEST(ErrorImpl, SourceSpans) {
     EXPECT_EQ(s.at(some_at + 1), "call");  // `(`
     EXPECT_EQ(s.at(some_at + 3), "call");  // `*` of `(*self.cause.as_ref()?)`
     EXPECT_EQ(s.at(some_at + 4), "2:7");   // self
-    EXPECT_EQ(s.at(some_at + 6), "3:5");   // cause
+    EXPECT_EQ(s.at_res(some_at + 4), "call");
+    EXPECT_EQ(s.at(some_at + 6), "3:5");  // cause
     EXPECT_EQ(s.at(s.find("as_ref")), "3:5");
     EXPECT_EQ(s.at(s.find("?")), "3:5");
     EXPECT_EQ(s.at(s.find("as_dyn_error")), "2:7");
+    EXPECT_EQ(s.at_res(s.find("as_dyn_error")), "2:7");
 
     // Without an attribute the member is the source span.
     Expansion n("struct E {\n    source: Inner,\n}");
@@ -313,66 +326,73 @@ TEST(ErrorImpl, SourceSpans) {
     EXPECT_EQ(e.at(e.find("as_dyn_error", access)), "2:9");
 
     // Transparent: the forwarding call is at the keyword, the private module
-    // and the member are not.
+    // and the member are not; the path and `self` resolve at the call site.
     Expansion t("#[error(transparent)]\nstruct E(Inner);");
     size_t call = t.find("Error", t.find("use"));
-    EXPECT_EQ(t.at(call - 8), "1:9");   // the leading `::`
+    EXPECT_EQ(t.at(call - 8), "1:9");  // the leading `::`
+    EXPECT_EQ(t.at_res(call - 8), "call");
     EXPECT_EQ(t.at(call - 3), "call");  // __private21
-    EXPECT_EQ(t.at(t.find("self", call)), "1:9");
+    size_t self = t.find("self", call);
+    EXPECT_EQ(t.at(self), "1:9");
+    EXPECT_EQ(t.at_res(self), "call");
     EXPECT_EQ(t.at(t.find("0", call)), "call");
     EXPECT_EQ(t.at(t.find("as_dyn_error", call)), "1:9");
+    EXPECT_EQ(t.at_res(t.find("as_dyn_error", call)), "1:9");
+
+    // The binding a transparent variant forwards is the pattern's own.
+    Expansion v("enum E {\n    #[error(transparent)]\n    A(Inner),\n}");
+    size_t use = v.find("transparent", v.find("source", v.find("match")));
+    EXPECT_EQ(v.at(use), "2:13");
+    EXPECT_EQ(v.at_res(use), "call");
 }
 
 TEST(Provide, StructBodies) {
     struct Case {
         const char* item;
-        const char* provide;  // the method
+        const char* provide;  // the runtime's `provide!` call
     };
     const Case cases[] = {
         {"struct E { source: Inner, backtrace: Backtrace }", R"(
-            fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
+            provide! { self request {
                 use ::quarvel::__private21::QuarvelProvide as _;
                 self.source.quarvel_provide(request);
-                request.provide_ref::<::quarvel::__private21::Backtrace>(&self.backtrace);
-            }
+                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Backtrace>()(&self.backtrace));
+            } }
         )"},
         {"struct E { #[backtrace] backtrace: Option<Backtrace> }", R"(
-            fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
-                if let ::core::option::Option::Some(backtrace) = &self.backtrace {
-                    request.provide_ref::<::quarvel::__private21::Backtrace>(backtrace);
-                }
-            }
+            provide! { self request {
+                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Option<Backtrace>>()(&self.backtrace));
+            } }
         )"},
         {"struct E(#[backtrace] Arc<Backtrace>, u8);", R"(
-            fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
-                request.provide_ref::<::quarvel::__private21::Backtrace>(&self.0);
-            }
+            provide! { self request {
+                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Arc<Backtrace>>()(&self.0));
+            } }
         )"},
         {"struct E { #[backtrace] #[source] inner: Inner }", R"(
-            fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
+            provide! { self request {
                 use ::quarvel::__private21::QuarvelProvide as _;
                 self.inner.quarvel_provide(request);
-            }
+            } }
         )"},
         {"struct E { #[source] inner: Option<Inner>, #[backtrace] trace: Option<Backtrace> }", R"(
-            fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
+            provide! { self request {
                 use ::quarvel::__private21::QuarvelProvide as _;
                 if let ::core::option::Option::Some(source) = &self.inner {
                     source.quarvel_provide(request);
                 }
-                if let ::core::option::Option::Some(backtrace) = &self.trace {
-                    request.provide_ref::<::quarvel::__private21::Backtrace>(backtrace);
-                }
-            }
+                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Option<Backtrace>>()(&self.trace));
+            } }
         )"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         Expansion e(c.item);
         std::string impl = e.error_impl();
-        EXPECT_EQ(impl.rfind("fn "), impl.find("fn provide"));  // the last method
-        EXPECT_NE(impl.find(test::norm("::quarvel::__private21::provide!") + " { fn provide"), std::string::npos);
-        EXPECT_EQ(lines(e.method("provide")), lines(c.provide));
+        // The last item of the implementation, through the runtime's path.
+        EXPECT_EQ(impl.rfind("} } }"), impl.size() - 5);
+        EXPECT_NE(impl.find(test::norm("::quarvel::__private21::provide!") + " {"), std::string::npos);
+        EXPECT_EQ(lines(e.provide()), lines(c.provide));
     }
 }
 
@@ -395,19 +415,17 @@ TEST(Provide, EnumArms) {
     // Found by type beside a source, a backtrace is forwarded to and then
     // offered; marked apart from the source, only offered; the source itself,
     // only forwarded to.
-    EXPECT_EQ(lines(e.method("provide")), lines(R"(
-        fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
+    EXPECT_EQ(lines(e.provide()), lines(R"(
+        provide! { self request {
             #[allow(deprecated)]
             match self {
                 E::Both { backtrace: backtrace, source: source, .. } => {
                     use ::quarvel::__private21::QuarvelProvide as _;
                     source.quarvel_provide(request);
-                    request.provide_ref::<::quarvel::__private21::Backtrace>(backtrace);
+                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Backtrace>()(backtrace));
                 }
                 E::Marked { trace: backtrace, .. } => {
-                    if let ::core::option::Option::Some(backtrace) = backtrace {
-                        request.provide_ref::<::quarvel::__private21::Backtrace>(backtrace);
-                    }
+                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Option<Backtrace>>()(backtrace));
                 }
                 E::Same { 0: source, .. } => {
                     use ::quarvel::__private21::QuarvelProvide as _;
@@ -416,11 +434,11 @@ TEST(Provide, EnumArms) {
                     }
                 }
                 E::Alone { 0: backtrace, .. } => {
-                    request.provide_ref::<::quarvel::__private21::Backtrace>(backtrace);
+                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Backtrace>()(backtrace));
                 }
                 E::Neither { .. } => {}
             }
-        }
+        } }
     )"));
 }
 
@@ -428,8 +446,8 @@ TEST(Provide, ABacktraceThatIsAlsoTheSourceByTypeIsBoundOnce) {
     // A source whose type is named `Backtrace` is the backtrace field too; the
     // arm must not bind the field twice.
     Expansion e("enum E { A { source: my::Backtrace } }");
-    EXPECT_EQ(lines(e.method("provide")), lines(R"(
-        fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) {
+    EXPECT_EQ(lines(e.provide()), lines(R"(
+        provide! { self request {
             #[allow(deprecated)]
             match self {
                 E::A { source: source, .. } => {
@@ -437,28 +455,95 @@ TEST(Provide, ABacktraceThatIsAlsoTheSourceByTypeIsBoundOnce) {
                     source.quarvel_provide(request);
                 }
             }
-        }
+        } }
     )"));
 }
 
 TEST(Provide, ForwardingIsAtTheSourceMember) {
+    // Reported at the member; paths, `self` and the binding resolve at the
+    // call site, like the `self` and `request` of the method.
     Expansion s("struct E {\n    source: Option<Inner>,\n    backtrace: Backtrace,\n}");
-    size_t fn = s.find("provide");
-    size_t forward = s.find("if", fn);
+    size_t call = s.find("provide");
+    EXPECT_EQ(s.at(s.find("self", call)), "call");
+    EXPECT_EQ(s.at(s.find("request", call)), "call");
+    size_t forward = s.find("if", call);
     for (size_t i = forward; i < s.out.next(s.find("{", forward)); ++i) {
         std::string tok = s.out.range_to_string(i, i + 1);
         SCOPED_TRACE(tok);
-        if (tok == "request") EXPECT_EQ(s.at(i), "call");
-        else EXPECT_EQ(s.at(i), "2:5");
+        bool member = s.out.range_to_string(i - 1, i) == ".";
+        bool resolved_here = tok == ":" || tok == "core" || tok == "option" || tok == "Option" || tok == "Some" ||
+                             (tok == "source" && !member) || tok == "self";
+        if (tok == "request") {
+            EXPECT_EQ(s.at(i), "call");
+        } else {
+            EXPECT_EQ(s.at(i), "2:5");
+            EXPECT_EQ(s.at_res(i), resolved_here ? "call" : "2:5");
+        }
     }
-    EXPECT_EQ(s.at(s.find("request", fn)), "call");
-    EXPECT_EQ(s.at(s.find("self", s.find("provide_ref"))), "call");
+    EXPECT_EQ(s.at(s.find("self", s.find("provide_backtrace"))), "call");
 
     Expansion e("enum E {\n    A { backtrace: Backtrace, source: Inner },\n}");
     size_t binding = e.find("source", e.find("QuarvelProvide"));
     EXPECT_EQ(e.at(binding), "call");
     EXPECT_EQ(e.at(binding + 1), "2:31");  // `.`
     EXPECT_EQ(e.at(binding + 2), "2:31");  // quarvel_provide
+}
+
+TEST(BacktraceAssertion, OnlyForAMarkedFieldThatIsNotTheSource) {
+    struct Case {
+        const char* item;
+        const char* assertion;  // the last item of the output; "" when there is none
+    };
+    const Case cases[] = {
+        {"struct E { #[backtrace] trace: String }", R"(
+            #[allow(dead_code)]
+            const _: () = {
+                fn backtrace_fields() {
+                    ::quarvel::__private21::backtrace_field::<String>();
+                }
+            };
+        )"},
+        // The item's generics and where clause, for types that name them.
+        {"struct E<'a, T: Tr, const N: usize> where T: Clone { source: T, #[backtrace] trace: &'a [T; N] }", R"(
+            #[allow(dead_code)]
+            const _: () = {
+                fn backtrace_fields<'a, T: Tr, const N: usize>()
+                where
+                    T: Clone
+                {
+                    ::quarvel::__private21::backtrace_field::<&'a [T; N]>();
+                }
+            };
+        )"},
+        {"enum E { A(#[backtrace] Bt), B { #[backtrace] t: Option<Bt> }, C(#[backtrace] #[source] Inner), D(u8) }", R"(
+            #[allow(dead_code)]
+            const _: () = {
+                fn backtrace_fields() {
+                    ::quarvel::__private21::backtrace_field::<Bt>();
+                    ::quarvel::__private21::backtrace_field::<Option<Bt>>();
+                }
+            };
+        )"},
+        // The source is only forwarded to; a field found by its type's name
+        // is left to what uses it.
+        {"struct E { #[backtrace] #[source] inner: Inner }", ""},
+        {"struct E { #[backtrace] source: Inner }", ""},
+        {"enum E { A(#[from] #[backtrace] Inner) }", ""},
+        {"struct E { source: Inner, backtrace: Backtrace }", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Expansion e(c.item);
+        TokenStream last;
+        size_t attr = 0, before = 0;  // the starts of the two trees before this one
+        for (size_t i = 0; i < e.out.size(); before = attr, attr = i, i = e.out.next(i))
+            if (e.out.range_to_string(i, i + 1) == "const") last = Expansion::part(e.out, before, e.out.size());
+        EXPECT_EQ(lines(last), lines(c.assertion));
+    }
+
+    // A wrong type is reported at the field's type.
+    Expansion s("struct E {\n    #[backtrace]\n    trace: String,\n}");
+    EXPECT_EQ(s.at(s.find("String", s.find("backtrace_field"))), "3:12");
 }
 
 TEST(From, Conversions) {
@@ -488,6 +573,12 @@ TEST(From, Conversions) {
                     }
                 }
             }
+            #[allow(dead_code)]
+            const _: () = {
+                fn backtrace_fields() {
+                    ::quarvel::__private21::backtrace_field::<Option<Backtrace>>();
+                }
+            };
         )"},
         {"struct E { #[from] e: Option<Option<Utf8Error>> }", R"(
             #[allow(deprecated, unused_qualifications,)]
@@ -555,15 +646,22 @@ TEST(From, SpansPointAtTheFromAttribute) {
     size_t impl = e.find("impl", derived);
     EXPECT_EQ(e.at(impl), "2:7");
     EXPECT_EQ(e.at(impl + 1), "1:9");  // `<` of the item's generics
-    EXPECT_EQ(e.at(e.find("From", impl)), "2:7");
+    EXPECT_EQ(e.at_res(impl), "2:7");
+    // The trait's path and the parameter resolve at the call site.
+    size_t from = e.find("From", impl);
+    EXPECT_EQ(e.at(from), "2:7");
+    EXPECT_EQ(e.at_res(from), "call");
+    EXPECT_EQ(e.at_res(from - 6), "call");  // the leading `::`
     EXPECT_EQ(e.at(e.find("for", impl)), "2:7");
     size_t fn = e.find("fn", impl);
     EXPECT_EQ(e.at(fn), "call");
     EXPECT_EQ(e.at(fn + 3), "2:7");  // the parameter `source`
+    EXPECT_EQ(e.at_res(fn + 3), "call");
     EXPECT_EQ(e.at(e.find("Self", fn)), "call");
     size_t init = e.find("source", e.find("Self", fn));
     EXPECT_EQ(e.at(init), "3:5");      // the member
     EXPECT_EQ(e.at(init + 2), "2:7");  // the value
+    EXPECT_EQ(e.at_res(init + 2), "call");
     EXPECT_EQ(e.at(e.find("capture", init)), "call");
 }
 

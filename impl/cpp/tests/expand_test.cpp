@@ -11,7 +11,7 @@ TEST(Driver, UnparseableItemGivesOnlyTheParseError) {
     test::Source s = test::lex_source("struct S { a u8 }");
     NoJoinHost host;
     TokenStream out = derive_error(s.tokens, host);
-    EXPECT_EQ(test::norm(out), test::norm("::core::compile_error! { \"expected `:`\" }"));
+    EXPECT_EQ(test::norm(out), test::norm("::quarvel::__private21::compile_error! { \"expected `:`\" }"));
     EXPECT_EQ(s.at(out[0].span), "1:14");
 }
 
@@ -20,12 +20,14 @@ TEST(Driver, UnionIsRefusedOverTheWholeItemWithStandByImpls) {
     NoJoinHost host;
     TokenStream out = derive_error(s.tokens, host);
     std::string text = test::norm(out);
-    EXPECT_EQ(text.find(test::norm("::core::compile_error! {\"union as errors are not supported\"}")), 0u) << text;
-    EXPECT_EQ(s.at(out[0].span), "1:1");   // from the first token of the item...
-    EXPECT_EQ(s.at(out[7].whole), "2:9");  // ...to its last, the brace group
+    EXPECT_EQ(text.find(test::norm("::quarvel::__private21::compile_error! {\"union as errors are not supported\"}")),
+              0u)
+        << text;
+    EXPECT_EQ(s.at(out[0].span), "1:1");    // from the first token of the item...
+    EXPECT_EQ(s.at(out[10].whole), "2:9");  // ...to its last, the brace group
     EXPECT_NE(text.find(test::norm("::quarvel::__private21::Error for U")), std::string::npos);
     EXPECT_NE(text.find(test::norm("::core::fmt::Display for U")), std::string::npos);
-    EXPECT_EQ(text.find("compile_error", 20), std::string::npos);  // exactly one message
+    EXPECT_EQ(text.find("compile_error", 40), std::string::npos);  // exactly one message
 }
 
 TEST(Driver, GeneratedNameKeepsLocationAndRawFormButResolvesAtCallSite) {

@@ -43,7 +43,7 @@ TEST(Fallback, StandByShapes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        std::string want = test::norm(std::string("::core::compile_error! { \"boom\" } "
+        std::string want = test::norm(std::string("::quarvel::__private21::compile_error! { \"boom\" } "
                                                   "#[allow(unused_qualifications)] #[automatically_derived] ") +
                                       c.error_impl + " {} #[allow(unused_qualifications)] #[automatically_derived] " +
                                       c.display_impl + kDisplayBody);
