@@ -378,8 +378,9 @@
 //!
 //! the derive generates `Error` with a `source` method, `Display` and one
 //! `From`. The paths into a hidden module of `quarvel` name helpers of the
-//! generated code, which are not public API: `AsDynError` views the source
-//! field as a `&dyn Error`.
+//! generated code, which are not public API: `SourceArg` and `AsSource` view
+//! the source field as a `&dyn Error`, through as many dereferences as it
+//! takes (a `Box<dyn Error>`).
 //!
 //! ```
 //! # // expansion: impl/cpp/tests/data/generated.expected
@@ -393,12 +394,13 @@
 //! impl ::quarvel::__private21::Error for FetchError {
 //!     fn source(&self)
 //!         -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-//!         use ::quarvel::__private21::AsDynError as _;
+//!         use ::quarvel::__private21::AsSource as _;
 //!         #[allow(deprecated)]
 //!         match self {
 //!             FetchError::Timeout { .. } => ::core::option::Option::None,
-//!             FetchError::Io { 0: source, .. } =>
-//!                 ::core::option::Option::Some((*source).as_dyn_error()),
+//!             FetchError::Io { 0: source, .. } => ::core::option::Option::Some(
+//!                 (&&&&&::quarvel::__private21::SourceArg(source)).as_source()
+//!             ),
 //!         }
 //!     }
 //! }
@@ -461,7 +463,7 @@
 //! #[derive(Debug, Error)]
 //! #[error("read failed")]
 //! pub struct ReadFailed {
-//!     #[source] // error[E0599]: `String` is not an error type
+//!     #[source] // error[E0277]: the trait bound `String: std::error::Error` is not satisfied
 //!     cause: String,
 //! }
 //! ```
@@ -602,16 +604,11 @@ pub mod __private21 {
     pub use std::backtrace::Backtrace;
 
     use core::fmt::{self, Pointer};
+    use core::ops::Deref;
 
     mod sealed {
+        #[cfg(quarvel_request)]
         use core::error::Error;
-
-        pub trait SealedDynError {}
-        impl<T: Error> SealedDynError for T {}
-        impl SealedDynError for dyn Error + '_ {}
-        impl SealedDynError for dyn Error + Send + '_ {}
-        impl SealedDynError for dyn Error + Send + Sync + '_ {}
-        impl SealedDynError for dyn Error + Send + Sync + core::panic::UnwindSafe + '_ {}
 
         #[cfg(quarvel_request)]
         pub trait SealedProvide {}
@@ -621,30 +618,9 @@ pub mod __private21 {
         pub trait SealedBacktrace {}
     }
 
-    /// Views a value as `&dyn Error`, whether it is a sized error type or
-    /// already a trait object. Generated `source` methods call it as a method,
-    /// so a source that only dereferences to an error (a `Box<dyn Error>`)
-    /// is found through auto-deref.
-    pub trait AsDynError<'a> {
-        /// Returns `self` as an error trait object.
-        fn as_dyn_error(&self) -> &(dyn Error + 'a);
-    }
-
-    impl<'a, T: ErrorSource<'a> + ?Sized> AsDynError<'a> for T {
-        #[inline]
-        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
-            self.to_dyn_error()
-        }
-    }
-
-    /// The types a source field may have. The one bound of [`AsDynError`],
-    /// so that a source of another type is reported with this message.
-    #[diagnostic::on_unimplemented(
-        message = "`{Self}` is not an error type",
-        label = "this field's type does not implement `std::error::Error`",
-        note = "the field of `#[error(transparent)]`, a `#[source]` or `#[from]` field and a field named `source` must have an error type (or be an `Option` of one): implement `std::error::Error` for it or wrap it in a type that does"
-    )]
-    pub trait ErrorSource<'a>: sealed::SealedDynError {
+    /// The types a source field may have, as `&dyn Error`: sized errors and
+    /// the error trait objects.
+    pub trait ErrorSource<'a> {
         /// Returns `self` as an error trait object.
         fn to_dyn_error(&self) -> &(dyn Error + 'a);
     }
@@ -656,31 +632,111 @@ pub mod __private21 {
         }
     }
 
-    impl<'a> ErrorSource<'a> for dyn Error + 'a {
+    macro_rules! dyn_error_sources {
+        ($(($($bound:tt)+))*) => {$(
+            impl<'a> ErrorSource<'a> for dyn $($bound)+ + 'a {
+                #[inline]
+                fn to_dyn_error(&self) -> &(dyn Error + 'a) {
+                    self
+                }
+            }
+        )*};
+    }
+
+    // The trait objects a source may be, one line each.
+    dyn_error_sources! {
+        (Error)
+        (Error + Send)
+        (Error + Send + Sync)
+        (Error + Send + Sync + core::panic::UnwindSafe)
+    }
+
+    /// The source of a transparent error's field. Its one parameter is where
+    /// the field's view as `&dyn Error` is coerced, so that a field of another
+    /// type is reported at the field with the compiler's own message.
+    #[inline]
+    pub fn transparent_source<'a>(
+        field: &'a (dyn Error + 'a),
+    ) -> Option<&'a (dyn Error + 'static)> {
+        field.source()
+    }
+
+    /// A reference to a source field, for [`AsSource`].
+    pub struct SourceArg<'r, T: ?Sized>(pub &'r T);
+
+    /// Views a source field as `&dyn Error`: the field itself when it is an
+    /// error, else what it dereferences to, up to three times (a
+    /// `Box<dyn Error>`, an `Arc<Box<dyn Error>>`). Generated code calls it
+    /// as `(&&&&&SourceArg(&field)).as_source()`: each impl takes one more
+    /// dereference of the receiver than the one before it, so the first that
+    /// applies is taken. A field that is no error at any depth is handed back
+    /// as itself, and its coercion to `&dyn Error` fails at the field with the
+    /// compiler's own message.
+    pub trait AsSource<'r, 'a> {
+        /// `dyn Error + 'a`, or the field's type when it is no error.
+        type Source: ?Sized;
+
+        /// Returns the source.
+        fn as_source(&self) -> &'r Self::Source;
+    }
+
+    impl<'r, 'a, T: ErrorSource<'a> + ?Sized> AsSource<'r, 'a> for &&&&SourceArg<'r, T> {
+        type Source = dyn Error + 'a;
+
         #[inline]
-        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
-            self
+        fn as_source(&self) -> &'r (dyn Error + 'a) {
+            self.0.to_dyn_error()
         }
     }
 
-    impl<'a> ErrorSource<'a> for dyn Error + Send + 'a {
+    impl<'r, 'a, T> AsSource<'r, 'a> for &&&SourceArg<'r, T>
+    where
+        T: Deref + ?Sized,
+        T::Target: ErrorSource<'a>,
+    {
+        type Source = dyn Error + 'a;
+
         #[inline]
-        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
-            self
+        fn as_source(&self) -> &'r (dyn Error + 'a) {
+            (**self.0).to_dyn_error()
         }
     }
 
-    impl<'a> ErrorSource<'a> for dyn Error + Send + Sync + 'a {
+    impl<'r, 'a, T> AsSource<'r, 'a> for &&SourceArg<'r, T>
+    where
+        T: Deref + ?Sized,
+        T::Target: Deref,
+        <T::Target as Deref>::Target: ErrorSource<'a>,
+    {
+        type Source = dyn Error + 'a;
+
         #[inline]
-        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
-            self
+        fn as_source(&self) -> &'r (dyn Error + 'a) {
+            (***self.0).to_dyn_error()
         }
     }
 
-    impl<'a> ErrorSource<'a> for dyn Error + Send + Sync + core::panic::UnwindSafe + 'a {
+    impl<'r, 'a, T> AsSource<'r, 'a> for &SourceArg<'r, T>
+    where
+        T: Deref + ?Sized,
+        T::Target: Deref,
+        <T::Target as Deref>::Target: Deref,
+        <<T::Target as Deref>::Target as Deref>::Target: ErrorSource<'a>,
+    {
+        type Source = dyn Error + 'a;
+
         #[inline]
-        fn to_dyn_error(&self) -> &(dyn Error + 'a) {
-            self
+        fn as_source(&self) -> &'r (dyn Error + 'a) {
+            (****self.0).to_dyn_error()
+        }
+    }
+
+    impl<'r, 'a, T: ?Sized> AsSource<'r, 'a> for SourceArg<'r, T> {
+        type Source = T;
+
+        #[inline]
+        fn as_source(&self) -> &'r T {
+            self.0
         }
     }
 

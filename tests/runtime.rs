@@ -23,6 +23,7 @@ static STATIC_LEAF: Leaf = Leaf("static");
 /// One variant per field type a source can have; `source` goes through a
 /// `match self` binding, which is a `&FieldType`.
 #[derive(Debug)]
+#[allow(clippy::redundant_allocation)]
 enum Bound {
     Plain(Leaf),
     Boxed(Box<Leaf>),
@@ -31,6 +32,8 @@ enum Bound {
     DynSend(Box<dyn StdError + Send>),
     DynSendSync(Box<dyn StdError + Send + Sync>),
     DynUnwind(Box<dyn StdError + Send + Sync + std::panic::UnwindSafe>),
+    Twice(std::sync::Arc<Box<dyn StdError + Send + Sync>>),
+    Thrice(std::rc::Rc<std::sync::Arc<Box<dyn StdError>>>),
 }
 
 impl Display for Bound {
@@ -40,16 +43,38 @@ impl Display for Bound {
 }
 
 impl ::quarvel::__private21::Error for Bound {
+    // As the derive writes it: the receiver's references pick the view.
+    #[allow(clippy::needless_borrow)]
     fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-        use ::quarvel::__private21::AsDynError as _;
+        use ::quarvel::__private21::{AsSource as _, SourceArg};
         match self {
-            Bound::Plain(source) => ::core::option::Option::Some(source.as_dyn_error()),
-            Bound::Boxed(source) => ::core::option::Option::Some(source.as_dyn_error()),
-            Bound::StaticRef(source) => ::core::option::Option::Some(source.as_dyn_error()),
-            Bound::Dyn(source) => ::core::option::Option::Some(source.as_dyn_error()),
-            Bound::DynSend(source) => ::core::option::Option::Some(source.as_dyn_error()),
-            Bound::DynSendSync(source) => ::core::option::Option::Some(source.as_dyn_error()),
-            Bound::DynUnwind(source) => ::core::option::Option::Some(source.as_dyn_error()),
+            Bound::Plain(source) => {
+                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+            }
+            Bound::Boxed(source) => {
+                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+            }
+            Bound::StaticRef(source) => {
+                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+            }
+            Bound::Dyn(source) => {
+                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+            }
+            Bound::DynSend(source) => {
+                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+            }
+            Bound::DynSendSync(source) => {
+                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+            }
+            Bound::DynUnwind(source) => {
+                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+            }
+            Bound::Twice(source) => {
+                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+            }
+            Bound::Thrice(source) => {
+                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+            }
         }
     }
 }
@@ -72,14 +97,15 @@ impl<T> Display for Fields<T> {
 }
 
 impl<T: ::quarvel::__private21::Error + 'static> ::quarvel::__private21::Error for Fields<T> {
+    #[allow(clippy::needless_borrow)]
     fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-        use ::quarvel::__private21::AsDynError as _;
+        use ::quarvel::__private21::{AsSource as _, SourceArg};
         ::core::option::Option::Some(match self.pick {
-            0 => self.plain.as_dyn_error(),
-            1 => self.boxed.as_dyn_error(),
-            2 => self.static_ref.as_dyn_error(),
-            3 => self.dyn_send_sync.as_dyn_error(),
-            _ => self.generic.as_dyn_error(),
+            0 => (&&&&&SourceArg(&self.plain)).as_source(),
+            1 => (&&&&&SourceArg(&self.boxed)).as_source(),
+            2 => (&&&&&SourceArg(&self.static_ref)).as_source(),
+            3 => (&&&&&SourceArg(&self.dyn_send_sync)).as_source(),
+            _ => (&&&&&SourceArg(&self.generic)).as_source(),
         })
     }
 }
@@ -91,7 +117,7 @@ fn leaf_of<'a>(error: &'a (dyn StdError + 'static)) -> Option<&'a Leaf> {
 }
 
 #[test]
-fn as_dyn_error_reaches_the_field() {
+fn as_source_reaches_the_field() {
     let cases: Vec<(Bound, &str)> = vec![
         (Bound::Plain(Leaf("plain")), "plain"),
         (Bound::Boxed(Box::new(Leaf("boxed"))), "boxed"),
@@ -100,6 +126,16 @@ fn as_dyn_error_reaches_the_field() {
         (Bound::DynSend(Box::new(Leaf("send"))), "send"),
         (Bound::DynSendSync(Box::new(Leaf("sync"))), "sync"),
         (Bound::DynUnwind(Box::new(Leaf("unwind"))), "unwind"),
+        (
+            Bound::Twice(std::sync::Arc::new(Box::new(Leaf("twice")))),
+            "twice",
+        ),
+        (
+            Bound::Thrice(std::rc::Rc::new(std::sync::Arc::new(Box::new(Leaf(
+                "thrice",
+            ))))),
+            "thrice",
+        ),
     ];
     for (error, expected) in &cases {
         let source = error.source().expect("a source");

@@ -72,24 +72,32 @@ void insert_self_bounds(const Split& split, InferredBounds& bounds) {
     bounds.insert(self_ty, Trait::Display);
 }
 
-// The `source` method around its body; the import brings `as_dyn_error`
-// into scope for every value in it.
+// The `source` method around its body; the import brings `as_source` into
+// scope for every value in it.
 TokenStream source_method(const TokenStream& body) {
     return quote(
         "fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::#private::Error + 'static)> {"
-        "    use ::quarvel::#private::AsDynError as _;"
+        "    use ::quarvel::#private::AsSource as _;"
         "    #body"
         "}",
         {{"private", Private{}}, {"body", body}});
 }
 
-// `::quarvel::__private21::Error::source(<value>.as_dyn_error())` at the
-// span of the transparent attribute, so a transparent error reports its inner
-// error's source.
-TokenStream transparent_forward(Span span, const TokenStream& value) {
+// `(&&&&&::quarvel::__private21::SourceArg(<reference>)).as_source()`: the
+// field `reference` points to as `&dyn Error`, or, when it is no error, as
+// itself, whose coercion to `&dyn Error` the compiler then reports at `span`.
+TokenStream as_source(Span span, const TokenStream& reference) {
+    TokenStream arg = quote_spanned(generated_at(span), "::quarvel::#private::SourceArg", {{"private", Private{}}});
+    return quote_spanned(span, "(&&&&&#arg(#reference)).as_source()", {{"arg", arg}, {"reference", reference}});
+}
+
+// `::quarvel::__private21::transparent_source(<the field as a source>)` at
+// the span of the transparent attribute, so a transparent error reports its
+// inner error's source.
+TokenStream transparent_forward(Span span, const TokenStream& reference) {
     TokenStream path =
-        quote_spanned(generated_at(span), "::quarvel::#private::Error::source", {{"private", Private{}}});
-    return quote_spanned(span, "#path(#value.as_dyn_error())", {{"path", path}, {"value", value}});
+        quote_spanned(generated_at(span), "::quarvel::#private::transparent_source", {{"private", Private{}}});
+    return quote_spanned(span, "#path(#value)", {{"path", path}, {"value", as_source(span, reference)}});
 }
 
 // `self` at a user token, resolved as the method's own `self` is.
@@ -104,12 +112,6 @@ void push_option_unwrap(const Context& cx, const Field& field, TokenStream& acce
     if (type_is_option(cx, field.ty)) quote_into(access, field.member.span(), ".as_ref()?");
 }
 
-// `(*<reference>)`: a source reached through a reference (a match binding,
-// `.as_ref()?`) is the receiver of `.as_dyn_error()` as a value, so a type
-// that is not an error gets the runtime's message naming that type, which
-// the compiler gives for a value receiver only.
-TokenStream deref_access(const TokenStream& access) { return quote("(*#access)", {{"access", access}}); }
-
 TokenStream struct_source_method(const Context& cx, const Struct& input, InferredBounds& bounds) {
     TokenStream body;
     if (input.attrs.transparent) {
@@ -117,18 +119,15 @@ TokenStream struct_source_method(const Context& cx, const Struct& input, Inferre
         insert_transparent_bound(cx, bounds, only);
         Span span = input.attrs.transparent->span;
         body = transparent_forward(
-            span, quote_spanned(span, "#this.#member", {{"this", self_at(span)}, {"member", only.member}}));
+            span, quote_spanned(span, "&#this.#member", {{"this", self_at(span)}, {"member", only.member}}));
     } else if (const Field* source = input.source_field()) {
         insert_source_bound(cx, bounds, *source);
         Span span = source->source_span();
         TokenStream access =
             quote_spanned(span, "#this.#member", {{"this", self_at(span)}, {"member", source->member}});
-        if (type_is_option(cx, source->ty)) {
-            push_option_unwrap(cx, *source, access);
-            access = deref_access(access);
-        }
-        quote_into(access, span, ".as_dyn_error()");
-        body = quote("::core::option::Option::Some(#access)", {{"access", access}});
+        if (type_is_option(cx, source->ty)) push_option_unwrap(cx, *source, access);
+        else access = quote_spanned(span, "&#access", {{"access", access}});
+        body = quote("::core::option::Option::Some(#source)", {{"source", as_source(span, access)}});
     } else {
         return {};
     }
@@ -143,18 +142,19 @@ TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident
             insert_transparent_bound(cx, bounds, only);
             Span span = v.attrs.transparent->span;
             Ident binding{"transparent", false, generated_at(span)};
-            TokenStream forward = transparent_forward(span, deref_access(quote("#binding", {{"binding", binding}})));
+            TokenStream forward = transparent_forward(span, quote("#binding", {{"binding", binding}}));
             quote_into(arms, Span::call_site(), "#ty::#variant {#member: transparent} => #forward,",
                        {{"ty", ty}, {"variant", v.name}, {"member", only.member}, {"forward", forward}});
         } else if (const Field* source = v.source_field()) {
             insert_source_bound(cx, bounds, *source);
             TokenStream access = quote("source");
             push_option_unwrap(cx, *source, access);
-            access = deref_access(access);
-            quote_into(access, source->source_span(), ".as_dyn_error()");
             quote_into(arms, Span::call_site(),
-                       "#ty::#variant {#member: source, ..} => ::core::option::Option::Some(#access),",
-                       {{"ty", ty}, {"variant", v.name}, {"member", source->member}, {"access", access}});
+                       "#ty::#variant {#member: source, ..} => ::core::option::Option::Some(#source),",
+                       {{"ty", ty},
+                        {"variant", v.name},
+                        {"member", source->member},
+                        {"source", as_source(source->source_span(), access)}});
         } else {
             quote_into(arms, Span::call_site(), "#ty::#variant {..} => ::core::option::Option::None,",
                        {{"ty", ty}, {"variant", v.name}});

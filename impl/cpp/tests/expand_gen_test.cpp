@@ -154,86 +154,7 @@ TEST(ErrorImpl, HeaderAndEmptyBody) {
     }
 }
 
-TEST(ErrorImpl, StructSourceMethod) {
-    struct Case {
-        const char* item;
-        const char* source;  // the method
-    };
-    const Case cases[] = {
-        {"struct E { source: Inner }", R"(
-            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-                use ::quarvel::__private21::AsDynError as _;
-                ::core::option::Option::Some(self.source.as_dyn_error())
-            }
-        )"},
-        {"struct E(u8, #[source] Inner);", R"(
-            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-                use ::quarvel::__private21::AsDynError as _;
-                ::core::option::Option::Some(self.1 .as_dyn_error())
-            }
-        )"},
-        {"struct E(#[from] Inner);", R"(
-            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-                use ::quarvel::__private21::AsDynError as _;
-                ::core::option::Option::Some(self.0 .as_dyn_error())
-            }
-        )"},
-        {"struct E { #[source] cause: Option<Inner> }", R"(
-            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-                use ::quarvel::__private21::AsDynError as _;
-                ::core::option::Option::Some((*self.cause.as_ref()?).as_dyn_error())
-            }
-        )"},
-        {"struct E { #[source] r#type: Inner }", R"(
-            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-                use ::quarvel::__private21::AsDynError as _;
-                ::core::option::Option::Some(self.r#type.as_dyn_error())
-            }
-        )"},
-        {"#[error(transparent)] struct E(Inner);", R"(
-            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-                use ::quarvel::__private21::AsDynError as _;
-                ::quarvel::__private21::Error::source(self.0 .as_dyn_error())
-            }
-        )"},
-        {"#[error(transparent)] struct E { inner: Option<Inner> }", R"(
-            fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-                use ::quarvel::__private21::AsDynError as _;
-                ::quarvel::__private21::Error::source(self.inner.as_dyn_error())
-            }
-        )"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.item);
-        EXPECT_EQ(lines(Expansion(c.item).method("source")), lines(c.source));
-    }
-}
-
-TEST(ErrorImpl, EnumSourceMatchesEveryVariant) {
-    Expansion e(
-        "enum E {\n"
-        "    #[error(transparent)] Other(Box<dyn Error>),\n"
-        "    Io(#[source] Inner, u8),\n"
-        "    Named { #[from] cause: Option<Inner> },\n"
-        "    ByName { source: Inner },\n"
-        "    Plain(u8),\n"
-        "    Unit,\n"
-        "}");
-    EXPECT_EQ(lines(e.method("source")), lines(R"(
-        fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-            use ::quarvel::__private21::AsDynError as _;
-            #[allow(deprecated)]
-            match self {
-                E::Other { 0: transparent } => ::quarvel::__private21::Error::source((*transparent).as_dyn_error()),
-                E::Io { 0: source, .. } => ::core::option::Option::Some((*source).as_dyn_error()),
-                E::Named { cause: source, .. } => ::core::option::Option::Some((*source.as_ref()?).as_dyn_error()),
-                E::ByName { source: source, .. } => ::core::option::Option::Some((*source).as_dyn_error()),
-                E::Plain { .. } => ::core::option::Option::None,
-                E::Unit { .. } => ::core::option::Option::None,
-            }
-        }
-    )"));
-}
+// The source methods' bodies are held by the snapshot tests/data/source.expected.
 
 TEST(ErrorImpl, InferredWhereClause) {
     struct Case {
@@ -301,47 +222,51 @@ TEST(ErrorImpl, InferredWhereClause) {
 
 TEST(ErrorImpl, SourceSpans) {
     // Struct: the access is at the source span (the attribute, whose name
-    // stands for it without span joining), `.as_ref()?` at the member.
+    // stands for it without span joining), `.as_ref()?` at the member; the
+    // runtime's paths and `self` resolve at the call site.
     Expansion s("struct E {\n    #[source]\n    cause: Option<Inner>,\n}");
     size_t some_at = s.find("Some", s.find("use"));
     EXPECT_EQ(s.at(some_at), "call");
     EXPECT_EQ(s.at(some_at + 1), "call");  // `(`
-    EXPECT_EQ(s.at(some_at + 3), "call");  // `*` of `(*self.cause.as_ref()?)`
-    EXPECT_EQ(s.at(some_at + 4), "2:7");   // self
-    EXPECT_EQ(s.at_res(some_at + 4), "call");
-    EXPECT_EQ(s.at(some_at + 6), "3:5");  // cause
+    size_t arg = s.find("SourceArg", some_at);
+    EXPECT_EQ(s.at(arg), "2:7");
+    EXPECT_EQ(s.at_res(arg), "call");
+    size_t self = s.find("self", arg);
+    EXPECT_EQ(s.at(self), "2:7");
+    EXPECT_EQ(s.at_res(self), "call");
+    EXPECT_EQ(s.at(s.find("cause", self)), "3:5");
     EXPECT_EQ(s.at(s.find("as_ref")), "3:5");
     EXPECT_EQ(s.at(s.find("?")), "3:5");
-    EXPECT_EQ(s.at(s.find("as_dyn_error")), "2:7");
-    EXPECT_EQ(s.at_res(s.find("as_dyn_error")), "2:7");
+    EXPECT_EQ(s.at(s.find("as_source")), "2:7");
+    EXPECT_EQ(s.at_res(s.find("as_source")), "2:7");
 
     // Without an attribute the member is the source span.
     Expansion n("struct E {\n    source: Inner,\n}");
-    EXPECT_EQ(n.at(n.find("as_dyn_error")), "2:5");
+    EXPECT_EQ(n.at(n.find("as_source")), "2:5");
 
-    // Enum: the binding is made here, `.as_dyn_error()` is at the source span.
+    // Enum: the binding is made here, the access is at the source span.
     Expansion e("enum E {\n    A(#[from] Inner),\n}");
     size_t access = e.find("source", e.find(">", e.find("match")));
     EXPECT_EQ(e.at(access), "call");
-    EXPECT_EQ(e.at(e.find("as_dyn_error", access)), "2:9");
+    EXPECT_EQ(e.at(e.find("as_source", access)), "2:9");
 
     // Transparent: the forwarding call is at the keyword, the private module
     // and the member are not; the path and `self` resolve at the call site.
     Expansion t("#[error(transparent)]\nstruct E(Inner);");
-    size_t call = t.find("Error", t.find("use"));
+    size_t call = t.find("transparent_source");
     EXPECT_EQ(t.at(call - 8), "1:9");  // the leading `::`
     EXPECT_EQ(t.at_res(call - 8), "call");
     EXPECT_EQ(t.at(call - 3), "call");  // __private21
-    size_t self = t.find("self", call);
-    EXPECT_EQ(t.at(self), "1:9");
-    EXPECT_EQ(t.at_res(self), "call");
+    size_t this_at = t.find("self", call);
+    EXPECT_EQ(t.at(this_at), "1:9");
+    EXPECT_EQ(t.at_res(this_at), "call");
     EXPECT_EQ(t.at(t.find("0", call)), "call");
-    EXPECT_EQ(t.at(t.find("as_dyn_error", call)), "1:9");
-    EXPECT_EQ(t.at_res(t.find("as_dyn_error", call)), "1:9");
+    EXPECT_EQ(t.at(t.find("as_source", call)), "1:9");
+    EXPECT_EQ(t.at_res(t.find("as_source", call)), "1:9");
 
     // The binding a transparent variant forwards is the pattern's own.
     Expansion v("enum E {\n    #[error(transparent)]\n    A(Inner),\n}");
-    size_t use = v.find("transparent", v.find("source", v.find("match")));
+    size_t use = v.find("transparent", v.find("SourceArg", v.find("match")));
     EXPECT_EQ(v.at(use), "2:13");
     EXPECT_EQ(v.at_res(use), "call");
 }
