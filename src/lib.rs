@@ -397,10 +397,10 @@
 //!         use ::quarvel::__private21::AsSource as _;
 //!         #[allow(deprecated)]
 //!         match self {
-//!             FetchError::Timeout { .. } => ::core::option::Option::None,
 //!             FetchError::Io { 0: source, .. } => ::core::option::Option::Some(
-//!                 (&&&&&::quarvel::__private21::SourceArg(source)).as_source()
+//!                 (::quarvel::__private21::SourceArg::new(source)).as_source()
 //!             ),
+//!             _ => ::core::option::Option::None,
 //!         }
 //!     }
 //! }
@@ -661,17 +661,60 @@ pub mod __private21 {
         field.source()
     }
 
-    /// A reference to a source field, for [`AsSource`].
-    pub struct SourceArg<'r, T: ?Sized>(pub &'r T);
+    /// A reference to a source field, viewed as `&dyn Error` by
+    /// [`AsSource`]: the field itself when it is an error, else what it
+    /// dereferences to, up to three times (a `Box<dyn Error>`, an
+    /// `Arc<Box<dyn Error>>`). Generated code calls
+    /// `SourceArg::new(&field).as_source()`. Each level dereferences to the
+    /// next, and the method lookup stops at the first level whose impl
+    /// applies; past the last, a field that is no error at any depth is handed
+    /// back as itself, and its coercion to `&dyn Error` fails at the field
+    /// with the compiler's own message.
+    pub struct SourceArg<'r, T: ?Sized>(SourceDeref1<'r, T>);
 
-    /// Views a source field as `&dyn Error`: the field itself when it is an
-    /// error, else what it dereferences to, up to three times (a
-    /// `Box<dyn Error>`, an `Arc<Box<dyn Error>>`). Generated code calls it
-    /// as `(&&&&&SourceArg(&field)).as_source()`: each impl takes one more
-    /// dereference of the receiver than the one before it, so the first that
-    /// applies is taken. A field that is no error at any depth is handed back
-    /// as itself, and its coercion to `&dyn Error` fails at the field with the
-    /// compiler's own message.
+    /// The second level of [`SourceArg`]: what the field dereferences to.
+    pub struct SourceDeref1<'r, T: ?Sized>(SourceDeref2<'r, T>);
+    /// The third level of [`SourceArg`].
+    pub struct SourceDeref2<'r, T: ?Sized>(SourceDeref3<'r, T>);
+    /// The fourth level of [`SourceArg`].
+    pub struct SourceDeref3<'r, T: ?Sized>(SourceOther<'r, T>);
+    /// The last level of [`SourceArg`]: the field itself.
+    pub struct SourceOther<'r, T: ?Sized>(&'r T);
+
+    impl<'r, T: ?Sized> SourceArg<'r, T> {
+        /// The levels around `field`.
+        #[inline]
+        pub fn new(field: &'r T) -> Self {
+            SourceArg(SourceDeref1(SourceDeref2(SourceDeref3(SourceOther(field)))))
+        }
+
+        #[inline]
+        fn field(&self) -> &'r T {
+            ((self.0).0).0 .0 .0
+        }
+    }
+
+    macro_rules! source_levels {
+        ($($level:ident => $next:ident,)*) => {$(
+            impl<'r, T: ?Sized> Deref for $level<'r, T> {
+                type Target = $next<'r, T>;
+
+                #[inline]
+                fn deref(&self) -> &$next<'r, T> {
+                    &self.0
+                }
+            }
+        )*};
+    }
+
+    source_levels! {
+        SourceArg => SourceDeref1,
+        SourceDeref1 => SourceDeref2,
+        SourceDeref2 => SourceDeref3,
+        SourceDeref3 => SourceOther,
+    }
+
+    /// Views a source field as `&dyn Error`; see [`SourceArg`].
     pub trait AsSource<'r, 'a> {
         /// `dyn Error + 'a`, or the field's type when it is no error.
         type Source: ?Sized;
@@ -680,16 +723,16 @@ pub mod __private21 {
         fn as_source(&self) -> &'r Self::Source;
     }
 
-    impl<'r, 'a, T: ErrorSource<'a> + ?Sized> AsSource<'r, 'a> for &&&&SourceArg<'r, T> {
+    impl<'r, 'a, T: ErrorSource<'a> + ?Sized> AsSource<'r, 'a> for SourceArg<'r, T> {
         type Source = dyn Error + 'a;
 
         #[inline]
         fn as_source(&self) -> &'r (dyn Error + 'a) {
-            self.0.to_dyn_error()
+            self.field().to_dyn_error()
         }
     }
 
-    impl<'r, 'a, T> AsSource<'r, 'a> for &&&SourceArg<'r, T>
+    impl<'r, 'a, T> AsSource<'r, 'a> for SourceDeref1<'r, T>
     where
         T: Deref + ?Sized,
         T::Target: ErrorSource<'a>,
@@ -698,11 +741,11 @@ pub mod __private21 {
 
         #[inline]
         fn as_source(&self) -> &'r (dyn Error + 'a) {
-            (**self.0).to_dyn_error()
+            (*(self.0).0 .0 .0).deref().to_dyn_error()
         }
     }
 
-    impl<'r, 'a, T> AsSource<'r, 'a> for &&SourceArg<'r, T>
+    impl<'r, 'a, T> AsSource<'r, 'a> for SourceDeref2<'r, T>
     where
         T: Deref + ?Sized,
         T::Target: Deref,
@@ -712,11 +755,11 @@ pub mod __private21 {
 
         #[inline]
         fn as_source(&self) -> &'r (dyn Error + 'a) {
-            (***self.0).to_dyn_error()
+            (*(self.0).0 .0).deref().deref().to_dyn_error()
         }
     }
 
-    impl<'r, 'a, T> AsSource<'r, 'a> for &SourceArg<'r, T>
+    impl<'r, 'a, T> AsSource<'r, 'a> for SourceDeref3<'r, T>
     where
         T: Deref + ?Sized,
         T::Target: Deref,
@@ -727,11 +770,11 @@ pub mod __private21 {
 
         #[inline]
         fn as_source(&self) -> &'r (dyn Error + 'a) {
-            (****self.0).to_dyn_error()
+            (*(self.0).0).deref().deref().deref().to_dyn_error()
         }
     }
 
-    impl<'r, 'a, T: ?Sized> AsSource<'r, 'a> for SourceArg<'r, T> {
+    impl<'r, 'a, T: ?Sized> AsSource<'r, 'a> for SourceOther<'r, T> {
         type Source = T;
 
         #[inline]

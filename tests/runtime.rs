@@ -43,37 +43,35 @@ impl Display for Bound {
 }
 
 impl ::quarvel::__private21::Error for Bound {
-    // As the derive writes it: the receiver's references pick the view.
-    #[allow(clippy::needless_borrow)]
     fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
         use ::quarvel::__private21::{AsSource as _, SourceArg};
         match self {
             Bound::Plain(source) => {
-                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).as_source())
             }
             Bound::Boxed(source) => {
-                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).as_source())
             }
             Bound::StaticRef(source) => {
-                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).as_source())
             }
             Bound::Dyn(source) => {
-                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).as_source())
             }
             Bound::DynSend(source) => {
-                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).as_source())
             }
             Bound::DynSendSync(source) => {
-                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).as_source())
             }
             Bound::DynUnwind(source) => {
-                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).as_source())
             }
             Bound::Twice(source) => {
-                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).as_source())
             }
             Bound::Thrice(source) => {
-                ::core::option::Option::Some((&&&&&SourceArg(source)).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).as_source())
             }
         }
     }
@@ -97,15 +95,14 @@ impl<T> Display for Fields<T> {
 }
 
 impl<T: ::quarvel::__private21::Error + 'static> ::quarvel::__private21::Error for Fields<T> {
-    #[allow(clippy::needless_borrow)]
     fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
         use ::quarvel::__private21::{AsSource as _, SourceArg};
         ::core::option::Option::Some(match self.pick {
-            0 => (&&&&&SourceArg(&self.plain)).as_source(),
-            1 => (&&&&&SourceArg(&self.boxed)).as_source(),
-            2 => (&&&&&SourceArg(&self.static_ref)).as_source(),
-            3 => (&&&&&SourceArg(&self.dyn_send_sync)).as_source(),
-            _ => (&&&&&SourceArg(&self.generic)).as_source(),
+            0 => SourceArg::new(&self.plain).as_source(),
+            1 => SourceArg::new(&self.boxed).as_source(),
+            2 => SourceArg::new(&self.static_ref).as_source(),
+            3 => SourceArg::new(&self.dyn_send_sync).as_source(),
+            _ => SourceArg::new(&self.generic).as_source(),
         })
     }
 }

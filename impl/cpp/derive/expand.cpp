@@ -83,12 +83,14 @@ TokenStream source_method(const TokenStream& body) {
         {{"private", Private{}}, {"body", body}});
 }
 
-// `(&&&&&::quarvel::__private21::SourceArg(<reference>)).as_source()`: the
+// `(::quarvel::__private21::SourceArg::new(<reference>)).as_source()`: the
 // field `reference` points to as `&dyn Error`, or, when it is no error, as
-// itself, whose coercion to `&dyn Error` the compiler then reports at `span`.
+// itself, whose coercion to `&dyn Error` the compiler then reports at `span`
+// (the parentheses, at `span` too, make the whole expression the user's).
 TokenStream as_source(Span span, const TokenStream& reference) {
-    TokenStream arg = quote_spanned(generated_at(span), "::quarvel::#private::SourceArg", {{"private", Private{}}});
-    return quote_spanned(span, "(&&&&&#arg(#reference)).as_source()", {{"arg", arg}, {"reference", reference}});
+    TokenStream arg =
+        quote_spanned(generated_at(span), "::quarvel::#private::SourceArg::new", {{"private", Private{}}});
+    return quote_spanned(span, "(#arg(#reference)).as_source()", {{"arg", arg}, {"reference", reference}});
 }
 
 // `::quarvel::__private21::transparent_source(<the field as a source>)` at
@@ -136,6 +138,7 @@ TokenStream struct_source_method(const Context& cx, const Struct& input, Inferre
 
 TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident& ty, InferredBounds& bounds) {
     TokenStream arms;
+    bool sourceless = false;
     for (const Variant& v : input.variants) {
         if (v.attrs.transparent) {
             const Field& only = transparent_field(v.fields);
@@ -156,10 +159,11 @@ TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident
                         {"member", source->member},
                         {"source", as_source(source->source_span(), access)}});
         } else {
-            quote_into(arms, Span::call_site(), "#ty::#variant {..} => ::core::option::Option::None,",
-                       {{"ty", ty}, {"variant", v.name}});
+            sourceless = true;
         }
     }
+    // One arm for every variant without a source, as a hand-written match has.
+    if (sourceless) quote_into(arms, Span::call_site(), "_ => ::core::option::Option::None,");
     return source_method(quote("#[allow(deprecated)] match self { #arms }", {{"arms", arms}}));
 }
 
