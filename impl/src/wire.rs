@@ -448,6 +448,22 @@ impl Level {
     }
 }
 
+/// `stream` with every token and delimiter at `span`, through its groups.
+/// Parsed tokens may carry their offsets into the parsed text as spans, as an
+/// IDE's proc-macro server gives them, which would point at the source of
+/// this crate; rustc already gives them the call site.
+fn respan(stream: TokenStream, span: Span) -> TokenStream {
+    let mut trees = Vec::new();
+    for mut tree in stream {
+        if let TokenTree::Group(group) = &tree {
+            tree = TokenTree::Group(Group::new(group.delimiter(), respan(group.stream(), span)));
+        }
+        tree.set_span(span);
+        trees.push(tree);
+    }
+    trees.into_iter().collect()
+}
+
 /// What the input `handle` stands for.
 fn origin(origins: &[Origin], handle: u32) -> Result<&Origin, String> {
     match usize::try_from(handle) {
@@ -539,7 +555,7 @@ pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStr
                         text.escape_debug()
                     ));
                 };
-                current.push_stream(stream);
+                current.push_stream(respan(stream, Span::call_site()));
                 continue;
             }
             Token::Open { delim, span: pair } => {
