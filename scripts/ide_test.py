@@ -718,18 +718,19 @@ def check_error_span(p, out, diagnostics):
     faults = []
     at = case["source"].index(case["error_at"])
     start = len(case["source"][:at].encode("utf-8"))
-    want = (0, 0, p.base + start, p.base + start + len(case["error_at"].encode("utf-8")))
+    # The input token's row: location and hygiene.
+    want = (0, 0, p.base + start, p.base + start + len(case["error_at"].encode("utf-8")), 0)
     found = False
     # `:: core :: compile_error ! { "message" }`
     for k, t in enumerate(out):
         if t.kind == "ident" and t.text == "compile_error":
             found = True
-            call = out[max(0, k - 4) : k + 3]
+            call = out[max(0, k - 5) : k + 3]
             body = out[k + 2]
             message = body.children[0].text if body.kind == "group" and body.children else None
             if message != case["expect_error"]:
                 faults.append(f"compile_error! message {message!r}, want {case['expect_error']!r}")
-            spans = {s[:4] for _, s in leaves(call)}
+            spans = {s for _, s in leaves(call)}
             if spans != {want}:
                 faults.append(f"compile_error! tokens at {sorted(spans)}, want all at {want} (`{case['error_at']}`)")
     if not found:
@@ -740,7 +741,7 @@ def check_error_span(p, out, diagnostics):
     for d in rustc:
         spans = [(s["byte_start"], s["byte_end"]) for s in d["spans"] if s["is_primary"]]
         if spans != [(want[2], want[3])]:
-            faults.append(f"rustc reports at bytes {spans}, the answer at {want[2:]}")
+            faults.append(f"rustc reports at bytes {spans}, the answer at {want[2:4]}")
     return faults
 
 
