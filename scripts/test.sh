@@ -10,6 +10,8 @@
 #   3. the engine's build by impl/build.rs under C++ compilers and flags that
 #      users' environments hold (scripts/build-env.sh);
 #   4. the Rust tests, doc tests and compile-fail cases on the stable compiler;
+#      then the derive as an IDE runs it: expansions through the toolchain's
+#      rust-analyzer proc-macro server, against rustc's (scripts/ide_test.py);
 #   5. the Rust tests again with the unstable request API enabled (backtrace
 #      provision), on the stable compiler with RUSTC_BOOTSTRAP=1 for that run
 #      only and in a target directory of its own;
@@ -137,6 +139,9 @@ bash scripts/build-env.sh
 
 step "Rust tests (stable)"
 cargo test --workspace
+
+step "IDE: expansions through the toolchain's rust-analyzer proc-macro server, against rustc's"
+python3 scripts/ide_test.py
 
 step "Rust tests of the request API (RUSTC_BOOTSTRAP=1 for this run only)"
 RUSTC_BOOTSTRAP=1 cargo test --workspace --target-dir target/request

@@ -448,6 +448,34 @@ impl Level {
     }
 }
 
+/// Whether parsed tokens are spanned elsewhere than at the call site. rustc
+/// spans them at the call site; an IDE's proc-macro server may give them
+/// their offsets into the parsed text, which it would show as this crate's
+/// source. `Span` has no equality on stable, so their debug forms compare:
+/// they decide only whether to skip re-spanning that would change nothing.
+fn parsed_off_call_site() -> bool {
+    let Ok(probe) = TokenStream::from_str("probe") else {
+        return true;
+    };
+    let Some(tree) = probe.into_iter().next() else {
+        return true;
+    };
+    format!("{:?}", tree.span()) != format!("{:?}", Span::call_site())
+}
+
+/// `stream` with every token and delimiter at `span`, through its groups.
+fn respan(stream: TokenStream, span: Span) -> TokenStream {
+    let mut trees = Vec::new();
+    for mut tree in stream {
+        if let TokenTree::Group(group) = &tree {
+            tree = TokenTree::Group(Group::new(group.delimiter(), respan(group.stream(), span)));
+        }
+        tree.set_span(span);
+        trees.push(tree);
+    }
+    trees.into_iter().collect()
+}
+
 /// What the input `handle` stands for.
 fn origin(origins: &[Origin], handle: u32) -> Result<&Origin, String> {
     match usize::try_from(handle) {
@@ -486,6 +514,8 @@ fn span(origins: &[Origin], pair: &SpanPair) -> Result<Span, String> {
 pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStream, String> {
     let mut open: Vec<(Delimiter, Span, Level)> = Vec::new();
     let mut current = Level::new();
+    // Whether parsed runs need re-spanning, asked at the first run.
+    let mut respan_runs = None;
     let mut rest = tokens;
     while let [token, after @ ..] = rest {
         rest = after;
@@ -539,7 +569,12 @@ pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStr
                         text.escape_debug()
                     ));
                 };
-                current.push_stream(stream);
+                let respan_runs = *respan_runs.get_or_insert_with(parsed_off_call_site);
+                current.push_stream(if respan_runs {
+                    respan(stream, Span::call_site())
+                } else {
+                    stream
+                });
                 continue;
             }
             Token::Open { delim, span: pair } => {

@@ -263,6 +263,7 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
     bool stays = true;
     bool implicit_positional = false;  // a `{}`, `{:?}` or `{7}` that takes a positional argument
     Vec<uint32_t> named_args;          // field positions, in order of first use
+    Vec<String> named_spellings;       // each one's name as its placeholders write it
     Vec<int32_t> positional_args;      // per index: the field position, or -1 while unused
 
     if (read.find('}') != Str::npos) d.needs_write_macro = true;
@@ -381,7 +382,16 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
             if (use.locals == 0 && member->is_named()) {
                 const Ident& declared = fields[position].member.ident().ident();
                 if (declared.raw || member->ident().to_local().raw) stays = false;
+                // The compiler normalizes an argument's name but not the
+                // string: a placeholder not in NFC could not name it.
+                if (member->ident().ident().text != member->ident().bare()) stays = false;
                 named_args.push_back(static_cast<uint32_t>(position));
+                named_spellings.push_back(member->ident().ident().text);
+            } else if (member->is_named()) {
+                // The argument's name is matched as the string spells it: two
+                // spellings of one field (composed and decomposed) are two names.
+                for (size_t k = 0; k < named_args.size(); ++k)
+                    if (named_args[k] == position && named_spellings[k] != member->ident().ident().text) stays = false;
             } else if (use.locals == 0) {
                 while (positional_args.size() <= member->index()) positional_args.push_back(-1);
                 positional_args[member->index()] = static_cast<int32_t>(position);
@@ -428,7 +438,8 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
     for (int32_t p : positional_args)
         if (p < 0) stays = false;
     if (stays) {
-        auto add = [&](uint32_t position, bool named) {
+        auto add = [&](uint32_t position, const String* spelling) {
+            const bool named = spelling != nullptr;
             const Field& f = fields[position];
             const uint8_t locals = uses[position].locals;
             Ident binding = f.binding();
@@ -436,12 +447,12 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
             Span at = named ? f.member.span() : cx.ts()[cx.type(f.ty).range.b].span;
             binding.span = at.resolved_at(binding.span);
             const bool adapted = locals == 1 && !shorthand_detail::plainly_displayed(cx, f.ty);
-            d.field_args.push_back(FieldBinding{named ? f.member.ident().to_local() : Ident{}, std::move(binding),
+            d.field_args.push_back(FieldBinding{named ? Ident{*spelling, false, at} : Ident{}, std::move(binding),
                                                 adapted ? BindingKind::AsDisplay : BindingKind::Deref});
             d.field_arg_spans.push_back(at);
         };
-        for (int32_t p : positional_args) add(static_cast<uint32_t>(p), false);
-        for (uint32_t p : named_args) add(p, true);
+        for (int32_t p : positional_args) add(static_cast<uint32_t>(p), nullptr);
+        for (size_t k = 0; k < named_args.size(); ++k) add(named_args[k], &named_spellings[k]);
         return {};
     }
     out.append(read);

@@ -14,6 +14,11 @@ Ident IdentUnraw::to_local() const {
     return Ident{ident_.text, true, Span::call_site()};
 }
 
+void IdentUnraw::normalize() {
+    String nfc = to_nfc(ident_.text);
+    if (Str(nfc) != Str(ident_.text)) nfc_ = std::move(nfc);
+}
+
 bool IdentUnraw::equals_written(Str s) const {
     if (!ident_.raw) return s == ident_.text;
     return s.size() == ident_.text.size() + 2 && s.substr(0, 2) == "r#" && s.substr(2) == ident_.text;

@@ -1,9 +1,10 @@
 // Identifiers and field members compared, ordered and displayed
-// without a raw `r#` prefix.
+// without a raw `r#` prefix, and compared in Unicode NFC.
 #pragma once
 
 #include <cstdint>
 
+#include "derive/nfc.hpp"
 #include "syntax/cursor.hpp"
 #include "tt/str.hpp"
 #include "tt/tt.hpp"
@@ -24,15 +25,20 @@ bool is_reserved_word(Str word);
 
 class IdentUnraw {
 public:
-    explicit IdentUnraw(Ident ident) : ident_(std::move(ident)) {}
+    explicit IdentUnraw(Ident ident) : ident_(std::move(ident)) {
+        if (may_change_under_nfc(ident_.text)) normalize();
+    }
 
     const Ident& ident() const { return ident_; }
-    // The text without `r#`.
-    Str bare() const { return ident_.text; }
-    // The identifier to write as a local variable or field access: the bare
-    // name, or `r#name` at the call site when the bare name is a keyword.
+    // The name that is compared, ordered and hashed: the text without `r#`,
+    // in NFC as the compiler reads identifiers. IDEs pass identifiers as
+    // written, and format strings are never normalized.
+    Str bare() const { return nfc_.empty() ? Str(ident_.text) : Str(nfc_); }
+    // The identifier to write as a local variable or field access: the text
+    // as written without `r#`, or `r#name` at the call site for a keyword.
     Ident to_local() const;
     void set_span(Span span) { ident_.span = span; }
+    // The text without `r#`, as written.
     String to_string() const { return ident_.text; }
 
     friend bool operator==(const IdentUnraw& a, const IdentUnraw& b) { return a.bare() == b.bare(); }
@@ -41,7 +47,10 @@ public:
     bool equals_written(Str s) const;
 
 private:
+    void normalize();
+
     Ident ident_;
+    String nfc_;  // the NFC of the text where it differs, else empty
 };
 
 // Accepts any identifier, keywords included.

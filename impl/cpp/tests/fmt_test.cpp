@@ -305,6 +305,38 @@ TEST(ExpandShorthand, RewritesPlaceholdersIntoBindings) {
     }
 }
 
+// Placeholders and field names match in NFC, as the compiler compares
+// identifiers, whichever of them is written decomposed.
+TEST(ExpandShorthand, PlaceholdersMatchFieldsInNfc) {
+    const std::string composed = "gr\u00f6\u00dfe", decomposed = "gro\u0308\u00dfe";
+    const std::string indexed = "a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8, h: u8, ";  // the long-list index
+    // A composed placeholder stays, naming the field's argument as it is
+    // written; a decomposed one, which the compiler would not match with an
+    // argument's normalized name, is rewritten.
+    const struct Case {
+        std::string placeholder, fields;
+        const char* bounds;
+        std::string format, bindings;
+    } cases[] = {
+        {composed, decomposed + ": u8", "0 Display", "{" + composed + "}",
+         "arg " + composed + " = * __self_" + composed},
+        {decomposed, composed + ": u8", "0 Display", "{__display_" + composed + "}",
+         "__display_" + composed + " = __self_" + composed},
+        {composed, indexed + decomposed + ": u8", "8 Display", "{" + composed + "}",
+         "arg " + composed + " = * __self_" + composed},
+        {decomposed, indexed + composed + ": u8", "8 Display", "{__display_" + composed + "}",
+         "__display_" + composed + " = __self_" + composed},
+    };
+    for (const Case& c : cases) {
+        std::string item = "#[error(\"{" + c.placeholder + "}\")] struct S { " + c.fields + " }";
+        Fixture f(item);
+        ASSERT_TRUE(f.expand().ok()) << item;
+        EXPECT_EQ(std::string(f.display.format_text), "\"" + c.format + "\"") << item;
+        EXPECT_EQ(bindings_of(f.display), c.bindings) << item;
+        EXPECT_EQ(bounds_of(f.display), c.bounds) << item;
+    }
+}
+
 // The recursion guard of `{self}` is a function named like no field, so a
 // field never hides it from its own body.
 TEST(ExpandShorthand, RecursionGuardNamedLikeNoField) {

@@ -38,6 +38,26 @@ TEST(IdentUnraw, StringComparisonUsesTheTextAsWritten) {
     EXPECT_FALSE(plain.equals_written("sourc"));
 }
 
+// Identifiers compare in NFC, as the compiler reads them; what is written
+// back keeps the text as written, which an IDE resolves as it stands.
+TEST(IdentUnraw, ComparesInNfcAndWritesTheTextAsWritten) {
+    auto ident = [](const char* text) { return IdentUnraw(Ident{text, false, Span::call_site()}); };
+    const char* decomposed = "gro\u0308\u00dfe";
+    IdentUnraw d = ident(decomposed), c = ident("gr\u00f6\u00dfe");
+    EXPECT_EQ(d, c);
+    EXPECT_FALSE(d < c || c < d);
+    EXPECT_EQ(d.bare(), c.bare());
+    EXPECT_EQ(d.to_string(), decomposed);
+    EXPECT_EQ(d.to_local().text, decomposed);
+    EXPECT_TRUE(d.equals_written(decomposed));
+    EXPECT_FALSE(d.equals_written("gr\u00f6\u00dfe"));
+    EXPECT_EQ(MemberUnraw::named(d), MemberUnraw::named(c));
+    EXPECT_EQ(ident("\u212aelvin"), ident("Kelvin"));  // the Kelvin sign is K
+    // Ordering agrees with equality: e + U+0301 orders as \u00e9, after f.
+    EXPECT_LT(ident("f"), ident("e\u0301"));
+    EXPECT_NE(ident("e\u0301"), ident("e"));
+}
+
 TEST(IdentUnraw, ToLocal) {
     struct Case {
         const char* written;
