@@ -59,7 +59,8 @@
 //! | `{{` and `}}` | literal braces |
 //! | `{self:?}` | the whole value (a `Display` of `self` would recurse) |
 //!
-//! A `Path` or `PathBuf` field shown with `{}` shows as its `display()`.
+//! A `Path` or `PathBuf` field shown with `{}` shows as its `display()`, also
+//! behind a reference, `Box`, `Rc`, `Arc` or `Cow`.
 //!
 //! ```
 //! # use quarvel::Error;
