@@ -55,9 +55,7 @@ impl ::quarvel::__private21::Error for Bound {
             Bound::StaticRef(source) => {
                 ::core::option::Option::Some(SourceArg::new(source).as_source())
             }
-            Bound::Dyn(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).as_source())
-            }
+            Bound::Dyn(source) => ::core::option::Option::Some(SourceArg::new(source).as_source()),
             Bound::DynSend(source) => {
                 ::core::option::Option::Some(SourceArg::new(source).as_source())
             }
