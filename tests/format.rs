@@ -193,8 +193,18 @@ struct OnlyDebug;
 #[error("[{0:}>12?}]")]
 struct Filled<T>(T);
 
+// An unsized last field is formatted through its reference.
+#[derive(Debug, Error)]
+#[error("{n}: {tail:?}")]
+struct Tail<T: ?Sized> {
+    n: u8,
+    tail: T,
+}
+
 #[test]
 fn generic_fields_are_bound_by_their_placeholders() {
+    let tail: &Tail<[u8]> = &Tail { n: 1, tail: [2, 3] };
+    assert_eq!(tail.to_string(), "1: [2, 3]");
     assert_eq!(Filled(OnlyDebug).to_string(), "[OnlyDebug]");
     assert_eq!(Filled(5u8).to_string(), "[}}}}}}}}}}}5]");
     let error = Generic {

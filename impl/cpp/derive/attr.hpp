@@ -38,7 +38,7 @@ enum class BindingKind : uint8_t {
     AsDisplay,  // `{field}`: through the runtime's `AsDisplay`
     Pointer,    // `{field:p}`: wrapped in the runtime's `Var`
     Plain,      // any other trait: the field's binding itself
-    Deref,      // an argument for any trait but bare `Display`: the field itself, `*binding`
+    Deref,      // an argument for `{:p}`: the field itself, `*binding`
 };
 
 // A local of the display body bound to a field, which the rewritten format

@@ -49,7 +49,7 @@ void push_field_arg(const FieldBinding& b, Span at, TokenStream& out) {
                    {{"private", Private{}}, {"v", b.field}});
         return;
     }
-    out.push_punct('*', false, at);
+    if (b.kind == BindingKind::Deref) out.push_punct('*', false, at);
     out.push_ident(b.field);
 }
 

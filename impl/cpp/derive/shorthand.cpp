@@ -446,9 +446,14 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
             // A positional field has no name: its type stands for it.
             Span at = named ? f.member.span() : cx.ts()[cx.type(f.ty).range.b].span;
             binding.span = at.resolved_at(binding.span);
+            // The binding is a reference to the field, which every trait but
+            // `Pointer` formats as the field; `{:p}` takes the field itself.
             const bool adapted = locals == 1 && !shorthand_detail::plainly_displayed(cx, f.ty);
-            d.field_args.push_back(FieldBinding{named ? Ident{*spelling, false, at} : Ident{}, std::move(binding),
-                                                adapted ? BindingKind::AsDisplay : BindingKind::Deref});
+            const BindingKind kind = adapted      ? BindingKind::AsDisplay
+                                     : locals & 2 ? BindingKind::Deref
+                                                  : BindingKind::Plain;
+            d.field_args.push_back(
+                FieldBinding{named ? Ident{*spelling, false, at} : Ident{}, std::move(binding), kind});
             d.field_arg_spans.push_back(at);
         };
         for (int32_t p : positional_args) add(static_cast<uint32_t>(p), nullptr);

@@ -174,30 +174,30 @@ const ShorthandCase kShorthand[] = {
     // Fields by name and by position, with the trait their format spec
     // selects: the string stays as written, the fields become arguments.
     {R"(#[error("{code:?} at {path}")] struct S { code: u32, path: P })", R"("{code:?} at {path}")",
-     "arg code = *__self_code; arg path = display(__self_path)", "0 Debug, 1 Display", "write as_display"},
-    {R"(#[error("{0}")] struct S(u8);)", R"("{0}")", "arg 0 = *_0", "0 Display", "write as_display"},
-    {R"(#[error("{1:?} {0:#x}")] struct S(u8, u8);)", R"("{1:?} {0:#x}")", "arg 0 = *_0; arg 1 = *_1",
+     "arg code = __self_code; arg path = display(__self_path)", "0 Debug, 1 Display", "write as_display"},
+    {R"(#[error("{0}")] struct S(u8);)", R"("{0}")", "arg 0 = _0", "0 Display", "write as_display"},
+    {R"(#[error("{1:?} {0:#x}")] struct S(u8, u8);)", R"("{1:?} {0:#x}")", "arg 0 = _0; arg 1 = _1",
      "0 LowerHex, 1 Debug", "write"},
     {R"(#[error("{ptr:p}")] struct S { ptr: *const u8 })", R"("{ptr:p}")", "arg ptr = *__self_ptr", "0 Pointer",
      "write"},
     {R"(#[error("{a:o}{a:X}{a:b}{a:e}{a:E}")] struct S { a: u8 })", R"("{a:o}{a:X}{a:b}{a:e}{a:E}")",
-     "arg a = *__self_a", "0 Octal, 0 UpperHex, 0 Binary, 0 LowerExp, 0 UpperExp", "write"},
-    {R"(#[error("{code:>8}")] struct S { code: u8 })", R"("{code:>8}")", "arg code = *__self_code", "0 Display",
+     "arg a = __self_a", "0 Octal, 0 UpperHex, 0 Binary, 0 LowerExp, 0 UpperExp", "write"},
+    {R"(#[error("{code:>8}")] struct S { code: u8 })", R"("{code:>8}")", "arg code = __self_code", "0 Display",
      "write"},
     {R"(#[error("{code:?} {code:p}")] struct S { code: &u8 })", R"("{code:?} {code:p}")", "arg code = *__self_code",
      "0 Debug, 0 Pointer", "write"},
     // A fill character may be a brace; the trait is read after it.
-    {R"(#[error("{0:}>12?}")] struct S(u8);)", R"("{0:}>12?}")", "arg 0 = *_0", "0 Debug", "write"},
+    {R"(#[error("{0:}>12?}")] struct S(u8);)", R"("{0:}>12?}")", "arg 0 = _0", "0 Debug", "write"},
     {R"(#[error("{a:{^3x} {b:}<2}")] struct S { a: u8, b: u8 })", R"("{a:{^3x} {b:}<2}")",
-     "arg a = *__self_a; arg b = *__self_b", "0 LowerHex, 1 Display", "write"},
+     "arg a = __self_a; arg b = __self_b", "0 LowerHex, 1 Display", "write"},
     // Standard types that show with `Display` and are no path need no adapter.
     {R"(#[error("{a} {b} {c} {d} {e} {f}")] struct S<T> { a: &'a str, b: String, c: &&char, d: T, e: std::string::String, f: u8<X> })",
      R"("{a} {b} {c} {d} {e} {f}")",
-     "arg a = *__self_a; arg b = *__self_b; arg c = *__self_c; arg d = display(__self_d); arg e = display(__self_e); "
+     "arg a = __self_a; arg b = __self_b; arg c = __self_c; arg d = display(__self_d); arg e = display(__self_e); "
      "arg f = display(__self_f)",
      "0 Display, 1 Display, 2 Display, 3 Display, 4 Display, 5 Display", "write as_display"},
     // Repeated placeholders share one argument.
-    {R"(#[error("{code} and {code}")] struct S { code: u8 })", R"("{code} and {code}")", "arg code = *__self_code",
+    {R"(#[error("{code} and {code}")] struct S { code: u8 })", R"("{code} and {code}")", "arg code = __self_code",
      "0 Display", "write as_display"},
     // Where the string cannot stay, the placeholders become locals bound to
     // the fields: one field through the adapter and as itself, ...
@@ -226,7 +226,7 @@ const ShorthandCase kShorthand[] = {
      "__display_type = __self_type", "0 Display", "write as_display"},
     // Explicit arguments take the name; locals step aside from them.
     {R"(#[error("{code}", code = 1)] struct S { code: u8 })", R"("{code}")", "", "", "write"},
-    {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{code}")", "arg code = *__self_code",
+    {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{code}")", "arg code = __self_code",
      "0 Display", "write as_display"},
     {R"(#[error("{code} {code:?} {type}", __display_code = 1)] struct S { code: u8, r#type: u8 })",
      R"("{___display_code} {__field_code:?} {__display_type}")",
@@ -242,11 +242,11 @@ const ShorthandCase kShorthand[] = {
      "__field9 = _9; __display0 = _0", "0 Display, 9 Debug", "write as_display"},
     // Placeholders are read as Rust reads identifiers, Unicode included.
     {R"(#[error("{größe} {gr}")] struct S { gr: u8, größe: u8 })", R"("{größe} {gr}")",
-     "arg größe = *__self_größe; arg gr = *__self_gr", "0 Display, 1 Display", "write as_display"},
+     "arg größe = __self_größe; arg gr = __self_gr", "0 Display, 1 Display", "write as_display"},
     {R"(#[error("{поле:?}{x·y}")] struct S { поле: u8, x·y: u8 })", R"("{поле:?}{x·y}")",
-     "arg поле = *__self_поле; arg x·y = *__self_x·y", "0 Debug, 1 Display", "write as_display"},
+     "arg поле = __self_поле; arg x·y = __self_x·y", "0 Debug, 1 Display", "write as_display"},
     {R"(#[error("{·x} {١}")] struct S { x: u8 })", R"("{·x} {١}")", "", "", "write"},  // no identifier starts so
-    {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{_x}")", "arg _x = *__self__x", "0 Display", "write as_display"},
+    {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{_x}")", "arg _x = __self__x", "0 Display", "write as_display"},
     // Fields spelled like generated locals push every local's name further.
     {R"(#[error("{a} {a:?} {__display_a:?}")] struct S { a: u8, __display_a: u8 })",
      R"("{___display_a} {___field_a:?} {___field___display_a:?}")",
@@ -273,13 +273,13 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{self:?}")] struct S;)", R"("{self:?}")", "", "", "write"},
     {R"(#[error("{_} {} {:?} {{code}}")] struct S { code: u8 })", R"("{_} {} {:?} {{code}}")", "", "", "write"},
     {R"(#[error("{missing}")] struct S { code: u8 })", R"("{missing}")", "", "", "write as_display"},
-    {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{code}}}")", "arg code = *__self_code", "0 Display",
+    {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{code}}}")", "arg code = __self_code", "0 Display",
      "write as_display"},
     {R"(#[error("a}b")] struct S;)", R"("a}b")", "", "", "write"},
     // Plain text stays; a rewritten string is an ordinary literal in which
     // escapes survive.
     {R"(#[error("disk full")] struct S;)", R"("disk full")", "", "", ""},
-    {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"(r"tab\t{code}")", "arg code = *__self_code", "0 Display",
+    {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"(r"tab\t{code}")", "arg code = __self_code", "0 Display",
      "write as_display"},
     {R"(#[error(r"tab\t{code} {code:?}")] struct S { code: u8 })", R"("tab\\t{__display_code} {__field_code:?}")",
      "__display_code = __self_code; __field_code = __self_code", "0 Debug, 0 Display", "write as_display"},
@@ -291,7 +291,7 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{4294967296}")] struct S(u8);)", R"("{4294967296}")", "", "", "write"},
     {R"(#[error("{4294967295}")] struct S(u8);)", R"("{4294967295}")", "", "", "write as_display"},
     // Variants expand against their own fields.
-    {R"(enum E { #[error("{0} {x}")] V(u8) })", R"("{0} {x}")", "arg 0 = *_0", "0 Display", "write as_display"},
+    {R"(enum E { #[error("{0} {x}")] V(u8) })", R"("{0} {x}")", "arg 0 = _0", "0 Display", "write as_display"},
 };
 
 TEST(ExpandShorthand, RewritesPlaceholdersIntoBindings) {
@@ -318,12 +318,11 @@ TEST(ExpandShorthand, PlaceholdersMatchFieldsInNfc) {
         const char* bounds;
         std::string format, bindings;
     } cases[] = {
-        {composed, decomposed + ": u8", "0 Display", "{" + composed + "}",
-         "arg " + composed + " = * __self_" + composed},
+        {composed, decomposed + ": u8", "0 Display", "{" + composed + "}", "arg " + composed + " = __self_" + composed},
         {decomposed, composed + ": u8", "0 Display", "{__display_" + composed + "}",
          "__display_" + composed + " = __self_" + composed},
         {composed, indexed + decomposed + ": u8", "8 Display", "{" + composed + "}",
-         "arg " + composed + " = * __self_" + composed},
+         "arg " + composed + " = __self_" + composed},
         {decomposed, indexed + composed + ": u8", "8 Display", "{__display_" + composed + "}",
          "__display_" + composed + " = __self_" + composed},
     };
@@ -493,7 +492,7 @@ TEST(ExpandShorthand, NumbersAreAmbiguousOnlyWithPositionalArguments) {
     Fixture named_arg(R"(#[error("{0}", n = 1)] struct S(u8);)");
     ASSERT_TRUE(named_arg.expand().ok());
     EXPECT_EQ(named_arg.display.format_text, R"("{0}")");
-    EXPECT_EQ(bindings_of(named_arg.display), "arg 0 = * _0");
+    EXPECT_EQ(bindings_of(named_arg.display), "arg 0 = _0");
 }
 
 }  // namespace
