@@ -5,5 +5,6 @@
 namespace qv {
 
 void out_of_range() { throw Fail("index out of range"); }
+void too_large() { throw Fail("size too large for a container"); }
 
 }  // namespace qv

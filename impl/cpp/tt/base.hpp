@@ -10,14 +10,14 @@
 #include <type_traits>
 #include <utility>
 
+#include "tt/checks.hpp"
 #include "tt/inline.hpp"
 
 namespace qv {
 
-// Throws qv::Fail; out of line so that this header needs no exception header.
-[[noreturn]] void out_of_range();
-
-// A growable array: the subset of std::vector the engine uses.
+// A growable array: the subset of std::vector the engine uses. Sizes are 32
+// bits; a size past that is an internal error. An element whose copy throws
+// leaves the vector as it was.
 template <class T>
 class Vec {
 public:
@@ -25,15 +25,26 @@ public:
     using iterator = T*;
     using const_iterator = const T*;
 
+    // The most elements a vector holds: its size is 32 bits, its bytes fit
+    // size_t. A function, so that T may be incomplete where Vec<T> is named.
+    static constexpr size_t max_size() { return UINT32_MAX < SIZE_MAX / sizeof(T) ? UINT32_MAX : SIZE_MAX / sizeof(T); }
+
     Vec() = default;
-    Vec(std::initializer_list<T> items) {
+    // Each copying constructor delegates, so that the destructor runs on
+    // the elements made so far when a copy throws.
+    Vec(std::initializer_list<T> items) : Vec() {
         reserve(items.size());
-        for (const T& v : items) new (data_ + size_++) T(v);
+        for (const T& v : items) {
+            new (data_ + size_) T(v);
+            ++size_;
+        }
     }
-    Vec(const Vec& o) {
+    Vec(const Vec& o) : Vec() {
         reserve(o.size_);
-        for (uint32_t i = 0; i < o.size_; ++i) new (data_ + i) T(o.data_[i]);
-        size_ = o.size_;
+        for (uint32_t i = 0; i < o.size_; ++i) {
+            new (data_ + i) T(o.data_[i]);
+            ++size_;
+        }
     }
     Vec(Vec&& o) noexcept : data_(o.data_), size_(o.size_), cap_(o.cap_) {
         o.data_ = nullptr;
@@ -89,30 +100,36 @@ public:
     void reserve(size_t n) {
         if (n > cap_) grow(n);
     }
+    // The size counts an element once it is made: a throwing copy adds none.
     void push_back(const T& v) {
         if (size_ == cap_) {
             T copy(v);  // `v` may live in this vector
-            grow(next_cap());
-            new (data_ + size_++) T(std::move(copy));
-            return;
+            grow(next_cap(size_ + size_t(1)));
+            new (data_ + size_) T(std::move(copy));
+        } else {
+            new (data_ + size_) T(v);
         }
-        new (data_ + size_++) T(v);
+        ++size_;
     }
     void push_back(T&& v) {
         if (size_ == cap_) {
             T moved(std::move(v));
-            grow(next_cap());
-            new (data_ + size_++) T(std::move(moved));
-            return;
+            grow(next_cap(size_ + size_t(1)));
+            new (data_ + size_) T(std::move(moved));
+        } else {
+            new (data_ + size_) T(std::move(v));
         }
-        new (data_ + size_++) T(std::move(v));
+        ++size_;
     }
     template <class... A>
     T& emplace_back(A&&... args) {
         push_back(T(std::forward<A>(args)...));
         return back();
     }
-    void pop_back() { data_[--size_].~T(); }
+    void pop_back() {
+        if (size_ == 0) out_of_range();
+        data_[--size_].~T();
+    }
     void clear() {
         if constexpr (std::is_trivially_destructible_v<T>) {
             size_ = 0;
@@ -123,6 +140,7 @@ public:
     // Replaces the contents with `n` copies of `v`; for trivially copyable types.
     void fill(size_t n, T v) {
         static_assert(std::is_trivially_copyable_v<T>);
+        if (n > max_size()) too_large();
         clear();
         reserve(n);
         T* d = data_;
@@ -142,8 +160,9 @@ public:
     void append(const T* first, size_t n) {
         static_assert(std::is_trivially_copyable_v<T>);
         if (n == 0) return;
+        if (n > max_size() - size_) too_large();
         if (size_ + n > cap_) {  // `first` may point into this vector
-            size_t want = next_cap() < size_ + n ? size_ + n : next_cap();
+            size_t want = next_cap(size_ + n);
             T* d = static_cast<T*>(::operator new(want * sizeof(T)));
             if (size_) __builtin_memcpy(d, data_, size_ * sizeof(T));
             __builtin_memcpy(d + size_, first, n * sizeof(T));
@@ -155,19 +174,30 @@ public:
         }
         size_ += static_cast<uint32_t>(n);
     }
+    // The range may be of this vector: the new contents are made apart.
     template <class It>
     void assign(It first, It last) {
-        clear();
-        for (; first != last; ++first) push_back(*first);
+        Vec made;
+        for (; first != last; ++first) made.push_back(*first);
+        swap(made);
     }
 
 private:
-    size_t next_cap() const { return cap_ ? size_t(cap_) * 2 : 4; }
+    // A capacity for at least `want` elements, doubling the current one.
+    size_t next_cap(size_t want) const {
+        if (want > max_size()) too_large();
+        size_t twice = cap_ ? size_t(cap_) * 2 : 4;
+        if (twice > max_size()) twice = max_size();
+        return want > twice ? want : twice;
+    }
     void grow(size_t n) {
+        if (n > max_size()) too_large();
         T* d = static_cast<T*>(::operator new(n * sizeof(T)));
         if constexpr (std::is_trivially_copyable_v<T>) {
             if (size_) __builtin_memcpy(static_cast<void*>(d), data_, size_ * sizeof(T));
         } else {
+            // A throwing move would lose elements between the two buffers.
+            static_assert(std::is_nothrow_move_constructible_v<T>);
             for (uint32_t i = 0; i < size_; ++i) {
                 new (d + i) T(std::move(data_[i]));
                 data_[i].~T();
@@ -246,17 +276,20 @@ public:
     Opt(Opt&& o) noexcept : has_(o.has_) {
         if (has_) new (&v_) T(std::move(o.v_));
     }
+    // `o` may live inside the value this holds: it is copied or moved out
+    // before that value goes.
     Opt& operator=(const Opt& o) {
         if (this != &o) {
-            reset();
-            if (o.has_) emplace(o.v_);
+            Opt copy(o);
+            *this = static_cast<Opt&&>(copy);
         }
         return *this;
     }
     Opt& operator=(Opt&& o) noexcept {
         if (this != &o) {
+            Opt moved(static_cast<Opt&&>(o));
             reset();
-            if (o.has_) emplace(std::move(o.v_));
+            if (moved.has_) put(std::move(moved.v_));
         }
         return *this;
     }
@@ -277,11 +310,13 @@ public:
     QV_INLINE const T& value() const& { return v_; }
     T&& value() && { return std::move(v_); }
 
+    // The arguments may live inside the value this holds: the new value is
+    // made before that one goes.
     template <class... A>
     T& emplace(A&&... args) {
+        T made(std::forward<A>(args)...);
         reset();
-        new (&v_) T(std::forward<A>(args)...);
-        has_ = true;
+        put(std::move(made));
         return v_;
     }
     void reset() {
@@ -290,6 +325,11 @@ public:
     }
 
 private:
+    void put(T&& v) noexcept {
+        new (&v_) T(std::move(v));
+        has_ = true;
+    }
+
     union {
         T v_;
     };
