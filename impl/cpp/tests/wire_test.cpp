@@ -93,33 +93,32 @@ TEST(Wire, OutputRoundTripsWithSpanPairs) {
     EXPECT_EQ(dump(r.tokens), dump(ts));
 }
 
-// Call-site tokens cross as source text and input tokens as references; what
-// the bridge rebuilds from either must be the very same entries, and a token
-// that cannot lex back as itself crosses on its own.
-TEST(Wire, SourceRunsAndInputReferencesRoundTrip) {
-    // The compiler hands a macro's `$crate` to the derive as one identifier.
-    test::Source src = test::lex_source("krate :: f ( 'a , x ) r#type -1 \"s\"");
+// An input with `$crate`, which the compiler hands to a derive as one
+// identifier when a macro writes it, and answers over it.
+struct Answers {
     TokenStream input;
-    input.push_ident("$crate", src.tokens[0].span);
-    input.append_range(src.tokens, 1, src.tokens.size());
+    // Each of call-site tokens, which cross as source text.
+    Vec<TokenStream> runs;
+    // Tokens that no source text gives back: puncts joint with what is not a
+    // punct, a negative literal, an invisible group, `$crate`, and every
+    // input token, changed or not.
+    TokenStream mixed;
+};
+
+Answers answers() {
+    Answers a;
+    test::Source src = test::lex_source("krate :: f ( 'a , x ) r#type -1 \"s\"");
+    a.input.push_ident("$crate", src.tokens[0].span);
+    a.input.append_range(src.tokens, 1, src.tokens.size());
     const char* templates[] = {
         "impl<'a> ::core::fmt::Display for S<'a> { fn f(&self) -> u8 { a /= b; !x && y || z } }",
         "a / / b / * c",    // alone slashes, which must not become comments
         "x == = y .. . z",  // joint and alone runs of one character
         "r#type r#fn 'static _",
     };
-    for (const char* tmpl : templates) {
-        TokenStream ts = lex_fixed(tmpl);
-        std::string encoded = encode_output(ts, &input);
-        DecodeResult r = decode_output(encoded, &input);
-        ASSERT_TRUE(r.ok) << tmpl;
-        EXPECT_EQ(dump(r.tokens), dump(ts)) << tmpl;
-        EXPECT_EQ(encoded[0], '\x07') << tmpl;
-    }
-    // Tokens that no source text gives back: puncts joint with what is not a
-    // punct, a negative literal, an invisible group, `$crate`, and every
-    // input token, changed or not.
-    TokenStream ts = lex_fixed("a b c d");
+    for (const char* tmpl : templates) a.runs.push_back(lex_fixed(tmpl));
+    TokenStream& ts = a.mixed;
+    ts = lex_fixed("a b c d");
     ts.push_punct('/', true, Span::call_site());
     ts.push_punct('/', false, Span::call_site());
     ts.push_punct('#', true, Span::call_site());
@@ -131,14 +130,30 @@ TEST(Wire, SourceRunsAndInputReferencesRoundTrip) {
     ts.close();
     ts.push_ident("crate", Span::call_site(), true);
     ts.push_ident("$crate", Span::call_site());
-    ts.append_range(input, 0, input.size());
-    ts.push_ident("f", input[3].span.resolved_at(Span::call_site()));
-    ts.push_ident("g", input[3].span);
-    ts.push_punct(':', false, input[1].span);
-    std::string encoded = encode_output(ts, &input);
+    ts.append_range(a.input, 0, a.input.size());
+    ts.push_ident("f", a.input[3].span.resolved_at(Span::call_site()));
+    ts.push_ident("g", a.input[3].span);
+    ts.push_punct(':', false, a.input[1].span);
+    return a;
+}
+
+// Call-site tokens cross as source text and input tokens as references; what
+// the bridge rebuilds from either must be the very same entries, and a token
+// that cannot lex back as itself crosses on its own.
+TEST(Wire, SourceRunsAndInputReferencesRoundTrip) {
+    Answers a = answers();
+    const TokenStream& input = a.input;
+    for (const TokenStream& ts : a.runs) {
+        std::string encoded = encode_output(ts, &input);
+        DecodeResult r = decode_output(encoded, &input);
+        ASSERT_TRUE(r.ok) << ts.to_string();
+        EXPECT_EQ(dump(r.tokens), dump(ts)) << ts.to_string();
+        EXPECT_EQ(encoded[0], '\x07') << ts.to_string();
+    }
+    std::string encoded = encode_output(a.mixed, &input);
     DecodeResult r = decode_output(encoded, &input);
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(dump(r.tokens), dump(ts));
+    EXPECT_EQ(dump(r.tokens), dump(a.mixed));
     EXPECT_EQ(encoded.substr(0, 13), std::string("\x07\x08\0\0\0a b c d ", 13));  // one run
     // A run of fewer than four entries is not worth a parse.
     EXPECT_EQ(encode_output(lex_fixed("a b c"))[0], '\0');
@@ -148,6 +163,23 @@ TEST(Wire, SourceRunsAndInputReferencesRoundTrip) {
     one.append_range(input, 0, 1);
     EXPECT_EQ(encode_output(one, &input), std::string("\x06", 1) + std::string("\x02\0\0\0", 4));
     EXPECT_EQ(encode_output(one).substr(0, 9), std::string("\0\x02\0\0\0\x02\0\0\0", 9));  // without the input: by text
+}
+
+// The writer grows from any first capacity, one too small for the answer
+// included, at every byte of every record and run, to the same bytes.
+TEST(Wire, WriterGrowsPastAShortFirstCapacity) {
+    Answers a = answers();
+    Vec<TokenStream> all = a.runs;
+    all.push_back(a.mixed);
+    for (const TokenStream& ts : all) {
+        for (const TokenStream* input :
+             {static_cast<const TokenStream*>(&a.input), static_cast<const TokenStream*>(nullptr)}) {
+            const std::string whole = encode_output(ts, input);
+            for (size_t capacity = 0; capacity <= whole.size() + 1; ++capacity)
+                ASSERT_EQ(std::string(encode_output(ts, input, capacity)), whole)
+                    << ts.to_string() << " from " << capacity;
+        }
+    }
 }
 
 TEST(Wire, RejectsMalformedAnswers) {
