@@ -6,6 +6,7 @@
 #include "tt/checks.hpp"
 #include "tt/fail.hpp"
 #include "tt/inline.hpp"
+#include "tt/keywords.hpp"
 #include "tt/lexer.hpp"
 
 namespace qv {
@@ -173,11 +174,7 @@ bool is_ascii_ident(const char* s, size_t n, bool raw) {
     if (n == 0 || char_class(s[0]) == kDigitChar) return false;
     for (size_t i = 0; i < n; ++i)
         if (!is_ident_char(s[i])) return false;
-    if (raw) {
-        Str w(s, n);
-        if (w == "_" || w == "crate" || w == "self" || w == "super" || w == "Self") return false;
-    }
-    return true;
+    return !raw || !is_keyword(Str(s, n), NeverRaw);
 }
 
 // The characters `Punct::new` accepts.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "tests/support.hpp"
+#include "tt/keywords.hpp"
 #include "tt/lit.hpp"
 #include "tt/tt.hpp"
 
@@ -86,6 +90,39 @@ TEST(StringLiteral, EscapesControlAndBidiCharacters) {
         ASSERT_TRUE(back.has_value()) << value;
         EXPECT_EQ(*back, value);
     }
+}
+
+// The keyword table holds the strict and reserved words of every edition and
+// nothing else: contextual words are plain identifiers.
+TEST(Keywords, HoldEveryEditionsReservedWords) {
+    struct Group {
+        const char* what;
+        std::set<std::string> words;
+        uint8_t roles;  // of each word, among Reserved, Later and NeverRaw
+    };
+    const Group groups[] = {
+        {"strict since 2015",
+         {"as",     "break",  "const", "continue", "else",  "enum",   "extern", "false", "fn",   "for", "if",
+          "impl",   "in",     "let",   "loop",     "match", "mod",    "move",   "mut",   "pub",  "ref", "return",
+          "static", "struct", "trait", "true",     "type",  "unsafe", "use",    "where", "while"},
+         Reserved},
+        {"path segments, never raw", {"crate", "self", "Self", "super", "_"}, Reserved | NeverRaw},
+        {"reserved since 2015",
+         {"abstract", "become", "box", "do", "final", "macro", "override", "priv", "typeof", "unsized", "virtual",
+          "yield"},
+         Reserved},
+        {"strict and reserved since 2018", {"async", "await", "dyn", "try"}, Reserved},
+        {"reserved since 2024", {"gen"}, Later},
+        {"contextual", {"union", "default", "auto", "raw", "safe", "macro_rules", "static_", "r#type"}, 0},
+    };
+    size_t listed = 0;
+    for (const Group& g : groups) {
+        for (const std::string& w : g.words) {
+            EXPECT_EQ(keyword_roles(w) & (Reserved | Later | NeverRaw), g.roles) << g.what << ": " << w;
+            if (g.roles) ++listed;
+        }
+    }
+    EXPECT_EQ(std::size(kKeywords), listed);  // no word the groups do not name
 }
 
 }  // namespace
