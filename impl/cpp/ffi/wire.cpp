@@ -243,22 +243,22 @@ char closing_char(Delim d) { return d == Delim::Paren ? ')' : d == Delim::Brace 
 class Writer {
 public:
     explicit Writer(size_t capacity) { buf_.resize(capacity); }
-    QV_INLINE size_t pos() const { return n_; }
-    QV_INLINE void u8(uint8_t v) { *take(1) = static_cast<char>(v); }
-    QV_INLINE void u32(uint32_t v) { put_u32(take(4), v); }
+    size_t pos() const { return n_; }
+    void u8(uint8_t v) { *take(1) = static_cast<char>(v); }
+    void u32(uint32_t v) { put_u32(take(4), v); }
     // Overwrites the u32 written at `at`.
     void u32_at(size_t at, uint32_t v) {
         if (at > n_ || n_ - at < 4) throw Fail("answer writer: patch past the end");
         put_u32(buf_.data() + at, v);
     }
-    QV_INLINE void span(Span s) {
+    void span(Span s) {
         u32(s.loc);
         u32(s.res);
     }
-    QV_INLINE void bytes(Str s) {
+    void bytes(Str s) {
         if (!s.empty()) std::memcpy(take(s.size()), s.data(), s.size());
     }
-    QV_INLINE void text(Str s) {
+    void text(Str s) {
         u32(static_cast<uint32_t>(s.size()));
         bytes(s);
     }
@@ -269,7 +269,7 @@ public:
 
 private:
     // The next `k` bytes of the buffer, counted as written.
-    QV_INLINE char* take(size_t k) {
+    char* take(size_t k) {
         if (k > buf_.size() - n_) grow(k);
         char* p = buf_.data() + n_;
         n_ += k;
@@ -281,7 +281,7 @@ private:
         size_t twice = buf_.size() < String::kMaxSize / 2 ? 2 * buf_.size() : String::kMaxSize;
         buf_.resize(want > twice ? want : twice);
     }
-    QV_INLINE static void put_u32(char* p, uint32_t v) {
+    static void put_u32(char* p, uint32_t v) {
         p[0] = static_cast<char>(v & 0xFF);
         p[1] = static_cast<char>((v >> 8) & 0xFF);
         p[2] = static_cast<char>((v >> 16) & 0xFF);

@@ -15,6 +15,17 @@
 
 namespace qv {
 
+// The most elements of `size` bytes a container holds: a 32-bit count of
+// them, whose bytes fit size_t.
+constexpr size_t max_elements(size_t size) { return UINT32_MAX < SIZE_MAX / size ? UINT32_MAX : SIZE_MAX / size; }
+// Storage for `n` elements of `size` bytes; more than max_elements is an
+// internal error. Out of line, as the next, for less code per element type.
+void* allocate_elements(size_t n, size_t size);
+// The capacity for `more` elements after `have` in a buffer of `cap`, of
+// `size` bytes each: doubling, at most max_elements; `have + more` past that
+// is an internal error.
+size_t grown_capacity(size_t cap, size_t have, size_t more, size_t size);
+
 // A growable array: the subset of std::vector the engine uses. Sizes are 32
 // bits; a size past that is an internal error. An element whose copy throws
 // leaves the vector as it was.
@@ -27,7 +38,7 @@ public:
 
     // The most elements a vector holds: its size is 32 bits, its bytes fit
     // size_t. A function, so that T may be incomplete where Vec<T> is named.
-    static constexpr size_t max_size() { return UINT32_MAX < SIZE_MAX / sizeof(T) ? UINT32_MAX : SIZE_MAX / sizeof(T); }
+    static constexpr size_t max_size() { return max_elements(sizeof(T)); }
 
     Vec() = default;
     // Each copying constructor delegates, so that the destructor runs on
@@ -104,7 +115,7 @@ public:
     void push_back(const T& v) {
         if (size_ == cap_) {
             T copy(v);  // `v` may live in this vector
-            grow(next_cap(size_ + size_t(1)));
+            grow(grown_capacity(cap_, size_, 1, sizeof(T)));
             new (data_ + size_) T(std::move(copy));
         } else {
             new (data_ + size_) T(v);
@@ -114,7 +125,7 @@ public:
     void push_back(T&& v) {
         if (size_ == cap_) {
             T moved(std::move(v));
-            grow(next_cap(size_ + size_t(1)));
+            grow(grown_capacity(cap_, size_, 1, sizeof(T)));
             new (data_ + size_) T(std::move(moved));
         } else {
             new (data_ + size_) T(std::move(v));
@@ -140,9 +151,12 @@ public:
     // Replaces the contents with `n` copies of `v`; for trivially copyable types.
     void fill(size_t n, T v) {
         static_assert(std::is_trivially_copyable_v<T>);
-        if (n > max_size()) too_large();
-        clear();
-        reserve(n);
+        if (n > cap_) {  // the old elements go: a fresh buffer
+            T* fresh = static_cast<T*>(allocate_elements(n, sizeof(T)));
+            ::operator delete(data_);
+            data_ = fresh;
+            cap_ = static_cast<uint32_t>(n);
+        }
         T* d = data_;
         // A value of one repeated byte (0, or all ones) fills as bytes.
         unsigned char bytes[sizeof(T)];
@@ -160,10 +174,9 @@ public:
     void append(const T* first, size_t n) {
         static_assert(std::is_trivially_copyable_v<T>);
         if (n == 0) return;
-        if (n > max_size() - size_) too_large();
-        if (size_ + n > cap_) {  // `first` may point into this vector
-            size_t want = next_cap(size_ + n);
-            T* d = static_cast<T*>(::operator new(want * sizeof(T)));
+        if (n > cap_ - size_) {  // `first` may point into this vector
+            size_t want = grown_capacity(cap_, size_, n, sizeof(T));
+            T* d = static_cast<T*>(allocate_elements(want, sizeof(T)));
             if (size_) __builtin_memcpy(d, data_, size_ * sizeof(T));
             __builtin_memcpy(d + size_, first, n * sizeof(T));
             ::operator delete(data_);
@@ -183,16 +196,8 @@ public:
     }
 
 private:
-    // A capacity for at least `want` elements, doubling the current one.
-    size_t next_cap(size_t want) const {
-        if (want > max_size()) too_large();
-        size_t twice = cap_ ? size_t(cap_) * 2 : 4;
-        if (twice > max_size()) twice = max_size();
-        return want > twice ? want : twice;
-    }
     void grow(size_t n) {
-        if (n > max_size()) too_large();
-        T* d = static_cast<T*>(::operator new(n * sizeof(T)));
+        T* d = static_cast<T*>(allocate_elements(n, sizeof(T)));
         if constexpr (std::is_trivially_copyable_v<T>) {
             if (size_) __builtin_memcpy(static_cast<void*>(d), data_, size_ * sizeof(T));
         } else {
