@@ -9,15 +9,15 @@ void too_large() { throw Fail("size too large for a container"); }
 
 void* allocate_elements(size_t n, size_t size) {
     if (n > max_elements(size)) too_large();
-    return ::operator new(n* size);
+    const size_t bytes = n * size;
+    return ::operator new(bytes);
 }
 
 size_t grown_capacity(size_t cap, size_t have, size_t more, size_t size) {
     const size_t max = max_elements(size);
     if (have > max || more > max - have) too_large();
     size_t want = have + more;
-    size_t twice = cap ? 2 * cap : 4;
-    if (twice > max) twice = max;
+    size_t twice = cap == 0 ? 4 : cap < max / 2 ? 2 * cap : max;
     return want > twice ? want : twice;
 }
 

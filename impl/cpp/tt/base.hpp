@@ -19,7 +19,8 @@ namespace qv {
 // them, whose bytes fit size_t.
 constexpr size_t max_elements(size_t size) { return UINT32_MAX < SIZE_MAX / size ? UINT32_MAX : SIZE_MAX / size; }
 // Storage for `n` elements of `size` bytes; more than max_elements is an
-// internal error. Out of line, as the next, for less code per element type.
+// internal error. This and the next are out of line: a call in the code of
+// each element type instead of the checks.
 void* allocate_elements(size_t n, size_t size);
 // The capacity for `more` elements after `have` in a buffer of `cap`, of
 // `size` bytes each: doubling, at most max_elements; `have + more` past that
@@ -27,8 +28,8 @@ void* allocate_elements(size_t n, size_t size);
 size_t grown_capacity(size_t cap, size_t have, size_t more, size_t size);
 
 // A growable array: the subset of std::vector the engine uses. Sizes are 32
-// bits; a size past that is an internal error. An element whose copy throws
-// leaves the vector as it was.
+// bits; a size past that is an internal error. A copy that throws leaves the
+// target as it was and no element or buffer behind.
 template <class T>
 class Vec {
 public:

@@ -225,7 +225,7 @@ private:
 
     QV_INLINE bool local() const { return p_ == local_; }
     size_t next_cap(size_t want) const {
-        size_t twice = 2 * size_t(cap_) < kMaxSize ? 2 * size_t(cap_) : kMaxSize;
+        size_t twice = cap_ < kMaxSize / 2 ? 2 * size_t(cap_) : kMaxSize;
         return want > twice ? want : twice;
     }
     QV_INLINE void set_size(size_t n) {
