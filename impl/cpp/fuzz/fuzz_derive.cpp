@@ -33,8 +33,9 @@ void whole_path(const qv::TokenStream& tokens, const qv::Host& host) {
     qv::String answer = qv::encode_output(out, &in.tokens);
     qv::bridge::Answer built = qv::bridge::decode_answer(answer, in.tokens, sent);
     if (!built.ok) fault("the bridge refuses the answer:", built.error);
-    std::string expected = qv::bridge::dump(out), got = qv::bridge::dump(built.tokens);
-    if (got != expected) fault("the answer builds other tokens than the engine's:", expected + "\n" + got);
+    if (!qv::bridge::same_tokens(built.tokens, out))
+        fault("the answer builds other tokens than the engine's:",
+              qv::bridge::dump(out) + "\n" + qv::bridge::dump(built.tokens));
 }
 
 }  // namespace

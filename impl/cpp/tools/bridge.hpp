@@ -117,10 +117,9 @@ inline bool literal_from_str(std::string_view text) {
 }  // namespace detail
 
 // Whether the compiler could hand `ts` to a derive: identifiers of
-// identifier characters that lex back as themselves (and `$crate`, which a
-// macro's expansion hands over as one identifier), literals that lex back as
-// themselves, puncts joint only before a punct (a `'` before the name of a
-// lifetime).
+// identifier characters (and `$crate`, which a macro's expansion hands over
+// as one identifier), literals that lex back as themselves, puncts joint
+// only before a punct (a `'` before the name of a lifetime).
 inline bool compiler_could_give(const TokenStream& ts) {
     for (size_t i = 0; i < ts.size(); ++i) {
         const Token& t = ts[i];
@@ -135,11 +134,6 @@ inline bool compiler_could_give(const TokenStream& ts) {
                     detail::next_char(text, k, c);
                     if (c >= 0x80 && !(first ? is_xid_start(c) : is_xid_continue(c))) return false;
                 }
-                Token back;
-                std::string back_text;
-                if (!detail::lexes_to_one(t.raw() ? "r#" + text : text, back, back_text) || back.kind != Kind::Ident ||
-                    back.raw() != t.raw() || back_text != text)
-                    return false;
                 break;
             }
             case Kind::Literal:
@@ -321,16 +315,35 @@ inline Answer decode_answer(std::string_view bytes, const TokenStream& input, co
     return a;
 }
 
-// Every entry of a stream: kind, text, spacing or delimiter, span pair. The
-// spacing of a punct before an identifier, literal or group, which the
-// compiler makes nothing of and a source run reads back as alone, is left out.
+// The spacing of entry `i` that counts: a punct's before an identifier,
+// literal or group, which the compiler makes nothing of and a source run
+// reads back as alone, does not.
+inline int spacing(const TokenStream& ts, size_t i) {
+    const Token& t = ts[i];
+    bool before_punct = i + 1 < ts.size() && ts[i + 1].kind == Kind::Punct;
+    return t.kind == Kind::Punct && t.ch != '\'' && !before_punct ? 0 : t.flag;
+}
+
+// Whether two streams hold the same entries: kind, text, counted spacing or
+// delimiter, span pair.
+inline bool same_tokens(const TokenStream& a, const TokenStream& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Token &x = a[i], &y = b[i];
+        if (x.kind != y.kind || x.ch != y.ch || spacing(a, i) != spacing(b, i) || !(x.tree_span() == y.tree_span()) ||
+            !(a.text(i) == b.text(i)))
+            return false;
+    }
+    return true;
+}
+
+// Every entry of a stream as same_tokens compares them, as text.
 inline std::string dump(const TokenStream& ts) {
     std::string out;
     for (size_t i = 0; i < ts.size(); ++i) {
         const Token& t = ts[i];
         Span s = t.tree_span();
-        bool before_punct = i + 1 < ts.size() && ts[i + 1].kind == Kind::Punct;
-        int flag = t.kind == Kind::Punct && t.ch != '\'' && !before_punct ? 0 : t.flag;
+        int flag = spacing(ts, i);
         out += std::to_string(static_cast<int>(t.kind)) + ":" + std::string(ts.text(i)) +
                (t.ch ? std::string(1, t.ch) : "") + ":" + std::to_string(flag) + "@" + std::to_string(s.loc) + "/" +
                std::to_string(s.res) + " ";
