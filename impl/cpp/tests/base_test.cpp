@@ -82,8 +82,8 @@ TEST(Opt, AssignsFromAPartOfItsOwnValue) {
     const std::pair<const char*, std::function<void(Opt<Tree>&)>> cases[] = {
         {"copy", [](Opt<Tree>& t) { t = t->kids[0]; }},
         {"move", [](Opt<Tree>& t) { t = std::move(t->kids[0]); }},
-        {"emplace", [](Opt<Tree>& t) { t.emplace(*t->kids[0]); }},
-        {"emplace by move", [](Opt<Tree>& t) { t.emplace(std::move(*t->kids[0])); }},
+        {"a value", [](Opt<Tree>& t) { t = *t->kids[0]; }},
+        {"a value by move", [](Opt<Tree>& t) { t = std::move(*t->kids[0]); }},
     };
     for (const auto& [name, assign] : cases) {
         Opt<Tree> t = tree("root", {tree("kid", {tree("grandkid")})});
@@ -184,9 +184,12 @@ TEST(Vec, ChecksSizesAndTheLastElement) {
     Vec<uint8_t> bytes = {1};
     EXPECT_THROW(bytes.reserve(size_t(UINT32_MAX) + 1), Fail);
     EXPECT_THROW(bytes.fill(size_t(UINT32_MAX) + 1, 0), Fail);
-    uint8_t one = 1;
-    EXPECT_THROW(bytes.append(&one, size_t(UINT32_MAX)), Fail);  // one past the limit with the element there
-    EXPECT_THROW(bytes.append(&one, SIZE_MAX), Fail);            // a sum that wraps
+    // Read at run time: an optimizer that saw them would warn of the copies
+    // they stand for, which the checks never let happen.
+    volatile size_t past = UINT32_MAX;  // one past the limit with the element there
+    volatile size_t wraps = SIZE_MAX;   // a sum that wraps
+    EXPECT_THROW(bytes.append(bytes.data(), past), Fail);
+    EXPECT_THROW(bytes.append(bytes.data(), wraps), Fail);
     EXPECT_EQ(bytes.size(), 1u);
     EXPECT_EQ(Vec<uint64_t>::max_size(), UINT32_MAX < SIZE_MAX / 8 ? UINT32_MAX : SIZE_MAX / 8);
     bytes.pop_back();

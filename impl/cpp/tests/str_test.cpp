@@ -71,9 +71,13 @@ TEST(String, ChecksSizesAndTheLastChar) {
     String s = "ab";
     EXPECT_THROW(s.reserve(size_t(UINT32_MAX)), Fail);  // with its NUL, past 32 bits
     EXPECT_THROW(s.resize(size_t(UINT32_MAX) + 1), Fail);
-    EXPECT_THROW(s.append(String::kMaxSize, 'x'), Fail);  // one past the limit with the two chars there
-    EXPECT_THROW(s.append(SIZE_MAX, 'x'), Fail);          // a sum that wraps
-    EXPECT_THROW(s.append(Str(s.data(), SIZE_MAX)), Fail);
+    // Read at run time: an optimizer that saw them would warn of the writes
+    // they stand for, which the checks never let happen.
+    volatile size_t past = String::kMaxSize;  // one past the limit with the two chars there
+    volatile size_t wraps = SIZE_MAX;         // a sum that wraps
+    EXPECT_THROW(s.append(past, 'x'), Fail);
+    EXPECT_THROW(s.append(wraps, 'x'), Fail);
+    EXPECT_THROW(s.append(Str(s.data(), wraps)), Fail);
     EXPECT_EQ(s, "ab");
     s.pop_back();
     s.pop_back();

@@ -316,13 +316,13 @@ public:
     QV_INLINE const T& value() const& { return v_; }
     T&& value() && { return std::move(v_); }
 
-    // The arguments may live inside the value this holds: the new value is
-    // made before that one goes.
+    // The arguments must not live inside the value this holds, which goes
+    // first; assign an Opt made of them instead.
     template <class... A>
     T& emplace(A&&... args) {
-        T made(std::forward<A>(args)...);
         reset();
-        put(std::move(made));
+        new (&v_) T(std::forward<A>(args)...);
+        has_ = true;
         return v_;
     }
     void reset() {
