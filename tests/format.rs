@@ -218,3 +218,55 @@ fn generic_fields_are_bound_by_their_placeholders() {
     };
     assert_eq!(error.to_string(), "[1, 2] in 3");
 }
+
+// A rewritten format string goes back as a literal that holds the same text
+// with the characters the compiler lints or refuses in a literal (bidi
+// controls above all, denied by default) escaped, so no lint fires.
+#[deny(warnings)]
+mod special_characters {
+    use quarvel::Error;
+
+    #[derive(Debug, Error)]
+    #[error("plain \u{2068}x\u{2069}")]
+    pub struct Isolates;
+
+    #[derive(Debug, Error)]
+    #[error("\u{202E}abc {0}")]
+    pub struct Override(pub u8);
+
+    #[derive(Debug, Error)]
+    pub enum Every {
+        #[error("{0}: \u{202A}\u{202B}\u{202C}\u{202D}\u{202E}\u{2066}\u{2067}\u{2068}\u{2069}")]
+        Bidi(u8),
+        #[error(
+            "{code:?} \u{200E}\u{200F}\u{61C} \u{200B}\u{2060}\u{FEFF}\u{AD} \u{2028}\u{2029}"
+        )]
+        Invisible { code: u8 },
+        #[error("\u{1B}[1m{0}\u{7F}\u{85} \r\n\t\0 \\ \" é 𝄞")]
+        Controls(&'static str),
+    }
+}
+
+#[test]
+fn rewritten_literals_keep_special_characters() {
+    use special_characters::{Every, Isolates, Override};
+    let cases = [
+        (Isolates.to_string(), "plain \u{2068}x\u{2069}"),
+        (Override(7).to_string(), "\u{202E}abc 7"),
+        (
+            Every::Bidi(1).to_string(),
+            "1: \u{202A}\u{202B}\u{202C}\u{202D}\u{202E}\u{2066}\u{2067}\u{2068}\u{2069}",
+        ),
+        (
+            Every::Invisible { code: 2 }.to_string(),
+            "2 \u{200E}\u{200F}\u{61C} \u{200B}\u{2060}\u{FEFF}\u{AD} \u{2028}\u{2029}",
+        ),
+        (
+            Every::Controls("bold").to_string(),
+            "\u{1B}[1mbold\u{7F}\u{85} \r\n\t\0 \\ \" é 𝄞",
+        ),
+    ];
+    for (shown, expected) in cases {
+        assert_eq!(shown, expected);
+    }
+}

@@ -397,7 +397,9 @@ fn blank(text: &str) -> bool {
 /// Non-ASCII text only ever comes from input identifiers; its non-ASCII
 /// characters are trusted, its ASCII ones checked. The loop is over bytes
 /// (those of a non-ASCII character are all >= 0x80) and plain, because the
-/// proc-macro is built without optimization.
+/// proc-macro is built without optimization. The words that are never raw
+/// are the `NeverRaw` words of the engine's keyword table
+/// (`cpp/tt/keywords.def`), which a test compares.
 fn valid_ident(text: &str, raw: bool) -> bool {
     let bytes = text.as_bytes();
     if bytes.is_empty() || bytes[0].is_ascii_digit() {
@@ -883,5 +885,26 @@ mod tests {
         for (text, raw, valid) in cases {
             assert_eq!(valid_ident(text, raw), valid, "{text:?} raw={raw}");
         }
+    }
+
+    /// The words that may never be raw are those of the engine's keyword
+    /// table with the `NeverRaw` role; every other word of it may be raw.
+    #[test]
+    fn never_raw_words_match_the_engine_keyword_table() {
+        let table = include_str!("../cpp/tt/keywords.def");
+        let mut words = 0;
+        for line in table.lines() {
+            let Some(entry) = line.strip_prefix("QV_KEYWORD(\"") else {
+                continue;
+            };
+            let (word, roles) = entry.split_once("\", ").expect("a keyword entry");
+            assert_eq!(
+                valid_ident(word, true),
+                !roles.contains("NeverRaw"),
+                "{word}: {roles}"
+            );
+            words += 1;
+        }
+        assert!(words > 50, "{words} keyword entries read");
     }
 }

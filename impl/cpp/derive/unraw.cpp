@@ -7,10 +7,11 @@ namespace qv {
 bool is_reserved_word(Str w) { return is_keyword(w, Reserved); }
 
 Ident IdentUnraw::to_local() const {
-    Str t = bare();
-    if (!is_reserved_word(t)) return Ident{ident_.text, false, ident_.span};
-    if (t == "_" || t == "super" || t == "self" || t == "Self" || t == "crate")
-        return Ident{ident_.text, false, ident_.span};
+    const uint8_t roles = keyword_roles(bare());
+    // A word reserved from a later edition on only is raw where it stands:
+    // a plain identifier of an earlier edition, it keeps its span.
+    if (roles & Later) return Ident{ident_.text, true, ident_.span};
+    if (!(roles & Reserved) || (roles & NeverRaw)) return Ident{ident_.text, false, ident_.span};
     return Ident{ident_.text, true, Span::call_site()};
 }
 

@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "tt/chars.hpp"
+#include "tt/checks.hpp"
+#include "tt/fail.hpp"
 #include "tt/inline.hpp"
+#include "tt/keywords.hpp"
 #include "tt/lexer.hpp"
 
 namespace qv {
@@ -171,11 +174,7 @@ bool is_ascii_ident(const char* s, size_t n, bool raw) {
     if (n == 0 || char_class(s[0]) == kDigitChar) return false;
     for (size_t i = 0; i < n; ++i)
         if (!is_ident_char(s[i])) return false;
-    if (raw) {
-        Str w(s, n);
-        if (w == "_" || w == "crate" || w == "self" || w == "super" || w == "Self") return false;
-    }
-    return true;
+    return !raw || !is_keyword(Str(s, n), NeverRaw);
 }
 
 // The characters `Punct::new` accepts.
@@ -238,35 +237,59 @@ Vec<uint8_t> runnable(const TokenStream& ts) {
 char opening_char(Delim d) { return d == Delim::Paren ? '(' : d == Delim::Brace ? '{' : '['; }
 char closing_char(Delim d) { return d == Delim::Paren ? ')' : d == Delim::Brace ? '}' : ']'; }
 
-// Writes into a buffer sized in advance to an upper bound of the encoding.
+// Writes the answer at the end of a buffer that grows as it needs: every
+// write checks the room left. A buffer past the size a String holds is an
+// internal error (qv::Fail).
 class Writer {
 public:
-    QV_INLINE explicit Writer(char* p) : p_(p) {}
-    QV_INLINE char* pos() const { return p_; }
-    QV_INLINE void u8(uint8_t v) { *p_++ = static_cast<char>(v); }
-    QV_INLINE void u32(uint32_t v) {
-        p_[0] = static_cast<char>(v & 0xFF);
-        p_[1] = static_cast<char>((v >> 8) & 0xFF);
-        p_[2] = static_cast<char>((v >> 16) & 0xFF);
-        p_[3] = static_cast<char>(v >> 24);
-        p_ += 4;
+    explicit Writer(size_t capacity) { buf_.resize(capacity); }
+    size_t pos() const { return n_; }
+    void u8(uint8_t v) { *take(1) = static_cast<char>(v); }
+    void u32(uint32_t v) { put_u32(take(4), v); }
+    // Overwrites the u32 written at `at`.
+    void u32_at(size_t at, uint32_t v) {
+        if (at > n_ || n_ - at < 4) throw Fail("answer writer: patch past the end");
+        put_u32(buf_.data() + at, v);
     }
-    QV_INLINE void span(Span s) {
+    void span(Span s) {
         u32(s.loc);
         u32(s.res);
     }
-    QV_INLINE void bytes(Str s) {
-        if (s.empty()) return;
-        std::memcpy(p_, s.data(), s.size());
-        p_ += s.size();
+    void bytes(Str s) {
+        if (!s.empty()) std::memcpy(take(s.size()), s.data(), s.size());
     }
-    QV_INLINE void text(Str s) {
+    void text(Str s) {
         u32(static_cast<uint32_t>(s.size()));
         bytes(s);
     }
+    String finish() {
+        buf_.resize(n_);
+        return static_cast<String&&>(buf_);
+    }
 
 private:
-    char* p_;
+    // The next `k` bytes of the buffer, counted as written.
+    char* take(size_t k) {
+        if (k > buf_.size() - n_) grow(k);
+        char* p = buf_.data() + n_;
+        n_ += k;
+        return p;
+    }
+    void grow(size_t k) {
+        if (k > String::kMaxSize - n_) too_large();
+        size_t want = n_ + k;
+        size_t twice = buf_.size() < String::kMaxSize / 2 ? 2 * buf_.size() : String::kMaxSize;
+        buf_.resize(want > twice ? want : twice);
+    }
+    static void put_u32(char* p, uint32_t v) {
+        p[0] = static_cast<char>(v & 0xFF);
+        p[1] = static_cast<char>((v >> 8) & 0xFF);
+        p[2] = static_cast<char>((v >> 16) & 0xFF);
+        p[3] = static_cast<char>(v >> 24);
+    }
+
+    String buf_;  // sized to its capacity; the first n_ bytes are written
+    size_t n_ = 0;
 };
 
 bool same_token(const Token& a, const char* a_text, const Token& b, const char* b_text) {
@@ -287,17 +310,20 @@ DecodeResult decode_input(Str bytes) { return wire_detail::decode(bytes, false, 
 DecodeResult decode_output(Str bytes, const TokenStream* input) { return wire_detail::decode(bytes, true, input); }
 
 String encode_output(const TokenStream& ts, const TokenStream* input) {
+    // A first capacity that holds the answer: a structural record is at most
+    // 13 bytes and its text; in a run a token takes its text, `r#`, a
+    // delimiter or punct and a space. The writer grows if it is short.
+    size_t capacity = 0;
+    for (const Token& t : ts.tokens()) capacity += 18 + t.len;
+    return encode_output(ts, input, capacity);
+}
+
+String encode_output(const TokenStream& ts, const TokenStream* input, size_t capacity) {
     using namespace wire_detail;
     size_t n = ts.size();
     const Token* tk = ts.tokens().data();
     const char* text = ts.text_data();
-    // Bound: a structural record is at most 13 bytes and its text; in a run a
-    // token takes its text, `r#`, a delimiter or punct and a space.
-    size_t bound = 0;
-    for (size_t i = 0; i < n; ++i) bound += 18 + tk[i].len;
-    String out;
-    out.resize(bound);
-    Writer w(out.data());
+    Writer w(capacity);
 
     Vec<uint8_t> runs = runnable(ts);
     const uint8_t* run_ok = runs.data();
@@ -308,13 +334,14 @@ String encode_output(const TokenStream& ts, const TokenStream* input) {
     const Token* in_tk = input ? input->tokens().data() : nullptr;
     const char* in_text = input ? input->text_data() : nullptr;
 
-    char* run = nullptr;  // the length field of the open source run
+    constexpr size_t kNoRun = SIZE_MAX;
+    size_t run = kNoRun;  // the position of the open source run's length field
     size_t i = 0;
     size_t plain_until = 0;  // a run too short to be worth a parse ends here
     while (i < n) {
         const Token& t = tk[i];
         bool runs_here = run_ok[i] && t.kind != Kind::Close && i >= plain_until;
-        if (runs_here && !run) {
+        if (runs_here && run == kNoRun) {
             size_t j = i;
             while (j < n && run_ok[j] && tk[j].kind != Kind::Close)
                 j = tk[j].kind == Kind::Open ? j + tk[j].jump + 1 : j + 1;
@@ -324,41 +351,33 @@ String encode_output(const TokenStream& ts, const TokenStream* input) {
             }
         }
         if (runs_here) {
-            if (!run) {
+            if (run == kNoRun) {
                 w.u8(kSource);
                 run = w.pos();
                 w.u32(0);
             }
-            char* p = w.pos();
             size_t end = t.kind == Kind::Open ? i + t.jump + 1 : i + 1;
             for (; i < end; ++i) {
                 const Token& r = tk[i];
                 switch (r.kind) {
                     case Kind::Ident:
-                        if (r.flag) {
-                            *p++ = 'r';
-                            *p++ = '#';
-                        }
+                        if (r.flag) w.bytes("r#");
                         [[fallthrough]];
-                    case Kind::Literal:
-                        std::memcpy(p, text + r.text, r.len);
-                        p += r.len;
-                        break;
+                    case Kind::Literal: w.bytes(Str(text + r.text, r.len)); break;
                     case Kind::Punct:
-                        *p++ = r.ch;
+                        w.u8(static_cast<uint8_t>(r.ch));
                         if (r.flag) continue;
                         break;
-                    case Kind::Open: *p++ = opening_char(r.delim()); continue;
-                    case Kind::Close: *p++ = closing_char(r.delim()); break;
+                    case Kind::Open: w.u8(static_cast<uint8_t>(opening_char(r.delim()))); continue;
+                    case Kind::Close: w.u8(static_cast<uint8_t>(closing_char(r.delim()))); break;
                 }
-                *p++ = ' ';
+                w.u8(' ');
             }
-            w = Writer(p);
             continue;
         }
-        if (run) {
-            Writer(run).u32(static_cast<uint32_t>(w.pos() - run - 4));
-            run = nullptr;
+        if (run != kNoRun) {
+            w.u32_at(run, static_cast<uint32_t>(w.pos() - run - 4));
+            run = kNoRun;
         }
         if (t.kind != Kind::Open && t.kind != Kind::Close && t.span.loc == t.span.res && t.span.loc < nrefs) {
             uint32_t k = ref[t.span.loc];
@@ -391,9 +410,8 @@ String encode_output(const TokenStream& ts, const TokenStream* input) {
         }
         ++i;
     }
-    if (run) Writer(run).u32(static_cast<uint32_t>(w.pos() - run - 4));
-    out.resize(static_cast<size_t>(w.pos() - out.data()));
-    return out;
+    if (run != kNoRun) w.u32_at(run, static_cast<uint32_t>(w.pos() - run - 4));
+    return w.finish();
 }
 
 }  // namespace qv

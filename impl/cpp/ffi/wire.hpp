@@ -17,6 +17,7 @@
 //                as source text; the bridge parses it in one step
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tt/str.hpp"
@@ -34,6 +35,9 @@ DecodeResult decode_input(Str bytes);
 // Encodes the engine's answer. With `input` (the decoded input), tokens that
 // repeat an input token unchanged go back as references to it.
 String encode_output(const TokenStream& ts, const TokenStream* input = nullptr);
+// The same, writing into a first buffer of `capacity` bytes, which grows as
+// the answer needs; the overload above passes an estimate.
+String encode_output(const TokenStream& ts, const TokenStream* input, size_t capacity);
 // The inverse of encode_output, for tests; `input` resolves references.
 DecodeResult decode_output(Str bytes, const TokenStream* input = nullptr);
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tt/base.hpp"
+#include "tt/fail.hpp"
 
 namespace qv {
 namespace {
@@ -60,6 +63,141 @@ TEST(Opt, CopiesAndMovesKeepEmptiness) {
         assigned = from;
         EXPECT_EQ(assigned, from);
     }
+}
+
+// A value that holds an optional of its own kind, with texts on the heap, so
+// that a read of a destroyed part is a use after free under ASan.
+struct Tree {
+    std::string label;
+    std::vector<Opt<Tree>> kids;
+};
+
+Tree tree(const std::string& label, std::vector<Opt<Tree>> kids = {}) {
+    return Tree{label + std::string(40, '.'), kids};
+}
+
+// Assignments whose source is a part of the target's own value: the part is
+// read before the value it lives in goes.
+TEST(Opt, AssignsFromAPartOfItsOwnValue) {
+    const std::pair<const char*, std::function<void(Opt<Tree>&)>> cases[] = {
+        {"copy", [](Opt<Tree>& t) { t = t->kids[0]; }},
+        {"move", [](Opt<Tree>& t) { t = std::move(t->kids[0]); }},
+        {"a value", [](Opt<Tree>& t) { t = *t->kids[0]; }},
+        {"a value by move", [](Opt<Tree>& t) { t = std::move(*t->kids[0]); }},
+    };
+    for (const auto& [name, assign] : cases) {
+        Opt<Tree> t = tree("root", {tree("kid", {tree("grandkid")})});
+        assign(t);
+        ASSERT_TRUE(t.has_value()) << name;
+        EXPECT_EQ(t->label, tree("kid").label) << name;
+        ASSERT_EQ(t->kids.size(), 1u) << name;
+        EXPECT_EQ(t->kids[0]->label, tree("grandkid").label) << name;
+    }
+    Opt<Tree> t = tree("root", {Opt<Tree>()});
+    t = t->kids[0];  // an empty part empties the whole
+    EXPECT_FALSE(t.has_value());
+}
+
+// An element that counts the live ones and throws from its copy once a
+// budget of copies is spent.
+struct Counted {
+    static inline int live = 0;
+    static inline int copies_left = 1 << 30;
+    std::string text;
+
+    explicit Counted(std::string t) : text(std::move(t)) { ++live; }
+    Counted(const Counted& o) : text(o.text) {
+        if (copies_left-- == 0) throw 1;
+        ++live;
+    }
+    Counted(Counted&& o) noexcept : text(std::move(o.text)) { ++live; }
+    Counted& operator=(const Counted&) = default;
+    ~Counted() { --live; }
+};
+
+// A copy that throws partway (at every copy an operation makes, the
+// initializer list's own included) leaves no element alive that no vector holds,
+// no buffer behind (LeakSanitizer), and the target as it was.
+TEST(Vec, CopiesThatThrowLeaveNothingBehind) {
+    const std::pair<const char*, std::function<void(Vec<Counted>&, const Vec<Counted>&)>> cases[] = {
+        {"copy constructor", [](Vec<Counted>&, const Vec<Counted>& from) { Vec<Counted> copy(from); }},
+        {"copy assignment", [](Vec<Counted>& to, const Vec<Counted>& from) { to = from; }},
+        {"initializer list",
+         [](Vec<Counted>&, const Vec<Counted>& from) {
+             Vec<Counted> v{from[0], from[1], from[2]};
+         }},
+        {"assign", [](Vec<Counted>& to, const Vec<Counted>& from) { to.assign(from.begin(), from.end()); }},
+        {"push_back with room",
+         [](Vec<Counted>& to, const Vec<Counted>& from) {
+             to.reserve(to.size() + 1);
+             to.push_back(from[0]);
+         }},
+        {"push_back that grows",
+         [](Vec<Counted>& to, const Vec<Counted>& from) {
+             while (to.size() < 4) to.push_back(Counted("filler"));  // the capacity of a first buffer
+             to.push_back(from[0]);
+         }},
+    };
+    for (const auto& [name, op] : cases) {
+        for (int budget = 0; budget < 7; ++budget) {
+            Vec<Counted> from;
+            for (const char* t : {"first element, long enough for the heap", "second", "third"})
+                from.push_back(Counted(t));
+            Vec<Counted> to;
+            to.push_back(Counted("kept"));
+            const int live_before = Counted::live;
+            const size_t size_before = to.size();
+            Counted::copies_left = budget;
+            bool threw = false;
+            try {
+                op(to, from);
+            } catch (int) {
+                threw = true;
+            }
+            Counted::copies_left = 1 << 30;
+            if (!threw) continue;  // the budget outlasted this operation's copies
+            SCOPED_TRACE(testing::Message() << name << ", throwing at copy " << budget);
+            EXPECT_EQ(Counted::live, live_before + static_cast<int>(to.size() - size_before));
+            ASSERT_GE(to.size(), 1u);
+            EXPECT_EQ(to[0].text, "kept");
+        }
+    }
+    EXPECT_EQ(Counted::live, 0);
+}
+
+// The range of assign may be the vector's own: its elements are read before
+// the old ones go.
+TEST(Vec, AssignsFromItsOwnRange) {
+    const std::vector<std::string> texts = {"a text long enough for the heap", "b", "c"};
+    const std::pair<size_t, size_t> ranges[] = {{0, 3}, {1, 3}, {0, 2}, {1, 2}, {3, 3}};
+    for (const auto& [b, e] : ranges) {
+        Vec<std::string> v;
+        for (const std::string& t : texts) v.push_back(t);
+        v.assign(v.begin() + b, v.begin() + e);
+        EXPECT_EQ(std::vector<std::string>(v.begin(), v.end()),
+                  std::vector<std::string>(texts.begin() + b, texts.begin() + e))
+            << b << ".." << e;
+    }
+}
+
+TEST(Vec, ChecksSizesAndTheLastElement) {
+    Vec<uint8_t> bytes = {1};
+    EXPECT_THROW(bytes.reserve(size_t(UINT32_MAX) + 1), Fail);
+    EXPECT_THROW(bytes.fill(size_t(UINT32_MAX) + 1, 0), Fail);
+    // Read at run time: an optimizer that saw them would warn of the copies
+    // they stand for, which the checks never let happen.
+    volatile size_t past = UINT32_MAX;  // one past the limit with the element there
+    volatile size_t wraps = SIZE_MAX;   // a sum that wraps
+    EXPECT_THROW(bytes.append(bytes.data(), past), Fail);
+    EXPECT_THROW(bytes.append(bytes.data(), wraps), Fail);
+    EXPECT_EQ(bytes.size(), 1u);
+    EXPECT_EQ(Vec<uint64_t>::max_size(), UINT32_MAX < SIZE_MAX / 8 ? UINT32_MAX : SIZE_MAX / 8);
+    bytes.pop_back();
+    EXPECT_THROW(bytes.pop_back(), Fail);
+    EXPECT_TRUE(bytes.empty());
+    bytes.push_back(2);  // still usable
+    EXPECT_EQ(bytes.at(0), 2);
+    EXPECT_THROW(bytes.at(1), Fail);
 }
 
 // fill writes a value of one repeated byte as bytes, any other element by

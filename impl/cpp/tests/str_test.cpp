@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "tests/support.hpp"
+#include "tt/fail.hpp"
 #include "tt/str.hpp"
 
 namespace qv {
@@ -49,6 +53,41 @@ TEST(String, AppendsItsOwnTextWhileGrowing) {
     }
 }
 
+// A view of the string's own text, from its start too, where the text it is
+// assigned over begins.
+TEST(String, AssignsFromItsOwnText) {
+    const std::pair<size_t, size_t> parts[] = {{0, 3}, {1, String::npos}, {0, String::npos}, {2, 0}, {5, 20}};
+    for (const char* text : kTexts) {
+        for (const auto& [pos, n] : parts) {
+            String s = text;
+            s.assign(s.substr(pos, n));
+            EXPECT_EQ(s, std::string(text).substr(std::min(pos, std::strlen(text)), n)) << text << " " << pos;
+            EXPECT_EQ(s.c_str()[s.size()], '\0');
+        }
+    }
+}
+
+TEST(String, ChecksSizesAndTheLastChar) {
+    String s = "ab";
+    EXPECT_THROW(s.reserve(size_t(UINT32_MAX)), Fail);  // with its NUL, past 32 bits
+    EXPECT_THROW(s.resize(size_t(UINT32_MAX) + 1), Fail);
+    // Read at run time: an optimizer that saw them would warn of the writes
+    // they stand for, which the checks never let happen.
+    volatile size_t past = String::kMaxSize;  // one past the limit with the two chars there
+    volatile size_t wraps = SIZE_MAX;         // a sum that wraps
+    EXPECT_THROW(s.append(past, 'x'), Fail);
+    EXPECT_THROW(s.append(wraps, 'x'), Fail);
+    EXPECT_THROW(s.append(Str(s.data(), wraps)), Fail);
+    EXPECT_EQ(s, "ab");
+    s.pop_back();
+    s.pop_back();
+    EXPECT_THROW(s.pop_back(), Fail);
+    EXPECT_EQ(s, "");
+    EXPECT_EQ(s.c_str()[0], '\0');
+    s += "c";  // still usable
+    EXPECT_EQ(s, "c");
+}
+
 TEST(String, BuildsTextLikeStdString) {
     String s;
     s += "ab";
@@ -75,8 +114,6 @@ TEST(Str, ViewsCompareAndSearchLikeStringView) {
     EXPECT_EQ(s.substr(2), "type");
     EXPECT_EQ(s.substr(9), "");  // past the end: empty
     EXPECT_EQ(s.substr(2, 100), "type");
-    EXPECT_EQ(s.find("yp"), 3u);
-    EXPECT_EQ(s.find("ty", 3), Str::npos);
     EXPECT_EQ(Str("__a").find_first_not_of('_'), 2u);
     EXPECT_EQ(Str("__").find_first_not_of('_'), Str::npos);
     // Ordered bytewise as unsigned chars, then by length.
@@ -84,6 +121,28 @@ TEST(Str, ViewsCompareAndSearchLikeStringView) {
     EXPECT_TRUE(Str("a") < Str("ab"));
     EXPECT_TRUE(Str("z") < Str("\xc3\xa9"));
     EXPECT_FALSE(Str("ab") < Str("ab"));
+}
+
+// Every search from every start, the end and past it included, finds what
+// std::string_view finds.
+TEST(Str, FindsLikeStringView) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"r#type", "yp"}, {"r#type", "pe"},  // a match that ends the text
+        {"r#type", "ty"}, {"r#type", "r#type"}, {"r#type", "r#typed"}, {"r#type", ""}, {"aaa", "aa"}, {"", ""},
+        {"", "a"},
+    };
+    for (const auto& [text, needle] : cases) {
+        std::string_view theirs(text);
+        Str mine(text);
+        for (size_t pos :
+             {size_t(0), size_t(1), size_t(3), theirs.size(), theirs.size() + 1, Str::npos - 1, Str::npos}) {
+            EXPECT_EQ(mine.find(Str(needle), pos), theirs.find(needle, pos)) << text << " / " << needle << " @ " << pos;
+            if (*needle) {
+                EXPECT_EQ(mine.find(needle[0], pos), theirs.find(needle[0], pos))
+                    << text << " / " << needle[0] << " @ " << pos;
+            }
+        }
+    }
 }
 
 TEST(String, DecimalDigits) {

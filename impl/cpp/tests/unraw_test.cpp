@@ -89,6 +89,8 @@ TEST(IdentUnraw, ToLocal) {
         {"r#macro", "r#macro", false},
         {"r#static", "r#static", false},
         {"r#true", "r#true", false},
+        {"r#gen", "r#gen", true},  // reserved from edition 2024 on: raw in every edition
+        {"gen", "r#gen", true},    // a plain field of an earlier edition
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);

@@ -10,14 +10,26 @@
 #include <type_traits>
 #include <utility>
 
+#include "tt/checks.hpp"
 #include "tt/inline.hpp"
 
 namespace qv {
 
-// Throws qv::Fail; out of line so that this header needs no exception header.
-[[noreturn]] void out_of_range();
+// The most elements of `size` bytes a container holds: a 32-bit count of
+// them, whose bytes fit size_t.
+constexpr size_t max_elements(size_t size) { return UINT32_MAX < SIZE_MAX / size ? UINT32_MAX : SIZE_MAX / size; }
+// Storage for `n` elements of `size` bytes; more than max_elements is an
+// internal error. This and the next are out of line: a call in the code of
+// each element type instead of the checks.
+void* allocate_elements(size_t n, size_t size);
+// The capacity for `more` elements after `have` in a buffer of `cap`, of
+// `size` bytes each: doubling, at most max_elements; `have + more` past that
+// is an internal error.
+size_t grown_capacity(size_t cap, size_t have, size_t more, size_t size);
 
-// A growable array: the subset of std::vector the engine uses.
+// A growable array: the subset of std::vector the engine uses. Sizes are 32
+// bits; a size past that is an internal error. A copy that throws leaves the
+// target as it was and no element or buffer behind.
 template <class T>
 class Vec {
 public:
@@ -25,15 +37,26 @@ public:
     using iterator = T*;
     using const_iterator = const T*;
 
+    // The most elements a vector holds: its size is 32 bits, its bytes fit
+    // size_t. A function, so that T may be incomplete where Vec<T> is named.
+    static constexpr size_t max_size() { return max_elements(sizeof(T)); }
+
     Vec() = default;
-    Vec(std::initializer_list<T> items) {
+    // Each copying constructor delegates, so that the destructor runs on
+    // the elements made so far when a copy throws.
+    Vec(std::initializer_list<T> items) : Vec() {
         reserve(items.size());
-        for (const T& v : items) new (data_ + size_++) T(v);
+        for (const T& v : items) {
+            new (data_ + size_) T(v);
+            ++size_;
+        }
     }
-    Vec(const Vec& o) {
+    Vec(const Vec& o) : Vec() {
         reserve(o.size_);
-        for (uint32_t i = 0; i < o.size_; ++i) new (data_ + i) T(o.data_[i]);
-        size_ = o.size_;
+        for (uint32_t i = 0; i < o.size_; ++i) {
+            new (data_ + i) T(o.data_[i]);
+            ++size_;
+        }
     }
     Vec(Vec&& o) noexcept : data_(o.data_), size_(o.size_), cap_(o.cap_) {
         o.data_ = nullptr;
@@ -89,30 +112,36 @@ public:
     void reserve(size_t n) {
         if (n > cap_) grow(n);
     }
+    // The size counts an element once it is made: a throwing copy adds none.
     void push_back(const T& v) {
         if (size_ == cap_) {
             T copy(v);  // `v` may live in this vector
-            grow(next_cap());
-            new (data_ + size_++) T(std::move(copy));
-            return;
+            grow(grown_capacity(cap_, size_, 1, sizeof(T)));
+            new (data_ + size_) T(std::move(copy));
+        } else {
+            new (data_ + size_) T(v);
         }
-        new (data_ + size_++) T(v);
+        ++size_;
     }
     void push_back(T&& v) {
         if (size_ == cap_) {
             T moved(std::move(v));
-            grow(next_cap());
-            new (data_ + size_++) T(std::move(moved));
-            return;
+            grow(grown_capacity(cap_, size_, 1, sizeof(T)));
+            new (data_ + size_) T(std::move(moved));
+        } else {
+            new (data_ + size_) T(std::move(v));
         }
-        new (data_ + size_++) T(std::move(v));
+        ++size_;
     }
     template <class... A>
     T& emplace_back(A&&... args) {
         push_back(T(std::forward<A>(args)...));
         return back();
     }
-    void pop_back() { data_[--size_].~T(); }
+    void pop_back() {
+        if (size_ == 0) out_of_range();
+        data_[--size_].~T();
+    }
     void clear() {
         if constexpr (std::is_trivially_destructible_v<T>) {
             size_ = 0;
@@ -123,8 +152,12 @@ public:
     // Replaces the contents with `n` copies of `v`; for trivially copyable types.
     void fill(size_t n, T v) {
         static_assert(std::is_trivially_copyable_v<T>);
-        clear();
-        reserve(n);
+        if (n > cap_) {  // the old elements go: a fresh buffer
+            T* fresh = static_cast<T*>(allocate_elements(n, sizeof(T)));
+            ::operator delete(data_);
+            data_ = fresh;
+            cap_ = static_cast<uint32_t>(n);
+        }
         T* d = data_;
         // A value of one repeated byte (0, or all ones) fills as bytes.
         unsigned char bytes[sizeof(T)];
@@ -142,9 +175,9 @@ public:
     void append(const T* first, size_t n) {
         static_assert(std::is_trivially_copyable_v<T>);
         if (n == 0) return;
-        if (size_ + n > cap_) {  // `first` may point into this vector
-            size_t want = next_cap() < size_ + n ? size_ + n : next_cap();
-            T* d = static_cast<T*>(::operator new(want * sizeof(T)));
+        if (n > cap_ - size_) {  // `first` may point into this vector
+            size_t want = grown_capacity(cap_, size_, n, sizeof(T));
+            T* d = static_cast<T*>(allocate_elements(want, sizeof(T)));
             if (size_) __builtin_memcpy(d, data_, size_ * sizeof(T));
             __builtin_memcpy(d + size_, first, n * sizeof(T));
             ::operator delete(data_);
@@ -155,19 +188,22 @@ public:
         }
         size_ += static_cast<uint32_t>(n);
     }
+    // The range may be of this vector: the new contents are made apart.
     template <class It>
     void assign(It first, It last) {
-        clear();
-        for (; first != last; ++first) push_back(*first);
+        Vec made;
+        for (; first != last; ++first) made.push_back(*first);
+        swap(made);
     }
 
 private:
-    size_t next_cap() const { return cap_ ? size_t(cap_) * 2 : 4; }
     void grow(size_t n) {
-        T* d = static_cast<T*>(::operator new(n * sizeof(T)));
+        T* d = static_cast<T*>(allocate_elements(n, sizeof(T)));
         if constexpr (std::is_trivially_copyable_v<T>) {
             if (size_) __builtin_memcpy(static_cast<void*>(d), data_, size_ * sizeof(T));
         } else {
+            // A throwing move would lose elements between the two buffers.
+            static_assert(std::is_nothrow_move_constructible_v<T>);
             for (uint32_t i = 0; i < size_; ++i) {
                 new (d + i) T(std::move(data_[i]));
                 data_[i].~T();
@@ -246,17 +282,20 @@ public:
     Opt(Opt&& o) noexcept : has_(o.has_) {
         if (has_) new (&v_) T(std::move(o.v_));
     }
+    // `o` may live inside the value this holds: it is copied or moved out
+    // before that value goes.
     Opt& operator=(const Opt& o) {
         if (this != &o) {
-            reset();
-            if (o.has_) emplace(o.v_);
+            Opt copy(o);
+            *this = static_cast<Opt&&>(copy);
         }
         return *this;
     }
     Opt& operator=(Opt&& o) noexcept {
         if (this != &o) {
+            Opt moved(static_cast<Opt&&>(o));
             reset();
-            if (o.has_) emplace(std::move(o.v_));
+            if (moved.has_) put(std::move(moved.v_));
         }
         return *this;
     }
@@ -277,6 +316,8 @@ public:
     QV_INLINE const T& value() const& { return v_; }
     T&& value() && { return std::move(v_); }
 
+    // The arguments must not live inside the value this holds, which goes
+    // first; assign an Opt made of them instead.
     template <class... A>
     T& emplace(A&&... args) {
         reset();
@@ -290,6 +331,11 @@ public:
     }
 
 private:
+    void put(T&& v) noexcept {
+        new (&v_) T(std::move(v));
+        has_ = true;
+    }
+
     union {
         T v_;
     };

@@ -10,9 +10,11 @@ namespace qv {
 
 enum KeywordRole : uint8_t {
     Reserved = 1,
-    NotType = 2,
-    NeverPath = 4,
-    BeginsExpr = 8,
+    Later = 2,
+    NeverRaw = 4,
+    NotType = 8,
+    NeverPath = 16,
+    BeginsExpr = 32,
 };
 
 struct Keyword {
@@ -53,16 +55,19 @@ static_assert(kByLength.begin[kMaxLength + 1] == sizeof(kKeywords) / sizeof(kKey
 
 }  // namespace keywords_detail
 
-// Whether `word`, written without `r#`, is a keyword with `role`.
-constexpr bool is_keyword(Str word, KeywordRole role) {
+// The roles of `word`, written without `r#`; 0 for a word not in the table.
+constexpr uint8_t keyword_roles(Str word) {
     using namespace keywords_detail;
     size_t n = word.size();
-    if (n == 0 || n > kMaxLength) return false;
+    if (n == 0 || n > kMaxLength) return 0;
     for (size_t i = kByLength.begin[n]; i < kByLength.begin[n + 1]; ++i) {
         const Keyword& k = kByLength.words[i];
-        if (k.word[0] == word[0] && k.word == word) return (k.roles & role) != 0;
+        if (k.word[0] == word[0] && k.word == word) return k.roles;
     }
-    return false;
+    return 0;
 }
+
+// Whether `word`, written without `r#`, is a keyword with `role`.
+constexpr bool is_keyword(Str word, KeywordRole role) { return (keyword_roles(word) & role) != 0; }
 
 }  // namespace qv

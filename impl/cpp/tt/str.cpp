@@ -7,6 +7,7 @@ namespace qv {
 String& String::append(Str s) {
     size_t n = s.size();
     if (n == 0) return *this;
+    if (n > kMaxSize - n_) too_large();
     if (n_ + n > cap_) {
         // `s` may view this text: copy it over before the old buffer goes.
         size_t want = next_cap(n_ + n);
@@ -24,6 +25,7 @@ String& String::append(Str s) {
 }
 
 void String::grow(size_t n) {
+    if (n > kMaxSize) too_large();
     char* d = static_cast<char*>(::operator new(n + 1));
     __builtin_memcpy(d, p_, n_ + 1);
     release();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "tt/checks.hpp"
 #include "tt/inline.hpp"
 
 namespace qv {
@@ -76,7 +77,8 @@ public:
         return npos;
     }
     constexpr size_t find(Str s, size_t pos = 0) const {
-        for (size_t i = pos; i + s.n_ <= n_; ++i)
+        if (pos > n_ || s.n_ > n_ - pos) return npos;
+        for (size_t i = pos; i <= n_ - s.n_; ++i)
             if (same(p_ + i, s.p_, s.n_)) return i;
         return npos;
     }
@@ -107,9 +109,12 @@ constexpr bool operator<(Str a, Str b) {
 }
 
 // An owned text, always followed by a NUL; short texts live in the object.
+// Sizes are 32 bits; a size past that is an internal error.
 class String {
 public:
     static constexpr size_t npos = Str::npos;
+    // The longest text: its size and the NUL after it fit 32 bits.
+    static constexpr size_t kMaxSize = UINT32_MAX - 1;
 
     String() { local_[0] = '\0'; }
     String(Str s) : String() { append(s); }               // NOLINT: implicit like std::string
@@ -177,9 +182,13 @@ public:
         p_[n_] = c;
         set_size(n_ + 1);
     }
-    void pop_back() { set_size(n_ - 1); }
+    void pop_back() {
+        if (n_ == 0) out_of_range();
+        set_size(n_ - 1);
+    }
     String& append(Str s);
     String& append(size_t n, char c) {
+        if (n > kMaxSize - n_) too_large();
         reserve(n_ + n);
         __builtin_memset(p_ + n_, c, n);
         set_size(n_ + n);
@@ -215,7 +224,10 @@ private:
     static constexpr size_t kLocal = 15;
 
     QV_INLINE bool local() const { return p_ == local_; }
-    size_t next_cap(size_t want) const { return want > 2 * cap_ ? want : 2 * cap_; }
+    size_t next_cap(size_t want) const {
+        size_t twice = cap_ < kMaxSize / 2 ? 2 * size_t(cap_) : kMaxSize;
+        return want > twice ? want : twice;
+    }
     QV_INLINE void set_size(size_t n) {
         n_ = static_cast<uint32_t>(n);
         p_[n_] = '\0';

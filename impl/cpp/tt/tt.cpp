@@ -264,10 +264,73 @@ String TokenStream::range_to_string(size_t b, size_t e) const {
 
 String TokenStream::to_string() const { return range_to_string(0, toks_.size()); }
 
+namespace tt_detail {
+namespace {
+
+// The non-ASCII characters a string literal writes as `\u{...}`: controls,
+// and the invisible ones that change how the text around them reads (bidi
+// embeddings, overrides, isolates and marks, which the compiler denies in a
+// literal by default; zero-width characters, separators, tags).
+bool escaped_in_literal(uint32_t c) {
+    // clang-format off
+    static constexpr uint32_t kRanges[][2] = {
+        {0x80, 0x9F},        // C1 controls
+        {0xAD, 0xAD},        // soft hyphen
+        {0x61C, 0x61C},      // Arabic letter mark
+        {0x180E, 0x180E},    // Mongolian vowel separator
+        {0x200B, 0x200F},    // zero-width space and joiners, left-to-right and right-to-left marks
+        {0x2028, 0x202E},    // line and paragraph separators, bidi embeddings and overrides
+        {0x2060, 0x206F},    // word joiner, invisible operators, bidi isolates
+        {0xFEFF, 0xFEFF},    // zero-width no-break space
+        {0xFFF9, 0xFFFB},    // interlinear annotation
+        {0xE0000, 0xE007F},  // tags
+    };
+    // clang-format on
+    for (const auto& r : kRanges)
+        if (c >= r[0] && c <= r[1]) return true;
+    return false;
+}
+
+// The character of the well-formed UTF-8 sequence at `s[i]`, whose length
+// goes to `len`; 0 when none starts there.
+uint32_t utf8_at(Str s, size_t i, size_t& len) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    unsigned char lead = b(0);
+    uint32_t c = 0;
+    uint32_t min = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        len = 2;
+        c = lead & 0x1Fu;
+        min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        len = 3;
+        c = lead & 0x0Fu;
+        min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        len = 4;
+        c = lead & 0x07u;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < len) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        if ((b(k) & 0xC0) != 0x80) return 0;
+        c = c << 6 | (b(k) & 0x3Fu);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return c;
+}
+
+}  // namespace
+}  // namespace tt_detail
+
 String string_literal(Str value) {
+    using namespace tt_detail;
     String out = "\"";
     static const char* hex = "0123456789abcdef";
-    for (unsigned char c : value) {
+    for (size_t i = 0; i < value.size(); ++i) {
+        auto c = static_cast<unsigned char>(value[i]);
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -275,14 +338,24 @@ String string_literal(Str value) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             case '\0': out += "\\0"; break;
-            default:
+            default: {
+                size_t len = 0;
+                uint32_t cp = c >= 0x80 ? utf8_at(value, i, len) : 0;
                 if (c < 0x20 || c == 0x7f) {
                     out += "\\x";
                     out.push_back(hex[c >> 4]);
                     out.push_back(hex[c & 15]);
+                } else if (cp != 0 && escaped_in_literal(cp)) {
+                    out += "\\u{";
+                    int shift = 20;
+                    while (shift > 0 && (cp >> shift) == 0) shift -= 4;
+                    for (; shift >= 0; shift -= 4) out.push_back(hex[(cp >> shift) & 15]);
+                    out.push_back('}');
+                    i += len - 1;
                 } else {
-                    out.push_back(static_cast<char>(c));
+                    out.push_back(static_cast<char>(c));  // other characters go over byte by byte
                 }
+            }
         }
     }
     out.push_back('"');
