@@ -32,6 +32,25 @@ const TAG_SOURCE: u8 = 7;
 /// Handles 0 and 1 are reserved; input spans start at this offset.
 const FIRST_INPUT_HANDLE: usize = 2;
 
+/// The delimiters by their code on the wire. These numbers, the tags above
+/// and `FIRST_INPUT_HANDLE` are the engine's `cpp/ffi/wire.def`, which a test
+/// compares.
+const DELIMITERS: [Delimiter; 4] = [
+    Delimiter::Parenthesis,
+    Delimiter::Brace,
+    Delimiter::Bracket,
+    Delimiter::None,
+];
+
+fn delimiter_code(delimiter: Delimiter) -> u8 {
+    match delimiter {
+        Delimiter::Parenthesis => 0,
+        Delimiter::Brace => 1,
+        Delimiter::Bracket => 2,
+        Delimiter::None => 3,
+    }
+}
+
 /// Whether `Punct::new` accepts `byte` as a character.
 fn punct_char(byte: u8) -> bool {
     matches!(
@@ -151,12 +170,7 @@ pub(crate) fn encode(input: TokenStream) -> Result<Encoded, String> {
             }
             TokenTree::Group(group) => {
                 out.bytes.push(TAG_OPEN);
-                out.bytes.push(match group.delimiter() {
-                    Delimiter::Parenthesis => 0,
-                    Delimiter::Brace => 1,
-                    Delimiter::Bracket => 2,
-                    Delimiter::None => 3,
-                });
+                out.bytes.push(delimiter_code(group.delimiter()));
                 out.handle(Origin::Span(group.span()))?;
                 out.handle(Origin::Span(group.span_open()))?;
                 out.handle(Origin::Span(group.span_close()))?;
@@ -325,12 +339,9 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
                 Token::Literal { text, span }
             }
             TAG_OPEN => {
-                let delim = match reader.u8()? {
-                    0 => Delimiter::Parenthesis,
-                    1 => Delimiter::Brace,
-                    2 => Delimiter::Bracket,
-                    3 => Delimiter::None,
-                    other => return Err(format!("unknown delimiter {other} in the answer")),
+                let code = reader.u8()?;
+                let Some(delim) = DELIMITERS.get(usize::from(code)).copied() else {
+                    return Err(format!("unknown delimiter {code} in the answer"));
                 };
                 let span = reader.span()?;
                 depth += 1;
@@ -884,6 +895,73 @@ mod tests {
         ];
         for (text, raw, valid) in cases {
             assert_eq!(valid_ident(text, raw), valid, "{text:?} raw={raw}");
+        }
+    }
+
+    /// The tags, delimiter codes and first input handle are the engine's.
+    #[test]
+    fn wire_numbers_match_the_engine_table() {
+        let table = include_str!("../cpp/ffi/wire.def");
+        let tags = [
+            ("Ident", TAG_IDENT),
+            ("RawIdent", TAG_RAW_IDENT),
+            ("Punct", TAG_PUNCT),
+            ("Literal", TAG_LITERAL),
+            ("Open", TAG_OPEN),
+            ("Close", TAG_CLOSE),
+            ("Input", TAG_INPUT),
+            ("Source", TAG_SOURCE),
+        ];
+        let delims = [
+            ("Paren", Delimiter::Parenthesis),
+            ("Brace", Delimiter::Brace),
+            ("Bracket", Delimiter::Bracket),
+            ("None", Delimiter::None),
+        ];
+        let entry = |line: &str, prefix: &str| -> Option<(String, u8)> {
+            let args = line.strip_prefix(prefix)?.strip_suffix(')')?;
+            let (name, value) = args.split_once(", ")?;
+            Some((name.to_owned(), value.parse().ok()?))
+        };
+        let (mut seen_tags, mut seen_delims, mut first_input) = (0, 0, None);
+        for line in table.lines() {
+            if let Some((name, value)) = entry(line, "QV_WIRE_TAG(") {
+                let (_, tag) = tags.iter().find(|(n, _)| *n == name).expect(&name);
+                assert_eq!(*tag, value, "tag {name}");
+                seen_tags += 1;
+            } else if let Some((name, value)) = entry(line, "QV_WIRE_DELIM(") {
+                let (_, delim) = delims.iter().find(|(n, _)| *n == name).expect(&name);
+                assert_eq!(delimiter_code(*delim), value, "delimiter {name}");
+                assert_eq!(DELIMITERS[usize::from(value)], *delim, "delimiter {name}");
+                seen_delims += 1;
+            } else if let Some(value) = line.strip_prefix("QV_WIRE_FIRST_INPUT(") {
+                first_input = value
+                    .strip_suffix(')')
+                    .and_then(|v| v.parse::<usize>().ok());
+            }
+        }
+        assert_eq!((seen_tags, seen_delims), (tags.len(), delims.len()));
+        assert_eq!(first_input, Some(FIRST_INPUT_HANDLE));
+    }
+
+    /// The characters a punct may carry are the engine's punctuation, and
+    /// `'`, which the engine's lexer reads as the start of a lifetime but the
+    /// wire carries as the joint punct before a lifetime's name.
+    #[test]
+    fn punct_characters_match_the_engine() {
+        let header = include_str!("../cpp/tt/chars.hpp");
+        let line = header
+            .lines()
+            .find(|l| l.contains("kPunctChars[] = \""))
+            .expect("the punctuation line");
+        let chars = line.split('"').nth(1).expect("a string");
+        for byte in 0..=127u8 {
+            assert_eq!(
+                punct_char(byte),
+                byte == b'\'' || chars.as_bytes().contains(&byte),
+                "{:?}",
+                char::from(byte)
+            );
         }
     }
 

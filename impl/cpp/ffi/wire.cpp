@@ -15,15 +15,19 @@ namespace wire_detail {
 namespace {
 
 enum Tag : uint8_t {
-    kIdent = 0,
-    kRawIdent = 1,
-    kPunct = 2,
-    kLiteral = 3,
-    kOpen = 4,
-    kClose = 5,
-    kInput = 6,
-    kSource = 7
+#define QV_WIRE_TAG(name, value) k##name = value,
+#include "ffi/wire.def"
+#undef QV_WIRE_TAG
 };
+
+// A delimiter goes over the wire as its `Delim` value, and a span handle as
+// the engine numbers it.
+#define QV_WIRE_DELIM(name, value) static_assert(static_cast<int>(Delim::name) == value);
+#include "ffi/wire.def"
+#undef QV_WIRE_DELIM
+#define QV_WIRE_FIRST_INPUT(value) static_assert(Span::kFirstInput == value);
+#include "ffi/wire.def"
+#undef QV_WIRE_FIRST_INPUT
 
 class Reader {
 public:

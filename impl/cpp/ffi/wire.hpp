@@ -1,5 +1,8 @@
 // The wire format between the Rust bridge and the engine.
 //
+// The numbers below (record tags, delimiter codes, the first input handle)
+// are those of ffi/wire.def, their one home.
+//
 // Input, one record per token, groups depth-first as open/close pairs; all
 // integers little-endian; spans are u32 handles (see Span):
 //   0 Ident      u32 span, u32 len, text (without r#)

@@ -13,6 +13,10 @@ namespace qv {
 
 enum : uint8_t { kSpaceChar = 1, kIdentStartChar = 2, kDigitChar = 4, kPunctChar = 8 };
 
+// The characters of punctuation tokens, as the compiler's `Punct` accepts
+// them; the Rust bridge's own list is compared with this line by a test.
+inline constexpr const char kPunctChars[] = "=<>!~+-*/%^&|@.,;:#$?";
+
 namespace chars_detail {
 
 constexpr struct AsciiClasses {
@@ -25,7 +29,7 @@ constexpr struct AsciiClasses {
         for (int c = '0'; c <= '9'; ++c) of[c] = kDigitChar;
         // The characters of punctuation tokens; `'` begins a lifetime or a
         // character literal instead.
-        for (char c : Str("=<>!~+-*/%^&|@.,;:#$?")) of[static_cast<unsigned char>(c)] = kPunctChar;
+        for (char c : Str(kPunctChars)) of[static_cast<unsigned char>(c)] = kPunctChar;
     }
 } kAsciiClasses;
 
