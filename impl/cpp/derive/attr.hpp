@@ -61,7 +61,7 @@ struct Display {
     // each a local of the field's own name (`local`) bound to the field.
     Vec<FieldBinding> aliases;
     bool needs_write_macro = false;
-    bool uses_as_display = false;
+    bool uses_as_display = false;  // a value goes through the display adapter, whose trait is imported
     bool recursive_self_display = false;
     // The recursion guard's function: `_fmt` unless a field is spelled like it.
     String recursion_guard = "_fmt";

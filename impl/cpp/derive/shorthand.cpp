@@ -165,6 +165,14 @@ bool plainly_displayed(const Context& cx, syntax::TypeId ty) {
     return false;
 }
 
+// Whether a value of `list` goes through the display adapter, whose trait the
+// display method then imports.
+bool calls_adapter(const Vec<FieldBinding>& list) {
+    for (const FieldBinding& b : list)
+        if (b.kind == BindingKind::AsDisplay) return true;
+    return false;
+}
+
 // Whether a format spec takes its width or precision from an argument
 // (`{:w$}`, `{:.1$}`, `{:.*}`).
 bool refers_to_arguments(Str spec) { return spec.find('$') != Str::npos || spec.find('*') != Str::npos; }
@@ -446,23 +454,29 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
             // A positional field has no name: its type stands for it.
             Span at = named ? f.member.span() : cx.ts()[cx.type(f.ty).range.b].span;
             binding.span = at.resolved_at(binding.span);
-            // The binding is a reference to the field, which every trait but
-            // `Pointer` formats as the field; `{:p}` takes the field itself.
+            // The field itself (`*binding`), unless it may be unsized: a
+            // struct's last field goes as its binding, a reference to it,
+            // which every trait but `Pointer` formats as the field.
             const bool adapted = locals == 1 && !shorthand_detail::plainly_displayed(cx, f.ty);
-            const BindingKind kind = adapted      ? BindingKind::AsDisplay
-                                     : locals & 2 ? BindingKind::Deref
-                                                  : BindingKind::Plain;
+            const bool maybe_unsized =
+                (container == ContainerKind::Struct || container == ContainerKind::TupleStruct) &&
+                position + 1 == fields.size();
+            const BindingKind kind = adapted                        ? BindingKind::AsDisplay
+                                     : !maybe_unsized || locals & 2 ? BindingKind::Deref
+                                                                    : BindingKind::Plain;
             d.field_args.push_back(
                 FieldBinding{named ? Ident{*spelling, false, at} : Ident{}, std::move(binding), kind});
             d.field_arg_spans.push_back(at);
         };
         for (int32_t p : positional_args) add(static_cast<uint32_t>(p), nullptr);
         for (size_t k = 0; k < named_args.size(); ++k) add(named_args[k], &named_spellings[k]);
+        d.uses_as_display = shorthand_detail::calls_adapter(d.field_args);
         return {};
     }
     out.append(read);
     d.format_text = string_literal(out);
     d.bindings = std::move(bindings);
+    d.uses_as_display = shorthand_detail::calls_adapter(d.bindings);
     return {};
 }
 

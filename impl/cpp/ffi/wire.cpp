@@ -247,22 +247,24 @@ char closing_char(Delim d) { return d == Delim::Paren ? ')' : d == Delim::Brace 
 class Writer {
 public:
     explicit Writer(size_t capacity) { buf_.resize(capacity); }
-    size_t pos() const { return n_; }
-    void u8(uint8_t v) { *take(1) = static_cast<char>(v); }
-    void u32(uint32_t v) { put_u32(take(4), v); }
+    // Inlined at -O0 too: the engine is built unoptimized, and these run for
+    // every byte of the answer.
+    QV_INLINE size_t pos() const { return n_; }
+    QV_INLINE void u8(uint8_t v) { *take(1) = static_cast<char>(v); }
+    QV_INLINE void u32(uint32_t v) { put_u32(take(4), v); }
     // Overwrites the u32 written at `at`.
     void u32_at(size_t at, uint32_t v) {
         if (at > n_ || n_ - at < 4) throw Fail("answer writer: patch past the end");
         put_u32(buf_.data() + at, v);
     }
-    void span(Span s) {
+    QV_INLINE void span(Span s) {
         u32(s.loc);
         u32(s.res);
     }
-    void bytes(Str s) {
+    QV_INLINE void bytes(Str s) {
         if (!s.empty()) std::memcpy(take(s.size()), s.data(), s.size());
     }
-    void text(Str s) {
+    QV_INLINE void text(Str s) {
         u32(static_cast<uint32_t>(s.size()));
         bytes(s);
     }
@@ -273,7 +275,7 @@ public:
 
 private:
     // The next `k` bytes of the buffer, counted as written.
-    char* take(size_t k) {
+    QV_INLINE char* take(size_t k) {
         if (k > buf_.size() - n_) grow(k);
         char* p = buf_.data() + n_;
         n_ += k;
@@ -285,7 +287,7 @@ private:
         size_t twice = buf_.size() < String::kMaxSize / 2 ? 2 * buf_.size() : String::kMaxSize;
         buf_.resize(want > twice ? want : twice);
     }
-    static void put_u32(char* p, uint32_t v) {
+    QV_INLINE static void put_u32(char* p, uint32_t v) {
         p[0] = static_cast<char>(v & 0xFF);
         p[1] = static_cast<char>((v >> 8) & 0xFF);
         p[2] = static_cast<char>((v >> 16) & 0xFF);

@@ -174,9 +174,9 @@ const ShorthandCase kShorthand[] = {
     // Fields by name and by position, with the trait their format spec
     // selects: the string stays as written, the fields become arguments.
     {R"(#[error("{code:?} at {path}")] struct S { code: u32, path: P })", R"("{code:?} at {path}")",
-     "arg code = __self_code; arg path = display(__self_path)", "0 Debug, 1 Display", "write as_display"},
-    {R"(#[error("{0}")] struct S(u8);)", R"("{0}")", "arg 0 = _0", "0 Display", "write as_display"},
-    {R"(#[error("{1:?} {0:#x}")] struct S(u8, u8);)", R"("{1:?} {0:#x}")", "arg 0 = _0; arg 1 = _1",
+     "arg code = *__self_code; arg path = display(__self_path)", "0 Debug, 1 Display", "write as_display"},
+    {R"(#[error("{0}")] struct S(u8);)", R"("{0}")", "arg 0 = _0", "0 Display", "write"},
+    {R"(#[error("{1:?} {0:#x}")] struct S(u8, u8);)", R"("{1:?} {0:#x}")", "arg 0 = *_0; arg 1 = _1",
      "0 LowerHex, 1 Debug", "write"},
     {R"(#[error("{ptr:p}")] struct S { ptr: *const u8 })", R"("{ptr:p}")", "arg ptr = *__self_ptr", "0 Pointer",
      "write"},
@@ -189,23 +189,23 @@ const ShorthandCase kShorthand[] = {
     // A fill character may be a brace; the trait is read after it.
     {R"(#[error("{0:}>12?}")] struct S(u8);)", R"("{0:}>12?}")", "arg 0 = _0", "0 Debug", "write"},
     {R"(#[error("{a:{^3x} {b:}<2}")] struct S { a: u8, b: u8 })", R"("{a:{^3x} {b:}<2}")",
-     "arg a = __self_a; arg b = __self_b", "0 LowerHex, 1 Display", "write"},
+     "arg a = *__self_a; arg b = __self_b", "0 LowerHex, 1 Display", "write"},
     // Standard types that show with `Display` and are no path need no adapter.
     {R"(#[error("{a} {b} {c} {d} {e} {f}")] struct S<T> { a: &'a str, b: String, c: &&char, d: T, e: std::string::String, f: u8<X> })",
      R"("{a} {b} {c} {d} {e} {f}")",
-     "arg a = __self_a; arg b = __self_b; arg c = __self_c; arg d = display(__self_d); arg e = display(__self_e); "
+     "arg a = *__self_a; arg b = *__self_b; arg c = *__self_c; arg d = display(__self_d); arg e = display(__self_e); "
      "arg f = display(__self_f)",
      "0 Display, 1 Display, 2 Display, 3 Display, 4 Display, 5 Display", "write as_display"},
     // Repeated placeholders share one argument.
     {R"(#[error("{code} and {code}")] struct S { code: u8 })", R"("{code} and {code}")", "arg code = __self_code",
-     "0 Display", "write as_display"},
+     "0 Display", "write"},
     // Where the string cannot stay, the placeholders become locals bound to
     // the fields: one field through the adapter and as itself, ...
     {R"(#[error("{code} {code:?}")] struct S { code: u8 })", R"("{__display_code} {__field_code:?}")",
-     "__display_code = __self_code; __field_code = __self_code", "0 Debug, 0 Display", "write as_display"},
+     "__display_code = __self_code; __field_code = __self_code", "0 Debug, 0 Display", "write"},
     // ... positional fields with a gap, or beside `{}` that would take them, ...
-    {R"(#[error("{1}")] struct S(u8, u8);)", R"("{__display1}")", "__display1 = _1", "1 Display", "write as_display"},
-    {R"(#[error("{} {0}")] struct S(u8);)", R"("{} {__display0}")", "__display0 = _0", "0 Display", "write as_display"},
+    {R"(#[error("{1}")] struct S(u8, u8);)", R"("{__display1}")", "__display1 = _1", "1 Display", "write"},
+    {R"(#[error("{} {0}")] struct S(u8);)", R"("{} {__display0}")", "__display0 = _0", "0 Display", "write"},
     // ... a width or precision taken from an argument, ...
     {R"(#[error("{a:w$}")] struct S { a: u8, w: usize })", R"("{__field_a:w$}")", "__field_a = __self_a", "0 Display",
      "write"},
@@ -213,85 +213,84 @@ const ShorthandCase kShorthand[] = {
      "write"},
     // ... and a field whose name is a keyword: `{type}` or `{r#type}`.
     {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")", "__display_type = __self_type",
-     "0 Display", "write as_display"},
+     "0 Display", "write"},
     {R"(#[error("{r#type:?}")] struct S { r#type: u8 })", R"("{__field_type:?}")", "__field_type = __self_type",
      "0 Debug", "write"},
     {R"(#[error("{r#code:?} {code}")] struct S { r: u8, code: u8 })", R"("{__field_code:?} {__display_code}")",
-     "__field_code = __self_code; __display_code = __self_code", "1 Debug, 1 Display", "write as_display"},
+     "__field_code = __self_code; __display_code = __self_code", "1 Debug, 1 Display", "write"},
     {R"(#[error("{ptr:p} {x}")] struct S { ptr: *const u8, r#x: u8 })", R"("{__pointer_ptr:p} {__display_x}")",
      "__pointer_ptr = ::quarvel::__private21::Var(__self_ptr); __display_x = __self_x", "0 Pointer, 1 Display",
-     "write as_display"},
+     "write"},
     // A raw placeholder that names no field reaches the compiler as written.
     {R"(#[error("{r#nope} {type}")] struct S { r#type: u8 })", R"("{r#nope} {__display_type}")",
-     "__display_type = __self_type", "0 Display", "write as_display"},
+     "__display_type = __self_type", "0 Display", "write"},
     // Explicit arguments take the name; locals step aside from them.
     {R"(#[error("{code}", code = 1)] struct S { code: u8 })", R"("{code}")", "", "", "write"},
     {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{code}")", "arg code = __self_code",
-     "0 Display", "write as_display"},
+     "0 Display", "write"},
     {R"(#[error("{code} {code:?} {type}", __display_code = 1)] struct S { code: u8, r#type: u8 })",
      R"("{___display_code} {__field_code:?} {__display_type}")",
      "___display_code = __self_code; __field_code = __self_code; __display_type = __self_type",
-     "0 Debug, 0 Display, 1 Display", "write as_display"},
+     "0 Debug, 0 Display, 1 Display", "write"},
     {R"(#[error("{type}", r#type = 1)] struct S { r#type: u8 })", R"("{type}")", "", "", "write"},
     // Long field lists are searched through an index.
     {R"(#[error("{j} {a:?} {e} {j:x} {zz}")] struct S { a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8, h: u8, i: u8, j: u8 })",
      R"("{__display_j} {__field_a:?} {__display_e} {__field_j:x} {zz}")",
      "__display_j = __self_j; __field_a = __self_a; __display_e = __self_e; __field_j = __self_j",
-     "0 Debug, 4 Display, 9 Display, 9 LowerHex", "write as_display"},
+     "0 Debug, 4 Display, 9 Display, 9 LowerHex", "write"},
     {R"(#[error("{9:?} {0}")] struct S(u8, u8, u8, u8, u8, u8, u8, u8, u8, u8);)", R"("{__field9:?} {__display0}")",
-     "__field9 = _9; __display0 = _0", "0 Display, 9 Debug", "write as_display"},
+     "__field9 = _9; __display0 = _0", "0 Display, 9 Debug", "write"},
     // Placeholders are read as Rust reads identifiers, Unicode included.
     {R"(#[error("{größe} {gr}")] struct S { gr: u8, größe: u8 })", R"("{größe} {gr}")",
-     "arg größe = __self_größe; arg gr = __self_gr", "0 Display, 1 Display", "write as_display"},
+     "arg größe = __self_größe; arg gr = *__self_gr", "0 Display, 1 Display", "write"},
     {R"(#[error("{поле:?}{x·y}")] struct S { поле: u8, x·y: u8 })", R"("{поле:?}{x·y}")",
-     "arg поле = __self_поле; arg x·y = __self_x·y", "0 Debug, 1 Display", "write as_display"},
+     "arg поле = *__self_поле; arg x·y = __self_x·y", "0 Debug, 1 Display", "write"},
     {R"(#[error("{·x} {١}")] struct S { x: u8 })", R"("{·x} {١}")", "", "", "write"},  // no identifier starts so
-    {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{_x}")", "arg _x = __self__x", "0 Display", "write as_display"},
+    {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{_x}")", "arg _x = __self__x", "0 Display", "write"},
     // Fields spelled like generated locals push every local's name further.
     {R"(#[error("{a} {a:?} {__display_a:?}")] struct S { a: u8, __display_a: u8 })",
      R"("{___display_a} {___field_a:?} {___field___display_a:?}")",
      "___display_a = __self_a; ___field_a = __self_a; ___field___display_a = __self___display_a",
-     "0 Debug, 0 Display, 1 Debug", "write as_display"},
+     "0 Debug, 0 Display, 1 Debug", "write"},
     {R"(#[error("{a:p} {b} {b:?}")] struct S { a: *const u8, b: u8, ____pointers: u8 })",
      R"("{_____pointer_a:p} {_____display_b} {_____field_b:?}")",
      "_____pointer_a = ::quarvel::__private21::Var(__self_a); _____display_b = __self_b; _____field_b = "
      "__self_b",
-     "0 Pointer, 1 Debug, 1 Display", "write as_display"},
+     "0 Pointer, 1 Debug, 1 Display", "write"},
     // Positional numbers with positional arguments but no positional field.
-    {R"(#[error("{0}", x)] struct S { a: u8 })", R"("{0}")", "", "", "write as_display"},
-    {R"(#[error("{} {0}", x)] struct S;)", R"("{} {0}")", "", "", "write as_display"},
-    {R"(#[error("{007}")] struct S { a: u8 })", R"("{007}")", "", "", "write as_display"},
+    {R"(#[error("{0}", x)] struct S { a: u8 })", R"("{0}")", "", "", "write"},
+    {R"(#[error("{} {0}", x)] struct S;)", R"("{} {0}")", "", "", "write"},
+    {R"(#[error("{007}")] struct S { a: u8 })", R"("{007}")", "", "", "write"},
     {R"(#[error("{007} {a} {a:?}")] struct S { a: u8 })", R"("{7} {__display_a} {__field_a:?}")",
-     "__display_a = __self_a; __field_a = __self_a", "0 Debug, 0 Display", "write as_display"},
+     "__display_a = __self_a; __field_a = __self_a", "0 Debug, 0 Display", "write"},
     // Named arguments after a `{}` or a number would be taken by position.
     {R"(#[error("{0} {a}")] struct S { a: u8 })", R"("{0} {__display_a}")", "__display_a = __self_a", "0 Display",
-     "write as_display"},
+     "write"},
     {R"(#[error("expected {}, found {a:?}")] struct S { a: u8 })", R"("expected {}, found {__field_a:?}")",
      "__field_a = __self_a", "0 Debug", "write"},
     // `self` and placeholders that name no field.
-    {R"(#[error("{self}")] struct S;)", R"("{self}")", "", "", "write as_display self"},
+    {R"(#[error("{self}")] struct S;)", R"("{self}")", "", "", "write self"},
     {R"(#[error("{self:?}")] struct S;)", R"("{self:?}")", "", "", "write"},
     {R"(#[error("{_} {} {:?} {{code}}")] struct S { code: u8 })", R"("{_} {} {:?} {{code}}")", "", "", "write"},
-    {R"(#[error("{missing}")] struct S { code: u8 })", R"("{missing}")", "", "", "write as_display"},
-    {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{code}}}")", "arg code = __self_code", "0 Display",
-     "write as_display"},
+    {R"(#[error("{missing}")] struct S { code: u8 })", R"("{missing}")", "", "", "write"},
+    {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{code}}}")", "arg code = __self_code", "0 Display", "write"},
     {R"(#[error("a}b")] struct S;)", R"("a}b")", "", "", "write"},
     // Plain text stays; a rewritten string is an ordinary literal in which
     // escapes survive.
     {R"(#[error("disk full")] struct S;)", R"("disk full")", "", "", ""},
     {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"(r"tab\t{code}")", "arg code = __self_code", "0 Display",
-     "write as_display"},
+     "write"},
     {R"(#[error(r"tab\t{code} {code:?}")] struct S { code: u8 })", R"("tab\\t{__display_code} {__field_code:?}")",
-     "__display_code = __self_code; __field_code = __self_code", "0 Debug, 0 Display", "write as_display"},
+     "__display_code = __self_code; __field_code = __self_code", "0 Debug, 0 Display", "write"},
     // Malformed strings stop the expansion and keep the user's literal,
     // dropping what earlier placeholders produced.
     {R"(#[error("value {")] struct S;)", R"("value {")", "", "", "write"},
     {R"(#[error("{code} {code:?} {")] struct S { code: u8 })", R"("{code} {code:?} {")", "", "", "write"},
     {R"(#[error("{code")] struct S { code: u8 })", R"("{code")", "", "", "write"},
     {R"(#[error("{4294967296}")] struct S(u8);)", R"("{4294967296}")", "", "", "write"},
-    {R"(#[error("{4294967295}")] struct S(u8);)", R"("{4294967295}")", "", "", "write as_display"},
+    {R"(#[error("{4294967295}")] struct S(u8);)", R"("{4294967295}")", "", "", "write"},
     // Variants expand against their own fields.
-    {R"(enum E { #[error("{0} {x}")] V(u8) })", R"("{0} {x}")", "arg 0 = _0", "0 Display", "write as_display"},
+    {R"(enum E { #[error("{0} {x}")] V(u8) })", R"("{0} {x}")", "arg 0 = *_0", "0 Display", "write"},
 };
 
 TEST(ExpandShorthand, RewritesPlaceholdersIntoBindings) {
