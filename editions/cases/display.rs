@@ -21,6 +21,18 @@ pub struct Arguments {
     slots: Vec<u8>,
 }
 
+// A path through its `display()`, a brace as fill, a raw field, a width from
+// an argument, a field shown through `{}` and `{:?}`, a bare field name in the
+// arguments.
+#[derive(Debug, Error)]
+#[error("{path} [{n:}>4}] {r#type} [{name:>w$}] {n} {n:?} {}", n, w = 3)]
+pub struct Forms {
+    path: std::path::PathBuf,
+    n: u8,
+    r#type: u8,
+    name: &'static str,
+}
+
 #[derive(Debug, Error)]
 pub enum Kind {
     #[error("unit")]
@@ -47,6 +59,16 @@ fn formats() {
         (Kind::Unit.to_string(), "unit"),
         (Kind::Tuple(4).to_string(), "tuple 4"),
         (Kind::Named { at: 9 }.to_string(), "named 9"),
+        (
+            Forms {
+                path: "a/b".into(),
+                n: 5,
+                r#type: 6,
+                name: "x",
+            }
+            .to_string(),
+            "a/b [}}}5] 6 [  x] 5 5 5",
+        ),
     ];
     for (shown, want) in cases.iter() {
         assert_eq!(shown, want);
