@@ -1,8 +1,8 @@
 #include "derive/expand.hpp"
 
-#include "derive/display.hpp"
-#include "derive/fallback.hpp"
-#include "derive/generics.hpp"
+#include "derive/gen/display.hpp"
+#include "derive/gen/fallback.hpp"
+#include "derive/model/generics.hpp"
 #include "quote/quote.hpp"
 #include "syntax/parse.hpp"
 #include "tt/fail.hpp"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "derive/context.hpp"
-#include "derive/emit.hpp"
-#include "derive/model.hpp"
+#include "derive/gen/emit.hpp"
+#include "derive/model/model.hpp"
 #include "tt/base.hpp"
 #include "tt/host.hpp"
 #include "tt/tt.hpp"

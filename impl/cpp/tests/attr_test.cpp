@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "derive/attr.hpp"
-#include "derive/emit.hpp"
-#include "derive/format_args.hpp"
+#include "derive/model/attr.hpp"
+#include "derive/gen/emit.hpp"
+#include "derive/model/format_args.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 #include "tools/source_host.hpp"

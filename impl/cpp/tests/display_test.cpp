@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "derive/display.hpp"
+#include "derive/gen/display.hpp"
 #include "derive/expand.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "derive/format_args.hpp"
-#include "derive/generics.hpp"
-#include "derive/model.hpp"
-#include "derive/shorthand.hpp"
+#include "derive/model/format_args.hpp"
+#include "derive/model/generics.hpp"
+#include "derive/model/model.hpp"
+#include "derive/pass/shorthand.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "derive/model.hpp"
+#include "derive/model/model.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 

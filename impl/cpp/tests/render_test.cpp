@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "derive/render.hpp"
+#include "derive/gen/render.hpp"
 #include "tests/support.hpp"
 #include "tt/base.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "derive/context.hpp"
-#include "derive/model.hpp"
+#include "derive/model/model.hpp"
 #include "syntax/tree.hpp"
 #include "tools/str_io.hpp"
 #include "tt/base.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "derive/validate.hpp"
+#include "derive/check/validate.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 

@@ -1,9 +1,9 @@
-#include "derive/format_args.hpp"
+#include "derive/model/format_args.hpp"
 
 #include <cstdint>
 #include <utility>
 
-#include "derive/scan_expr.hpp"
+#include "derive/pass/scan_expr.hpp"
 #include "tt/keywords.hpp"
 #include "tt/lit.hpp"
 #include "tt/str.hpp"

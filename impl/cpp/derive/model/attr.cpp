@@ -1,7 +1,7 @@
-#include "derive/attr.hpp"
+#include "derive/model/attr.hpp"
 
-#include "derive/format_args.hpp"
-#include "derive/unraw.hpp"
+#include "derive/model/format_args.hpp"
+#include "derive/model/unraw.hpp"
 #include "syntax/parse.hpp"
 #include "tt/lit.hpp"
 #include "tt/str.hpp"

@@ -6,9 +6,9 @@
 
 #include <initializer_list>
 
-#include "derive/attr.hpp"
+#include "derive/model/attr.hpp"
 #include "derive/context.hpp"
-#include "derive/unraw.hpp"
+#include "derive/model/unraw.hpp"
 #include "tt/base.hpp"
 #include "tt/str.hpp"
 

@@ -1,10 +1,10 @@
 // Type-parameter scope and inferred where-clause bounds.
 #pragma once
 
-#include "derive/attr.hpp"
+#include "derive/model/attr.hpp"
 #include "derive/context.hpp"
-#include "derive/emit.hpp"
-#include "derive/text_index.hpp"
+#include "derive/gen/emit.hpp"
+#include "derive/model/text_index.hpp"
 #include "tt/base.hpp"
 #include "tt/str.hpp"
 

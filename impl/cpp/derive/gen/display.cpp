@@ -1,9 +1,9 @@
-#include "derive/display.hpp"
+#include "derive/gen/display.hpp"
 
 #include <utility>
 
-#include "derive/generics.hpp"
-#include "derive/render.hpp"
+#include "derive/model/generics.hpp"
+#include "derive/gen/render.hpp"
 #include "quote/quote.hpp"
 #include "tt/fail.hpp"
 

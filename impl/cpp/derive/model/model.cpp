@@ -1,7 +1,7 @@
-#include "derive/model.hpp"
+#include "derive/model/model.hpp"
 
-#include "derive/generics.hpp"
-#include "derive/shorthand.hpp"
+#include "derive/model/generics.hpp"
+#include "derive/pass/shorthand.hpp"
 
 namespace qv {
 

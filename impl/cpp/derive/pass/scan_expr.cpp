@@ -1,8 +1,8 @@
-#include "derive/scan_expr.hpp"
+#include "derive/pass/scan_expr.hpp"
 
 #include <cstdint>
 
-#include "derive/unraw.hpp"
+#include "derive/model/unraw.hpp"
 #include "syntax/parse.hpp"
 #include "tt/fail.hpp"
 #include "tt/str.hpp"

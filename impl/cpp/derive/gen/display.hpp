@@ -1,8 +1,8 @@
 // The generated `::core::fmt::Display` implementations.
 #pragma once
 
-#include "derive/emit.hpp"
-#include "derive/model.hpp"
+#include "derive/gen/emit.hpp"
+#include "derive/model/model.hpp"
 #include "tt/base.hpp"
 
 namespace qv {

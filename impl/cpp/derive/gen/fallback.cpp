@@ -1,6 +1,6 @@
-#include "derive/fallback.hpp"
+#include "derive/gen/fallback.hpp"
 
-#include "derive/emit.hpp"
+#include "derive/gen/emit.hpp"
 #include "quote/quote.hpp"
 #include "syntax/parse.hpp"
 

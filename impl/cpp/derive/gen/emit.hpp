@@ -2,7 +2,7 @@
 // the Display impl around its body, format traits and the `Option` helpers.
 #pragma once
 
-#include "derive/attr.hpp"
+#include "derive/model/attr.hpp"
 #include "derive/context.hpp"
 #include "tt/base.hpp"
 

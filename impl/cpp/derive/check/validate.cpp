@@ -1,4 +1,4 @@
-#include "derive/validate.hpp"
+#include "derive/check/validate.hpp"
 
 namespace qv {
 

@@ -2,9 +2,9 @@
 // the display body's locals, bound to their fields.
 #pragma once
 
-#include "derive/attr.hpp"
+#include "derive/model/attr.hpp"
 #include "derive/context.hpp"
-#include "derive/model.hpp"
+#include "derive/model/model.hpp"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 // rule that fails.
 #pragma once
 
-#include "derive/model.hpp"
+#include "derive/model/model.hpp"
 #include "tt/base.hpp"
 
 namespace qv {

@@ -1,4 +1,4 @@
-#include "derive/emit.hpp"
+#include "derive/gen/emit.hpp"
 
 #include "quote/quote.hpp"
 #include "syntax/parse.hpp"

@@ -1,6 +1,6 @@
-#include "derive/render.hpp"
+#include "derive/gen/render.hpp"
 
-#include "derive/emit.hpp"
+#include "derive/gen/emit.hpp"
 #include "quote/quote.hpp"
 
 namespace qv {

@@ -1,11 +1,11 @@
-#include "derive/shorthand.hpp"
+#include "derive/pass/shorthand.hpp"
 
 #include <cstdint>
 #include <utility>
 
-#include "derive/format_args.hpp"
-#include "derive/text_index.hpp"
-#include "derive/xid.hpp"
+#include "derive/model/format_args.hpp"
+#include "derive/model/text_index.hpp"
+#include "derive/model/xid.hpp"
 #include "tt/lit.hpp"
 #include "tt/str.hpp"
 

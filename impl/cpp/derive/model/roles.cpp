@@ -1,4 +1,4 @@
-#include "derive/model.hpp"
+#include "derive/model/model.hpp"
 
 namespace qv {
 

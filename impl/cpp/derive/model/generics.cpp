@@ -1,4 +1,4 @@
-#include "derive/generics.hpp"
+#include "derive/model/generics.hpp"
 
 #include "syntax/parse.hpp"
 

@@ -1,4 +1,4 @@
-#include "derive/unraw.hpp"
+#include "derive/model/unraw.hpp"
 
 #include "tt/keywords.hpp"
 

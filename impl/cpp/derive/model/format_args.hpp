@@ -2,7 +2,7 @@
 // them (`.field`, `.0`, `.0.1`) and reading which names they define.
 #pragma once
 
-#include "derive/unraw.hpp"
+#include "derive/model/unraw.hpp"
 #include "syntax/cursor.hpp"
 #include "syntax/error.hpp"
 #include "tt/base.hpp"

@@ -2,7 +2,7 @@
 // the match that binds the placeholders' locals, and the write.
 #pragma once
 
-#include "derive/attr.hpp"
+#include "derive/model/attr.hpp"
 
 namespace qv {
 

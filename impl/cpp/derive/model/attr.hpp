@@ -15,7 +15,7 @@ namespace qv {
 // A formatting trait a placeholder can require, in this order.
 enum class Trait : uint8_t {
 #define QV_FMT_TRAIT(name, type) name,
-#include "derive/fmt_traits.def"
+#include "derive/pass/fmt_traits.def"
 #undef QV_FMT_TRAIT
 };
 
@@ -26,7 +26,7 @@ struct TraitInfo {
 
 inline constexpr TraitInfo kTraits[] = {
 #define QV_FMT_TRAIT(name, type) {#name, type},
-#include "derive/fmt_traits.def"
+#include "derive/pass/fmt_traits.def"
 #undef QV_FMT_TRAIT
 };
 inline constexpr size_t kTraitCount = sizeof(kTraits) / sizeof(kTraits[0]);
