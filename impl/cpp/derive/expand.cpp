@@ -2,7 +2,7 @@
 
 #include "derive/gen/display.hpp"
 #include "derive/gen/fallback.hpp"
-#include "derive/model/generics.hpp"
+#include "derive/gen/bounds.hpp"
 #include "quote/quote.hpp"
 #include "syntax/parse.hpp"
 #include "tt/fail.hpp"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "derive/model/format_args.hpp"
-#include "derive/model/generics.hpp"
+#include "derive/model/scope.hpp"
 #include "derive/model/model.hpp"
 #include "derive/pass/shorthand.hpp"
 #include "syntax/parse.hpp"

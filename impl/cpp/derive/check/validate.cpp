@@ -1,5 +1,7 @@
 #include "derive/check/validate.hpp"
 
+#include "derive/model/types.hpp"
+
 namespace qv {
 
 namespace validate_detail {
@@ -113,24 +115,17 @@ Status check_field_attrs(const Context& cx, const Vec<Field>& fields) {
 
 bool contains_non_static_lifetime(const Context& cx, syntax::TypeId ty) {
     using namespace validate_detail;
-    // A work list instead of recursion: any type argument found is looked at.
-    Vec<syntax::TypeId> work{ty};
-    while (!work.empty()) {
-        const syntax::Type& t = cx.type(cx.ungrouped(work.back()));
-        work.pop_back();
-        if (t.kind == syntax::TypeKind::Reference) {
-            if (t.lifetime.valid() && !is_static(cx, t.lifetime)) return true;
-            continue;
-        }
-        if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) continue;
-        const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
-        if (last.args != syntax::ArgsKind::Angle) continue;
-        for (const syntax::GenericArg& arg : cx.item.arena.args(last)) {
+    return any_type(ty, [&cx](syntax::TypeId id, Vec<syntax::TypeId>& children) {
+        const syntax::Type& t = cx.type(cx.ungrouped(id));
+        if (t.kind == syntax::TypeKind::Reference) return t.lifetime.valid() && !is_static(cx, t.lifetime);
+        const syntax::PathSegment* last = last_segment(cx, id);
+        if (!last || last->args != syntax::ArgsKind::Angle) return false;
+        for (const syntax::GenericArg& arg : cx.item.arena.args(*last)) {
             if (arg.kind == syntax::GenericArgKind::Lifetime && !is_static(cx, arg.lifetime)) return true;
-            if (arg.kind == syntax::GenericArgKind::Type) work.push_back(arg.type);
+            if (arg.kind == syntax::GenericArgKind::Type) children.push_back(arg.type);
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 Status Input::validate(const Context& cx) const {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "derive/model/generics.hpp"
+#include "derive/gen/bounds.hpp"
 #include "derive/gen/render.hpp"
 #include "quote/quote.hpp"
 #include "tt/fail.hpp"

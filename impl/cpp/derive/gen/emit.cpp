@@ -1,5 +1,6 @@
 #include "derive/gen/emit.hpp"
 
+#include "derive/model/types.hpp"
 #include "quote/quote.hpp"
 #include "syntax/parse.hpp"
 
@@ -10,13 +11,10 @@ namespace {
 
 // `T` of a type written as a path ending in `Option<T>`.
 Opt<syntax::TypeId> type_parameter_of_option(const Context& cx, syntax::TypeId ty) {
-    const syntax::Type& t = cx.type(cx.ungrouped(ty));
-    if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) return nullopt;
-    const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
-    const Token& id = cx.ts()[last.ident];
-    if (id.raw() || cx.ts().text(last.ident) != "Option") return nullopt;
-    if (last.args != syntax::ArgsKind::Angle || last.angle_args.size() != 1) return nullopt;
-    const syntax::GenericArg& a = cx.item.arena.args(last)[0];
+    const syntax::PathSegment* last = last_segment(cx, ty);
+    if (!last || cx.ts()[last->ident].raw() || cx.ts().text(last->ident) != "Option") return nullopt;
+    if (last->args != syntax::ArgsKind::Angle || last->angle_args.size() != 1) return nullopt;
+    const syntax::GenericArg& a = cx.item.arena.args(*last)[0];
     if (a.kind != syntax::GenericArgKind::Type) return nullopt;
     return a.type;
 }

@@ -1,6 +1,6 @@
 #include "derive/model/model.hpp"
 
-#include "derive/model/generics.hpp"
+#include "derive/model/scope.hpp"
 #include "derive/pass/shorthand.hpp"
 
 namespace qv {

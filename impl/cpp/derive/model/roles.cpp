@@ -1,4 +1,5 @@
 #include "derive/model/model.hpp"
+#include "derive/model/types.hpp"
 
 namespace qv {
 
@@ -40,11 +41,9 @@ const Field* FieldList::asserted_backtrace_field(const Context& cx) const {
 }
 
 bool type_is_backtrace(const Context& cx, syntax::TypeId ty) {
-    const syntax::Type& t = cx.type(cx.ungrouped(ty));
-    if (t.kind != syntax::TypeKind::Path || t.path.segments.empty()) return false;
-    const syntax::PathSegment& last = cx.item.arena.segments(t.path).back();
-    if (cx.ts()[last.ident].raw() || cx.ts().text(last.ident) != "Backtrace") return false;
-    return last.args == syntax::ArgsKind::None || (last.args == syntax::ArgsKind::Angle && last.angle_args.empty());
+    const syntax::PathSegment* last = last_segment(cx, ty);
+    if (!last || cx.ts()[last->ident].raw() || cx.ts().text(last->ident) != "Backtrace") return false;
+    return last->args == syntax::ArgsKind::None || (last->args == syntax::ArgsKind::Angle && last->angle_args.empty());
 }
 
 bool Field::is_backtrace(const Context& cx) const { return type_is_backtrace(cx, ty); }

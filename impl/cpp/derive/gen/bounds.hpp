@@ -1,25 +1,13 @@
-// Type-parameter scope and inferred where-clause bounds.
+// The where-clause bounds the generators infer for generic fields.
 #pragma once
 
-#include "derive/model/attr.hpp"
 #include "derive/context.hpp"
-#include "derive/gen/emit.hpp"
+#include "derive/model/attr.hpp"
 #include "derive/model/text_index.hpp"
 #include "tt/base.hpp"
 #include "tt/str.hpp"
 
 namespace qv {
-
-class ParamsInScope {
-public:
-    ParamsInScope(const Context& cx, const syntax::Generics& generics);
-    // Whether the type mentions one of the item's type parameters.
-    bool intersects(const Context& cx, syntax::TypeId ty) const;
-    bool contains(Str name) const;
-
-private:
-    Vec<String> type_param_names_;  // few: looked up linearly
-};
 
 class InferredBounds {
 public:

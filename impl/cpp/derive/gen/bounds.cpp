@@ -1,62 +1,12 @@
-#include "derive/model/generics.hpp"
+#include "derive/gen/bounds.hpp"
 
+#include "derive/gen/emit.hpp"
 #include "syntax/parse.hpp"
 
 namespace qv {
 
-namespace generics_detail {
+namespace bounds_detail {
 namespace {
-
-// Whether a type parameter of `scope` appears in `ty`: as a path's first
-// segment without arguments, anywhere in the type.
-bool mentions_param(const Context& cx, const ParamsInScope& scope, syntax::TypeId ty) {
-    // An explicit work list instead of recursion: types can nest deeply.
-    Vec<syntax::TypeId> work{ty};
-    while (!work.empty()) {
-        const syntax::Type& t = cx.type(work.back());
-        work.pop_back();
-        switch (t.kind) {
-            case syntax::TypeKind::Reference:
-            case syntax::TypeKind::Ptr:
-            case syntax::TypeKind::Slice:
-            case syntax::TypeKind::Array:
-            case syntax::TypeKind::Paren:
-            case syntax::TypeKind::Group: work.push_back(t.elem); continue;
-            case syntax::TypeKind::Tuple: {
-                const auto elems = cx.item.arena.elems(t);
-                for (size_t k = elems.size(); k > 0; --k) work.push_back(elems[k - 1]);
-                continue;
-            }
-            case syntax::TypeKind::Path: break;
-            // Not looked into: a parameter there asks for no bound the
-            // derive could infer. Listed one by one, so that a new kind is
-            // a decision and not a silent skip.
-            case syntax::TypeKind::BareFn:
-            case syntax::TypeKind::TraitObject:
-            case syntax::TypeKind::ImplTrait:
-            case syntax::TypeKind::Never:
-            case syntax::TypeKind::Infer:
-            case syntax::TypeKind::Macro: continue;
-        }
-        const auto segs = cx.item.arena.segments(t.path);
-        Vec<syntax::TypeId> children;
-        if (t.qself.valid()) {
-            children.push_back(t.qself);
-        } else if (!segs.empty()) {
-            const syntax::PathSegment& first = segs[0];
-            if (first.args == syntax::ArgsKind::None && scope.contains(cx.ts().text(first.ident))) return true;
-        }
-        for (const syntax::PathSegment& seg : segs) {
-            if (seg.args != syntax::ArgsKind::Angle) continue;
-            for (const syntax::GenericArg& arg : cx.item.arena.args(seg)) {
-                if (arg.kind == syntax::GenericArgKind::Type) children.push_back(arg.type);
-            }
-        }
-        // Keep the walk in source order: the last pushed is visited first.
-        for (size_t k = children.size(); k > 0; --k) work.push_back(children[k - 1]);
-    }
-    return false;
-}
 
 // Narrows [b, e) of a type's tokens to the referent when the type is a
 // reference, through nested references and invisible groups; `through_mut`
@@ -134,23 +84,7 @@ bool states_fmt_bound(const Context& cx, const syntax::Generics& generics, Str p
 }
 
 }  // namespace
-}  // namespace generics_detail
-
-ParamsInScope::ParamsInScope(const Context& cx, const syntax::Generics& generics) {
-    for (const syntax::GenericParam& p : generics.params)
-        if (p.kind == syntax::ParamKind::Type && !contains(cx.ts().text(p.name)))
-            type_param_names_.push_back(String(cx.ts().text(p.name)));
-}
-
-bool ParamsInScope::contains(Str name) const {
-    for (const String& n : type_param_names_)
-        if (n == name) return true;
-    return false;
-}
-
-bool ParamsInScope::intersects(const Context& cx, syntax::TypeId ty) const {
-    return generics_detail::mentions_param(cx, *this, ty);
-}
+}  // namespace bounds_detail
 
 void InferredBounds::insert(const TokenStream& ty, const TokenStream& bound) {
     String key = ty.to_string();
@@ -172,7 +106,7 @@ void InferredBounds::insert(const TokenStream& ty, const TokenStream& bound) {
 
 void InferredBounds::insert(const TokenStream& ty, Trait bound) {
     size_t b = 0, e = ty.size();
-    if (!generics_detail::narrow_to_referent(ty, true, b, e)) return insert(ty, trait_path(bound));
+    if (!bounds_detail::narrow_to_referent(ty, true, b, e)) return insert(ty, trait_path(bound));
     if (bound == Trait::Pointer) return;
     TokenStream referent;
     referent.append_range(ty, b, e);
@@ -181,7 +115,7 @@ void InferredBounds::insert(const TokenStream& ty, Trait bound) {
 
 void InferredBounds::insert_error(const TokenStream& ty, const TokenStream& bound) {
     size_t b = 0, e = ty.size();
-    if (!generics_detail::narrow_to_referent(ty, false, b, e)) return insert(ty, bound);
+    if (!bounds_detail::narrow_to_referent(ty, false, b, e)) return insert(ty, bound);
     TokenStream referent;
     referent.append_range(ty, b, e);
     insert(referent, bound);
@@ -199,11 +133,11 @@ TokenStream InferredBounds::augment_where_clause(const Context& cx, const syntax
         // repeated: a duplicated bound is a lint of its own.
         Vec<size_t> kept;
         for (size_t i = 0; i < e.bounds.size(); ++i) {
-            const String text = generics_detail::squeezed(e.bound_texts[i]);
+            const String text = bounds_detail::squeezed(e.bound_texts[i]);
             const Str prefix = "::core::fmt::";
             const bool fmt_trait = Str(text).starts_with(prefix);
             if (!(fmt_trait && ty.size() == 1 && ty[0].kind == Kind::Ident &&
-                  generics_detail::states_fmt_bound(cx, generics, ty.text(0), Str(text).substr(prefix.size()))))
+                  bounds_detail::states_fmt_bound(cx, generics, ty.text(0), Str(text).substr(prefix.size()))))
                 kept.push_back(i);
         }
         if (kept.empty()) continue;
