@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "derive/model/format_args.hpp"
+#include "derive/pass/named_args.hpp"
 #include "derive/model/scope.hpp"
 #include "derive/model/model.hpp"
 #include "derive/pass/shorthand.hpp"

@@ -1,5 +1,5 @@
-// The arguments after a format string: rewriting the field references in
-// them (`.field`, `.0`, `.0.1`) and reading which names they define.
+// The arguments after a format string as the attribute is read: the field
+// references in them (`.field`, `.0`, `.0.1`) rewritten.
 #pragma once
 
 #include "derive/model/unraw.hpp"
@@ -14,20 +14,5 @@ namespace qv {
 // method's locals; consumes the whole input. The entries written for
 // `.field` go to `field_refs`, for the display body to name after the field.
 Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr, Vec<uint32_t>* field_refs = nullptr);
-
-// What the shorthand expansion needs to know of the arguments after a format
-// string.
-struct FmtArguments {
-    // Names of the `name = value` arguments, compared without `r#`; sorted.
-    Vec<IdentUnraw> explicit_names;
-    // Tokens of the first argument without `name =`; absent when there is
-    // none or when only the token-level reading succeeded.
-    Opt<TokenStream> first_positional;
-};
-
-// Reads the argument tokens (`, a, name = b, ...`) at `input` and consumes all
-// of them. Never fails: an exact reading first, then a token-level one, then
-// no names at all.
-FmtArguments explicit_named_args(Cursor& input);
 
 }  // namespace qv

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "derive/model/format_args.hpp"
+#include "derive/pass/named_args.hpp"
 #include "derive/model/text_index.hpp"
 #include "derive/model/xid.hpp"
 #include "tt/lit.hpp"
