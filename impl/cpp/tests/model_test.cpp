@@ -11,7 +11,7 @@ namespace {
 struct Model : test::Parsed {
     Opt<Result<Input>> input;
 
-    explicit Model(const std::string& text) : Parsed(text) { input.emplace(Input::from_parser(*cx)); }
+    explicit Model(const std::string& text) : Parsed(text) { input.emplace(test::build_model(*cx)); }
 
     bool ok() const { return input->ok(); }
     const Struct& strukt() const { return *input->value().strukt; }

@@ -121,7 +121,7 @@ TEST(Roles, SourceSpan) {
     ASSERT_TRUE(item.ok());
     SourceHost join(src.positions);
     Context cx{item.value(), join};
-    auto in = Input::from_parser(cx);
+    auto in = test::build_model(cx);
     ASSERT_TRUE(in.ok());
     Span s = in.value().strukt->fields[0].source_span();
     EXPECT_EQ(src.at(s), "1:12");  // the whole attribute

@@ -46,7 +46,7 @@ Status check_non_field_attrs(const Context& cx, const Attrs& attrs) {
         return attr_error(cx, *attrs.source->attribute,
                           "not expected here; the #[source] attribute belongs on a specific field");
     if (attrs.backtrace)
-        return attr_error(cx, *attrs.backtrace,
+        return attr_error(cx, *attrs.backtrace->attribute,
                           "not expected here; the #[backtrace] attribute belongs on a specific field");
     if (attrs.transparent) {
         if (attrs.display)
@@ -78,7 +78,8 @@ Status check_field_attrs(const Context& cx, const Vec<Field>& fields) {
             source_field = &f;
         }
         if (f.attrs.backtrace) {
-            if (backtrace_field) return attr_error(cx, *f.attrs.backtrace, "duplicate #[backtrace] attribute");
+            if (backtrace_field)
+                return attr_error(cx, *f.attrs.backtrace->attribute, "duplicate #[backtrace] attribute");
             backtrace_field = &f;
             has_backtrace = true;
         }
@@ -128,55 +129,61 @@ bool contains_non_static_lifetime(const Context& cx, syntax::TypeId ty) {
     });
 }
 
-Status Input::validate(const Context& cx) const {
-    if (strukt) return strukt->validate(cx);
-    return enm->validate(cx);
-}
+namespace validate_detail {
+namespace {
 
-Status Struct::validate(const Context& cx) const {
-    QV_TRY(validate_detail::check_non_field_attrs(cx, attrs));
-    if (attrs.transparent) {
-        if (fields.size() != 1)
-            return attr_error(cx, *attrs.transparent->attribute, "#[error(transparent)] requires exactly one field");
-        QV_TRY(
-            validate_detail::check_transparent_source(cx, fields, "transparent error struct can't contain #[source]"));
-    }
-    if (attrs.fmt)
-        return attr_error(
-            cx, *attrs.fmt->attribute,
-            "#[error(fmt = ...)] is only supported in enums; for a struct, handwrite your own Display impl");
-    QV_TRY(validate_detail::check_field_attrs(cx, fields));
-    for (const Field& f : fields) QV_TRY(f.validate(cx));
+Status check_field(const Context& cx, const Field& f) {
+    const char* text = "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant";
+    if (f.attrs.display) return attr_error(cx, *f.attrs.display->attribute, text);
+    if (f.attrs.fmt) return attr_error(cx, *f.attrs.fmt->attribute, text);
     return {};
 }
 
-Status Enum::validate(const Context& cx) const {
-    QV_TRY(validate_detail::check_non_field_attrs(cx, attrs));
-    const bool display = has_display();
-    for (const Variant& v : variants) {
-        QV_TRY(v.validate(cx));
+Status check_struct(const Context& cx, const Struct& s) {
+    QV_TRY(check_non_field_attrs(cx, s.attrs));
+    if (s.attrs.transparent) {
+        if (s.fields.size() != 1)
+            return attr_error(cx, *s.attrs.transparent->attribute, "#[error(transparent)] requires exactly one field");
+        QV_TRY(check_transparent_source(cx, s.fields, "transparent error struct can't contain #[source]"));
+    }
+    if (s.attrs.fmt)
+        return attr_error(
+            cx, *s.attrs.fmt->attribute,
+            "#[error(fmt = ...)] is only supported in enums; for a struct, handwrite your own Display impl");
+    QV_TRY(check_field_attrs(cx, s.fields));
+    for (const Field& f : s.fields) QV_TRY(check_field(cx, f));
+    return {};
+}
+
+Status check_variant(const Context& cx, const Variant& v) {
+    QV_TRY(check_non_field_attrs(cx, v.attrs));
+    if (v.attrs.transparent) {
+        if (v.fields.size() != 1)
+            return cx.error_over(v.node->range, "#[error(transparent)] requires exactly one field");
+        QV_TRY(check_transparent_source(cx, v.fields, "transparent variant can't contain #[source]"));
+    }
+    QV_TRY(check_field_attrs(cx, v.fields));
+    for (const Field& f : v.fields) QV_TRY(check_field(cx, f));
+    return {};
+}
+
+Status check_enum(const Context& cx, const Enum& e) {
+    QV_TRY(check_non_field_attrs(cx, e.attrs));
+    const bool display = e.has_display();
+    for (const Variant& v : e.variants) {
+        QV_TRY(check_variant(cx, v));
         if (display && !v.attrs.display && !v.attrs.transparent && !v.attrs.fmt)
             return cx.error_over(v.node->range, "missing #[error(\"...\")] display attribute");
     }
     return {};
 }
 
-Status Variant::validate(const Context& cx) const {
-    QV_TRY(validate_detail::check_non_field_attrs(cx, attrs));
-    if (attrs.transparent) {
-        if (fields.size() != 1) return cx.error_over(node->range, "#[error(transparent)] requires exactly one field");
-        QV_TRY(validate_detail::check_transparent_source(cx, fields, "transparent variant can't contain #[source]"));
-    }
-    QV_TRY(validate_detail::check_field_attrs(cx, fields));
-    for (const Field& f : fields) QV_TRY(f.validate(cx));
-    return {};
-}
+}  // namespace
+}  // namespace validate_detail
 
-Status Field::validate(const Context& cx) const {
-    const char* text = "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant";
-    if (attrs.display) return attr_error(cx, *attrs.display->attribute, text);
-    if (attrs.fmt) return attr_error(cx, *attrs.fmt->attribute, text);
-    return {};
+Status validate(const Context& cx, const Input& input) {
+    if (input.strukt) return validate_detail::check_struct(cx, *input.strukt);
+    return validate_detail::check_enum(cx, *input.enm);
 }
 
 }  // namespace qv

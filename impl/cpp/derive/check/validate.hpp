@@ -8,6 +8,9 @@
 
 namespace qv {
 
+// The rules of the helper attributes for the whole model.
+Status validate(const Context& cx, const Input& input);
+
 // Whether a source type names a lifetime other than `'static`: in the last
 // path segment's arguments, recursively through type arguments, or as the
 // explicit lifetime of a reference.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "derive/context.hpp"
-#include "derive/model/attr.hpp"
+#include "derive/pass/fmt_traits.hpp"
 #include "derive/model/text_index.hpp"
 #include "tt/base.hpp"
 #include "tt/str.hpp"

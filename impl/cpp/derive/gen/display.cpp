@@ -41,10 +41,17 @@ Ident formatter_with(size_t underscores) {
     return Ident{String(underscores, '_') + "formatter", false, Span::call_site()};
 }
 
+// The plan of a format attribute the model holds.
+const FormatPlan& plan_of(const Opt<FormatPlan>& plan) {
+    if (!plan) throw Fail("display attribute without a format plan");
+    return *plan;
+}
+
 // The expression of one enum arm and the display bounds it asks for.
-TokenStream arm_expression(const Variant& v, const Ident& formatter, BoundRequests& requests) {
+TokenStream arm_expression(const Variant& v, const Opt<FormatPlan>& plan, const Ident& formatter,
+                           BoundRequests& requests) {
     if (v.attrs.display) {
-        const Display& d = *v.attrs.display;
+        const FormatPlan& d = plan_of(plan);
         requests = d.field_bounds;
         TokenStream body = render_display(d, formatter);
         // The recursion guard is an item and an alias a statement, which an
@@ -110,7 +117,8 @@ TokenStream fields_pat(const Vec<Field>& fields) {
     return out;
 }
 
-Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, const ImplHeader& header) {
+Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const FormatPlans& plans,
+                              const ImplHeader& header) {
     display_detail::BoundRequests requests;
     TokenStream body;
     Ident formatter = display_detail::formatter_of_struct(input.fields);
@@ -120,7 +128,7 @@ Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, con
         quote_into(body, Span::call_site(), "::core::fmt::Display::fmt(&self.#member, #formatter)",
                    {{"member", only.member}, {"formatter", formatter}});
     } else if (input.attrs.display) {
-        const Display& d = *input.attrs.display;
+        const FormatPlan& d = display_detail::plan_of(plans.strukt);
         requests = d.field_bounds;
         quote_into(
             body, Span::call_site(), "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self;",
@@ -133,23 +141,27 @@ Opt<TokenStream> display_impl_struct(const Context& cx, const Struct& input, con
     InferredBounds bounds;
     display_detail::request_bounds(cx, input.fields, requests, bounds);
     TokenStream out;
-    display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter,
-                 quote("#[allow(non_snake_case, clippy::used_underscore_binding)]"),
-                 [&body](TokenStream& o) { o.append(body); });
+    write_display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter,
+                       quote("#[allow(non_snake_case, clippy::used_underscore_binding)]"),
+                       [&body](TokenStream& o) { o.append(body); });
     return out;
 }
 
-Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const ImplHeader& header) {
+Opt<TokenStream> display_impl(const Context& cx, const Enum& input, const FormatPlans& plans,
+                              const ImplHeader& header) {
     if (!input.has_display()) return nullopt;
 
     bool needs_as_display = false;
     InferredBounds bounds;
     TokenStream arms;
     Ident formatter = display_detail::formatter_of_enum(input);
-    for (const Variant& v : input.variants) {
-        if (v.attrs.display && v.attrs.display->uses_as_display) needs_as_display = true;
+    if (plans.variants.size() != input.variants.size()) throw Fail("format plans for another enum");
+    for (size_t i = 0; i < input.variants.size(); ++i) {
+        const Variant& v = input.variants[i];
+        const Opt<FormatPlan>& plan = plans.variants[i];
+        if (v.attrs.display && display_detail::plan_of(plan).uses_as_display) needs_as_display = true;
         display_detail::BoundRequests requests;
-        TokenStream expr = display_detail::arm_expression(v, formatter, requests);
+        TokenStream expr = display_detail::arm_expression(v, plan, formatter, requests);
         display_detail::request_bounds(cx, v.fields, requests, bounds);
         quote_into(arms, Span::call_site(), "#ty::#variant #pat => #expr,",
                    {{"ty", header.ty}, {"variant", v.name}, {"pat", fields_pat(v.fields)}, {"expr", expr}});
@@ -158,17 +170,17 @@ Opt<TokenStream> display_impl_enum(const Context& cx, const Enum& input, const I
     TokenStream deref;
     if (input.variants.empty()) deref.push_punct('*', false, Span::call_site());
     TokenStream out;
-    display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
-                 [&](TokenStream& o) {
-                     quote_into(
-                         o, Span::call_site(),
-                         "#use_as_display\n"
-                         "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]\n"
-                         "match #deref self { #arms }\n",
-                         {{"use_as_display", display_detail::use_as_display(needs_as_display)},
-                          {"deref", deref},
-                          {"arms", arms}});
-                 });
+    write_display_impl(
+        out, header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
+        [&](TokenStream& o) {
+            quote_into(o, Span::call_site(),
+                       "#use_as_display\n"
+                       "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]\n"
+                       "match #deref self { #arms }\n",
+                       {{"use_as_display", display_detail::use_as_display(needs_as_display)},
+                        {"deref", deref},
+                        {"arms", arms}});
+        });
     return out;
 }
 

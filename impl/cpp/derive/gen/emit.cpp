@@ -54,6 +54,17 @@ ImplHeader impl_header(const Context& cx, const Ident& name, const syntax::Gener
     return h;
 }
 
+ImplParts impl_parts(const Context& cx, const Ident& name, const syntax::Generics& generics) {
+    ImplParts parts;
+    parts.header = impl_header(cx, name, generics);
+    syntax::where_clause_to(cx.ts(), generics.where_clause, parts.where_clause);
+    for (const syntax::GenericParam& p : generics.params) {
+        if (p.kind == syntax::ParamKind::Type) parts.has_type_param = true;
+        if (p.kind == syntax::ParamKind::Lifetime) parts.has_lifetime = true;
+    }
+    return parts;
+}
+
 void open_display_impl(TokenStream& out, const ImplHeader& header, const TokenStream& where_clause,
                        const Ident& formatter, const TokenStream& fn_attrs) {
     const Span cs = Span::call_site();

@@ -2,7 +2,7 @@
 // the Display impl around its body, format traits and the `Option` helpers.
 #pragma once
 
-#include "derive/model/attr.hpp"
+#include "derive/pass/fmt_traits.hpp"
 #include "derive/context.hpp"
 #include "tt/base.hpp"
 
@@ -34,14 +34,24 @@ struct ImplHeader {
 };
 ImplHeader impl_header(const Context& cx, const Ident& name, const syntax::Generics& generics);
 
+// The header pieces and facts about the item's generics that the Error and
+// From implementations share.
+struct ImplParts {
+    ImplHeader header;
+    TokenStream where_clause;  // the item's own, as written
+    bool has_type_param = false;
+    bool has_lifetime = false;
+};
+ImplParts impl_parts(const Context& cx, const Ident& name, const syntax::Generics& generics);
+
 // `impl Display for Ty { fn fmt(&self, formatter: ...) { body } }` with the
 // derive's lint attributes; `fn_attrs` go on the method. `write_body(out)`
 // writes the body in place.
 void open_display_impl(TokenStream& out, const ImplHeader& header, const TokenStream& where_clause,
                        const Ident& formatter, const TokenStream& fn_attrs);
 template <class WriteBody>
-void display_impl(TokenStream& out, const ImplHeader& header, const TokenStream& where_clause, const Ident& formatter,
-                  const TokenStream& fn_attrs, WriteBody&& write_body) {
+void write_display_impl(TokenStream& out, const ImplHeader& header, const TokenStream& where_clause,
+                        const Ident& formatter, const TokenStream& fn_attrs, WriteBody&& write_body) {
     open_display_impl(out, header, where_clause, formatter, fn_attrs);
     write_body(out);
     out.close();  // the method's body

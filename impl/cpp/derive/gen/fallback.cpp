@@ -30,8 +30,8 @@ TokenStream expand(const Context& cx, Error error) {
                 {"ty_generics", h.ty_generics},
                 {"predicates", predicates}});
     Ident formatter{"__formatter", false, Span::call_site()};
-    display_impl(out, h, where_clause, formatter, TokenStream(),
-                 [](TokenStream& o) { quote_into(o, Span::call_site(), "::core::unreachable!()"); });
+    write_display_impl(out, h, where_clause, formatter, TokenStream(),
+                       [](TokenStream& o) { quote_into(o, Span::call_site(), "::core::unreachable!()"); });
     return out;
 }
 

@@ -9,7 +9,7 @@ namespace render_detail {
 namespace {
 
 // The format string as one literal token at its own span.
-TokenStream format_literal(const Display& d) {
+TokenStream format_literal(const FormatPlan& d) {
     TokenStream lit;
     lit.push_literal(d.format_text, d.format_span);
     return lit;
@@ -23,7 +23,7 @@ void push_stand_in(Span span, TokenStream& out) {
 
 // The user's arguments between the stand-ins of a string kept as written,
 // each with its leading comma.
-TokenStream with_stand_ins(const Display& d) {
+TokenStream with_stand_ins(const FormatPlan& d) {
     const Span lit = d.format_span;
     TokenStream args;
     for (uint32_t i = 0; i < d.stand_in_positionals; ++i) {
@@ -55,7 +55,7 @@ void push_field_arg(const FieldBinding& b, Span at, TokenStream& out) {
 
 // The user's arguments with the fields' around them: positional ones before,
 // named ones after.
-TokenStream with_field_args(const Display& d) {
+TokenStream with_field_args(const FormatPlan& d) {
     TokenStream args;
     size_t i = 0;
     for (; i < d.field_args.size() && d.field_args[i].local.text.empty(); ++i) {
@@ -74,7 +74,7 @@ TokenStream with_field_args(const Display& d) {
 }
 
 // `__formatter.write_str("...")` or `::core::write!(__formatter, "..." args)`.
-void write_expression(const Display& d, const Ident& formatter, TokenStream& out) {
+void write_expression(const FormatPlan& d, const Ident& formatter, TokenStream& out) {
     if (!d.needs_write_macro) {
         quote_into(out, Span::call_site(), "#formatter.write_str(#lit)",
                    {{"formatter", formatter}, {"lit", format_literal(d)}});
@@ -94,7 +94,7 @@ void write_expression(const Display& d, const Ident& formatter, TokenStream& out
 }
 
 // The value a binding's local is matched against.
-void push_value(const Display& d, const FieldBinding& b, TokenStream& out) {
+void push_value(const FormatPlan& d, const FieldBinding& b, TokenStream& out) {
     switch (b.kind) {
         case BindingKind::AsDisplay:
             quote_into(out, d.format_span, "::quarvel::#private::DisplayArg(#v).display()",
@@ -112,7 +112,7 @@ void push_value(const Display& d, const FieldBinding& b, TokenStream& out) {
 }  // namespace
 }  // namespace render_detail
 
-void render_display(const Display& d, const Ident& formatter, TokenStream& out) {
+void render_display(const FormatPlan& d, const Ident& formatter, TokenStream& out) {
     using namespace render_detail;
     // A nested function that calls itself: the compiler's recursion warning
     // then lands on the format string that displays `self`.
@@ -142,7 +142,7 @@ void render_display(const Display& d, const Ident& formatter, TokenStream& out) 
                {{"values", values}, {"locals", locals}, {"write", write}});
 }
 
-TokenStream render_display(const Display& d, const Ident& formatter) {
+TokenStream render_display(const FormatPlan& d, const Ident& formatter) {
     TokenStream out;
     render_display(d, formatter, out);
     return out;

@@ -51,7 +51,7 @@ Status require_bare(const Context& cx, const syntax::Attribute& attr) {
 }
 
 // A word of the `#[error(...)]` grammar: an identifier written exactly so, not raw.
-struct Keyword {
+struct AttrWord {
     Str word;
 
     bool peek(Lookahead& look) const { return look.peek_keyword(word); }
@@ -63,12 +63,12 @@ struct Keyword {
     }
 };
 
-constexpr Keyword kw_transparent{"transparent"};
-constexpr Keyword kw_fmt{"fmt"};
+constexpr AttrWord kw_transparent{"transparent"};
+constexpr AttrWord kw_fmt{"fmt"};
 
 Status parse_format(const Context& cx, Attrs& attrs, const syntax::Attribute& attr, Cursor& c) {
     size_t lit = c.take_literal();
-    Display display;
+    DisplayAttr display;
     display.attribute = &attr;
     display.format_text = String(cx.ts().text(lit));
     display.format_span = cx.ts()[lit].span;
@@ -78,7 +78,6 @@ Status parse_format(const Context& cx, Attrs& attrs, const syntax::Attribute& at
     } else {
         QV_TRY_ASSIGN(display.arg_tokens, parse_token_expr(c, false, &display.field_refs));
     }
-    display.needs_write_macro = !display.arg_tokens.empty();
     if (attrs.display) return attr_error(cx, attr, "only one #[error(...)] attribute is allowed");
     attrs.display = std::move(display);
     return {};
@@ -87,7 +86,7 @@ Status parse_format(const Context& cx, Attrs& attrs, const syntax::Attribute& at
 Status parse_transparent(const Context& cx, Attrs& attrs, const syntax::Attribute& attr, Cursor& c) {
     QV_TRY_ASSIGN(Span span, kw_transparent.parse(c));
     if (attrs.transparent) return attr_error(cx, attr, "duplicate #[error(transparent)] attribute");
-    attrs.transparent = Transparent{&attr, span};
+    attrs.transparent = MarkerAttr{&attr, span};
     return {};
 }
 
@@ -97,7 +96,7 @@ Status parse_fmt(const Context& cx, Attrs& attrs, const syntax::Attribute& attr,
     syntax::SyntaxArena scratch;
     QV_TRY_ASSIGN(syntax::Range path, syntax::parse_expr_path(c, scratch));
     if (attrs.fmt) return attr_error(cx, attr, "duplicate #[error(fmt = ...)] attribute");
-    Fmt fmt;
+    FmtAttr fmt;
     fmt.attribute = &attr;
     syntax::range_to(cx.ts(), path, fmt.formatter_path);
     attrs.fmt = std::move(fmt);
@@ -142,15 +141,15 @@ Status get_into(const Context& cx, const Vec<syntax::Attribute>& attributes, Att
         } else if (named(cx, attr, "source")) {
             QV_TRY(require_bare(cx, attr));
             if (attrs.source) return attr_error(cx, attr, "duplicate #[source] attribute");
-            attrs.source = Source{&attr, joined_span(cx, attr)};
+            attrs.source = MarkerAttr{&attr, joined_span(cx, attr)};
         } else if (named(cx, attr, "backtrace")) {
             QV_TRY(require_bare(cx, attr));
             if (attrs.backtrace) return attr_error(cx, attr, "duplicate #[backtrace] attribute");
-            attrs.backtrace = &attr;
+            attrs.backtrace = MarkerAttr{&attr, joined_span(cx, attr)};
         } else if (named(cx, attr, "from")) {
             if (!is_bare(cx, attr)) continue;  // `#[from(...)]` belongs to another derive
             if (attrs.from) return attr_error(cx, attr, "duplicate #[from] attribute");
-            attrs.from = From{&attr, joined_span(cx, attr)};
+            attrs.from = MarkerAttr{&attr, joined_span(cx, attr)};
         }
     }
     return {};

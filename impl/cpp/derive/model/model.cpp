@@ -1,7 +1,6 @@
 #include "derive/model/model.hpp"
 
 #include "derive/model/scope.hpp"
-#include "derive/pass/shorthand.hpp"
 
 namespace qv {
 
@@ -69,27 +68,29 @@ Result<Struct> Struct::from_parser(const Context& cx) {
     ParamsInScope scope(cx, item.generics);
     Vec<Field> fields;
     QV_TRY(Field::multiple_from_parser(cx, item.fields.list, scope, fields));
-    if (attrs.display) QV_TRY(expand_shorthand(cx, *attrs.display, fields, container_from_struct(item.fields)));
     return Struct{{std::move(fields)}, std::move(attrs), cx.ts().ident(item.ident), &item.generics};
 }
 
-Result<Enum> Enum::from_parser(const Context& cx) {
+Status Enum::build(const Context& cx, Enum& out) {
     const syntax::DeriveInput& item = cx.item;
-    QV_TRY_ASSIGN(Attrs attrs, get(cx, item.attrs));
+    out.name = cx.ts().ident(item.ident);
+    out.generics = &item.generics;
+    QV_TRY(get_into(cx, item.attrs, out.attrs));
     ParamsInScope scope(cx, item.generics);
-    Vec<Variant> variants;
-    variants.reserve(item.variants.size());
+    out.variants.reserve(item.variants.size());
     for (const syntax::Variant& node : item.variants) {
-        QV_TRY(Variant::from_parser(cx, node, scope, variants));
-        Variant& v = variants.back();
-        if (!v.attrs.display && !v.attrs.transparent && !v.attrs.fmt) {
-            v.attrs.display = attrs.display;
-            v.attrs.transparent = attrs.transparent;
-            v.attrs.fmt = attrs.fmt;
+        if (Status read = Variant::from_parser(cx, node, scope, out.variants); !read) {
+            out.variants.pop_back();
+            return read;
         }
-        if (v.attrs.display) QV_TRY(expand_shorthand(cx, *v.attrs.display, v.fields, container_from_variant(node)));
+        Variant& v = out.variants.back();
+        if (!v.attrs.display && !v.attrs.transparent && !v.attrs.fmt) {
+            v.attrs.display = out.attrs.display;
+            v.attrs.transparent = out.attrs.transparent;
+            v.attrs.fmt = out.attrs.fmt;
+        }
     }
-    return Enum{std::move(attrs), cx.ts().ident(item.ident), &item.generics, std::move(variants)};
+    return {};
 }
 
 Ident Field::binding() const {
@@ -117,20 +118,15 @@ size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<Str
     return need;
 }
 
-Result<Input> Input::from_parser(const Context& cx) {
+Status Input::build(const Context& cx, Input& out) {
     const syntax::DeriveInput& item = cx.item;
-    Input input;
     switch (item.kind) {
         case syntax::DataKind::Struct: {
             QV_TRY_ASSIGN(Struct s, Struct::from_parser(cx));
-            input.strukt = std::move(s);
-            return input;
+            out.strukt = std::move(s);
+            return {};
         }
-        case syntax::DataKind::Enum: {
-            QV_TRY_ASSIGN(Enum e, Enum::from_parser(cx));
-            input.enm = std::move(e);
-            return input;
-        }
+        case syntax::DataKind::Enum: return Enum::build(cx, out.enm.emplace());
         case syntax::DataKind::Union: break;
     }
     return cx.error_over(item.range, "union as errors are not supported");

@@ -1,5 +1,5 @@
 // The input model: the derive's own view of the annotated struct or enum,
-// plain data built by model.cpp and checked by validate.cpp. It borrows the
+// plain data built by model.cpp and checked by check/validate.cpp. It borrows the
 // parsed item (generics, field and variant nodes, types, attributes) and owns
 // its attribute records and lists.
 #pragma once
@@ -38,7 +38,6 @@ struct Field {
     Ident binding() const;
     bool is_backtrace(const Context& cx) const;
     Span source_span() const;
-    Status validate(const Context& cx) const;
 };
 
 // A struct's or a variant's fields, and the field that plays each role
@@ -67,7 +66,6 @@ struct Variant : FieldList {
     // Appends the variant of `node` to `out`, built in place.
     static Status from_parser(const Context& cx, const syntax::Variant& node, const ParamsInScope& scope,
                               Vec<Variant>& out);
-    Status validate(const Context& cx) const;
 };
 
 struct Struct : FieldList {
@@ -76,7 +74,6 @@ struct Struct : FieldList {
     const syntax::Generics* generics = nullptr;
 
     static Result<Struct> from_parser(const Context& cx);
-    Status validate(const Context& cx) const;
 };
 
 struct Enum {
@@ -85,13 +82,14 @@ struct Enum {
     const syntax::Generics* generics = nullptr;
     Vec<Variant> variants;
 
-    static Result<Enum> from_parser(const Context& cx);
+    // Builds the enum into `out`, which is empty. After an error, `out` holds
+    // the variants before the one whose attributes failed.
+    static Status build(const Context& cx, Enum& out);
 
     // Which implementations the enum gets (roles.cpp).
     bool has_display() const;
     bool has_source() const;
     bool has_backtrace(const Context& cx) const;
-    Status validate(const Context& cx) const;
 };
 
 // A path type whose last segment is `Backtrace` without arguments.
@@ -107,8 +105,10 @@ struct Input {
     Opt<Struct> strukt;
     Opt<Enum> enm;
 
-    static Result<Input> from_parser(const Context& cx);
-    Status validate(const Context& cx) const;
+    // Builds the model into `out`, which is empty. After an error, `out`
+    // holds what was built before it: an enum's variants before the one
+    // whose attributes failed.
+    static Status build(const Context& cx, Input& out);
 };
 
 }  // namespace qv

@@ -1,7 +1,6 @@
 #include "derive/pass/shorthand.hpp"
 
 #include <cstdint>
-#include <utility>
 
 #include "derive/pass/named_args.hpp"
 #include "derive/model/text_index.hpp"
@@ -116,12 +115,12 @@ Opt<uint32_t> named_field(const Vec<Field>& fields, const IdentUnraw& name) {
 
 // `.name` in the arguments becomes the field's binding; a field the
 // arguments name without the dot gets a local of its own name.
-void name_field_references(Display& d, const Vec<Field>& fields) {
+void name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const Vec<Field>& fields) {
     TokenStream& args = d.arg_tokens;
     size_t next_ref = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i].kind != Kind::Ident) continue;
-        const bool dotted = next_ref < d.field_refs.size() && d.field_refs[next_ref] == i;
+        const bool dotted = next_ref < field_refs.size() && field_refs[next_ref] == i;
         if (dotted) {
             ++next_ref;
         } else {
@@ -210,8 +209,13 @@ Str take_int(Str& read) {
 }  // namespace
 }  // namespace shorthand_detail
 
-Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields, ContainerKind container) {
-    shorthand_detail::name_field_references(d, fields);
+Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Field>& fields, ContainerKind container,
+                   FormatPlan& d) {
+    d.format_text = display.format_text;
+    d.format_span = display.format_span;
+    d.arg_tokens = display.arg_tokens;
+    d.needs_write_macro = !d.arg_tokens.empty();
+    shorthand_detail::name_field_references(d, display.field_refs, fields);
     TokenStream arg_copy = d.arg_tokens;
     Cursor arg_cursor(arg_copy);
     FmtArguments args = explicit_named_args(arg_cursor);
@@ -447,6 +451,20 @@ Status expand_shorthand(const Context& cx, Display& d, const Vec<Field>& fields,
     out.append(read);
     d.format_text = string_literal(out);
     d.bindings = std::move(bindings);
+    return {};
+}
+
+Status plan_formats(const Context& cx, const Input& input, FormatPlans& out) {
+    if (input.strukt && input.strukt->attrs.display)
+        QV_TRY(plan_format(cx, *input.strukt->attrs.display, input.strukt->fields,
+                           container_from_struct(cx.item.fields), out.strukt.emplace()));
+    if (!input.enm) return {};
+    out.variants.reserve(input.enm->variants.size());
+    for (const Variant& v : input.enm->variants) {
+        Opt<FormatPlan>& plan = out.variants.emplace_back();
+        if (v.attrs.display)
+            QV_TRY(plan_format(cx, *v.attrs.display, v.fields, container_from_variant(*v.node), plan.emplace()));
+    }
     return {};
 }
 
