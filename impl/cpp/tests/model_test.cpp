@@ -3,6 +3,7 @@
 #include "derive/model/model.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
+#include "derive/model/roles.hpp"
 
 namespace qv {
 namespace {
@@ -185,7 +186,7 @@ TEST(Model, EnumHasDisplay) {
         SCOPED_TRACE(c.item);
         Model m(c.item);
         ASSERT_TRUE(m.ok()) << m.message().text;
-        EXPECT_EQ(m.enm().has_display(), c.has_display);
+        EXPECT_EQ(has_display(m.enm()), c.has_display);
     }
 }
 

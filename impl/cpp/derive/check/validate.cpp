@@ -1,6 +1,7 @@
 #include "derive/check/validate.hpp"
 
 #include "derive/model/types.hpp"
+#include "derive/model/roles.hpp"
 
 namespace qv {
 
@@ -22,7 +23,7 @@ Error extra_from_field_error(const Context& cx, const Vec<Field>& fields, const 
     const Field* backtrace = marked_backtrace != &from ? marked_backtrace : nullptr;
     if (!marked_backtrace)
         for (const Field& f : fields)
-            if (f.is_backtrace(cx)) {
+            if (type_is_backtrace(cx, f.ty)) {
                 backtrace = &f;
                 break;
             }
@@ -87,7 +88,7 @@ Status check_field_attrs(const Context& cx, const Vec<Field>& fields) {
             return attr_error(
                 cx, *f.attrs.transparent->attribute,
                 "#[error(transparent)] needs to go outside the enum or struct, not on an individual field");
-        if (f.is_backtrace(cx)) has_backtrace = true;
+        if (type_is_backtrace(cx, f.ty)) has_backtrace = true;
     }
     if (from_field && source_field && from_field->member != source_field->member)
         return attr_error(cx, *from_field->attrs.from->attribute,
@@ -169,7 +170,7 @@ Status check_variant(const Context& cx, const Variant& v) {
 
 Status check_enum(const Context& cx, const Enum& e) {
     QV_TRY(check_non_field_attrs(cx, e.attrs));
-    const bool display = e.has_display();
+    const bool display = has_display(e);
     for (const Variant& v : e.variants) {
         QV_TRY(check_variant(cx, v));
         if (display && !v.attrs.display && !v.attrs.transparent && !v.attrs.fmt)

@@ -6,6 +6,7 @@
 #include "derive/gen/render.hpp"
 #include "quote/quote.hpp"
 #include "tt/fail.hpp"
+#include "derive/model/roles.hpp"
 
 namespace qv {
 
@@ -149,7 +150,7 @@ Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const Form
 
 Opt<TokenStream> display_impl(const Context& cx, const Enum& input, const FormatPlans& plans,
                               const ImplHeader& header) {
-    if (!input.has_display()) return nullopt;
+    if (!has_display(input)) return nullopt;
 
     bool needs_as_display = false;
     InferredBounds bounds;

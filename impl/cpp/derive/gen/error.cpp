@@ -3,6 +3,7 @@
 #include "derive/gen/bounds.hpp"
 #include "quote/quote.hpp"
 #include "tt/fail.hpp"
+#include "derive/model/roles.hpp"
 
 namespace qv {
 
@@ -88,9 +89,9 @@ TokenStream struct_source_method(const Context& cx, const Struct& input, Inferre
         Span span = input.attrs.transparent->span;
         body = transparent_forward(
             span, quote_spanned(span, "&#this.#member", {{"this", self_at(span)}, {"member", only.member}}));
-    } else if (const Field* source = input.source_field()) {
+    } else if (const Field* source = source_field(input)) {
         insert_source_bound(cx, bounds, *source);
-        Span span = source->source_span();
+        Span span = source_span(*source);
         TokenStream access =
             quote_spanned(span, "#this.#member", {{"this", self_at(span)}, {"member", source->member}});
         if (type_is_option(cx, source->ty)) push_option_unwrap(cx, *source, access);
@@ -113,7 +114,7 @@ TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident
             TokenStream forward = transparent_forward(span, quote("#binding", {{"binding", binding}}));
             quote_into(arms, Span::call_site(), "#ty::#variant {#member: transparent} => #forward,",
                        {{"ty", ty}, {"variant", v.name}, {"member", only.member}, {"forward", forward}});
-        } else if (const Field* source = v.source_field()) {
+        } else if (const Field* source = source_field(v)) {
             insert_source_bound(cx, bounds, *source);
             TokenStream access = quote("source");
             push_option_unwrap(cx, *source, access);
@@ -122,7 +123,7 @@ TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident
                        {{"ty", ty},
                         {"variant", v.name},
                         {"member", source->member},
-                        {"source", as_source(source->source_span(), access)}});
+                        {"source", as_source(source_span(*source), access)}});
         } else {
             quote_into(arms, Span::call_site(), "#ty::#variant {..} => ::core::option::Option::None,",
                        {{"ty", ty}, {"variant", v.name}});
@@ -176,7 +177,7 @@ TokenStream struct_provide_method(const Context& cx, const Struct& input, const 
     Ident request = call_site("request");
     TokenStream body;
     TokenStream own = quote("&self.#bt", {{"bt", backtrace.member}});
-    if (const Field* source = input.source_field()) {
+    if (const Field* source = source_field(input)) {
         push_provide_import(body);
         Span span = source->member.span();
         const char* value = type_is_option(cx, source->ty) ? "&#this.#src" : "#this.#src";
@@ -191,12 +192,12 @@ TokenStream struct_provide_method(const Context& cx, const Struct& input, const 
 
 void push_variant_provide_arm(const Context& cx, const Variant& v, const Ident& ty, const Ident& request,
                               TokenStream& arms) {
-    const Field* backtrace = v.backtrace_field(cx);
+    const Field* backtrace = backtrace_field(cx, v);
     if (!backtrace) {
         quote_into(arms, Span::call_site(), "#ty::#variant {..} => {}", {{"ty", ty}, {"variant", v.name}});
         return;
     }
-    const Field* source = v.source_field();
+    const Field* source = source_field(v);
     TokenStream source_binding = quote("source"), backtrace_binding = quote("backtrace");
     TokenStream block;
     // A field found as both the backtrace (by its type) and the source is bound
@@ -269,7 +270,7 @@ TokenStream error_impl(const Context& cx, const Struct& input, const ImplParts& 
     InferredBounds bounds;
     TokenStream source = struct_source_method(cx, input, bounds);
     TokenStream provide;
-    if (const Field* backtrace = input.backtrace_field(cx)) provide = struct_provide_method(cx, input, *backtrace);
+    if (const Field* backtrace = backtrace_field(cx, input)) provide = struct_provide_method(cx, input, *backtrace);
     insert_self_bounds(parts, bounds);
     return error_impl_of(parts, bounds.augment_where_clause(cx, *input.generics), source, provide);
 }
@@ -278,23 +279,23 @@ TokenStream error_impl(const Context& cx, const Enum& input, const ImplParts& pa
     using namespace error_detail;
     InferredBounds bounds;
     TokenStream source;
-    if (input.has_source()) source = enum_source_method(cx, input, parts.header.ty, bounds);
+    if (has_source(input)) source = enum_source_method(cx, input, parts.header.ty, bounds);
     TokenStream provide;
-    if (input.has_backtrace(cx)) provide = enum_provide_method(cx, input, parts.header.ty);
+    if (has_backtrace(cx, input)) provide = enum_provide_method(cx, input, parts.header.ty);
     insert_self_bounds(parts, bounds);
     return error_impl_of(parts, bounds.augment_where_clause(cx, *input.generics), source, provide);
 }
 
 TokenStream backtrace_assertions(const Context& cx, const Struct& input, const ImplParts& parts) {
     Vec<const Field*> asserted;
-    if (const Field* f = input.asserted_backtrace_field(cx)) asserted.push_back(f);
+    if (const Field* f = asserted_backtrace_field(cx, input)) asserted.push_back(f);
     return error_detail::backtrace_assertions(cx, parts, asserted);
 }
 
 TokenStream backtrace_assertions(const Context& cx, const Enum& input, const ImplParts& parts) {
     Vec<const Field*> asserted;
     for (const Variant& v : input.variants)
-        if (const Field* f = v.asserted_backtrace_field(cx)) asserted.push_back(f);
+        if (const Field* f = asserted_backtrace_field(cx, v)) asserted.push_back(f);
     return error_detail::backtrace_assertions(cx, parts, asserted);
 }
 

@@ -2,6 +2,7 @@
 
 #include "quote/quote.hpp"
 #include "tt/lexer.hpp"
+#include "derive/model/roles.hpp"
 
 namespace qv {
 
@@ -59,16 +60,16 @@ TokenStream from_initializer(const Context& cx, const Field& from_field, const F
 }
 
 TokenStream from_impls(const Context& cx, const Struct& input, const ImplParts& parts) {
-    const Field* from_field = input.from_field();
-    if (!from_field) return {};
-    return from_detail::from_impl(cx, parts, *from_field, input.distinct_backtrace_field(cx), nullptr);
+    const Field* field = from_field(input);
+    if (!field) return {};
+    return from_detail::from_impl(cx, parts, *field, distinct_backtrace_field(cx, input), nullptr);
 }
 
 TokenStream from_impls(const Context& cx, const Enum& input, const ImplParts& parts) {
     TokenStream out;
     for (const Variant& v : input.variants)
-        if (const Field* from_field = v.from_field())
-            out.append(from_detail::from_impl(cx, parts, *from_field, v.distinct_backtrace_field(cx), &v.name));
+        if (const Field* field = from_field(v))
+            out.append(from_detail::from_impl(cx, parts, *field, distinct_backtrace_field(cx, v), &v.name));
     return out;
 }
 

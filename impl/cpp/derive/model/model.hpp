@@ -36,26 +36,11 @@ struct Field {
     // The local a display body binds the field to, at the member's span:
     // `__self_name`, or `_N` for a positional field.
     Ident binding() const;
-    bool is_backtrace(const Context& cx) const;
-    Span source_span() const;
 };
 
-// A struct's or a variant's fields, and the field that plays each role
-// (roles.cpp): the first one that does, or nothing.
+// A struct's or a variant's fields.
 struct FieldList {
     Vec<Field> fields;
-
-    // The first `#[from]` field.
-    const Field* from_field() const;
-    // The first `#[from]` or `#[source]` field, else the first field named `source`.
-    const Field* source_field() const;
-    // The first `#[backtrace]` field, else the first field of a backtrace type.
-    const Field* backtrace_field(const Context& cx) const;
-    // The backtrace field unless it is the from field itself.
-    const Field* distinct_backtrace_field(const Context& cx) const;
-    // The `#[backtrace]` field unless it is the source, which is only
-    // forwarded to: generated code asserts that its type holds a backtrace.
-    const Field* asserted_backtrace_field(const Context& cx) const;
 };
 
 struct Variant : FieldList {
@@ -85,15 +70,7 @@ struct Enum {
     // Builds the enum into `out`, which is empty. After an error, `out` holds
     // the variants before the one whose attributes failed.
     static Status build(const Context& cx, Enum& out);
-
-    // Which implementations the enum gets (roles.cpp).
-    bool has_display() const;
-    bool has_source() const;
-    bool has_backtrace(const Context& cx) const;
 };
-
-// A path type whose last segment is `Backtrace` without arguments.
-bool type_is_backtrace(const Context& cx, syntax::TypeId ty);
 
 // How many leading underscores a generated name needs so that no field of
 // `fields` has it: `least`, unless a field is spelled like such a name

@@ -1,41 +1,42 @@
-#include "derive/model/model.hpp"
+#include "derive/model/roles.hpp"
+
 #include "derive/model/types.hpp"
 
 namespace qv {
 
-const Field* FieldList::from_field() const {
-    for (const Field& f : fields)
+const Field* from_field(const FieldList& list) {
+    for (const Field& f : list.fields)
         if (f.attrs.from) return &f;
     return nullptr;
 }
 
-const Field* FieldList::source_field() const {
-    for (const Field& f : fields)
+const Field* source_field(const FieldList& list) {
+    for (const Field& f : list.fields)
         if (f.attrs.from || f.attrs.source) return &f;
-    for (const Field& f : fields)
+    for (const Field& f : list.fields)
         if (f.member.equals_written("source")) return &f;
     return nullptr;
 }
 
-const Field* FieldList::backtrace_field(const Context& cx) const {
-    for (const Field& f : fields)
+const Field* backtrace_field(const Context& cx, const FieldList& list) {
+    for (const Field& f : list.fields)
         if (f.attrs.backtrace) return &f;
-    for (const Field& f : fields)
-        if (f.is_backtrace(cx)) return &f;
+    for (const Field& f : list.fields)
+        if (type_is_backtrace(cx, f.ty)) return &f;
     return nullptr;
 }
 
-const Field* FieldList::distinct_backtrace_field(const Context& cx) const {
-    const Field* backtrace = backtrace_field(cx);
-    const Field* from = from_field();
+const Field* distinct_backtrace_field(const Context& cx, const FieldList& list) {
+    const Field* backtrace = backtrace_field(cx, list);
+    const Field* from = from_field(list);
     if (backtrace && from && from->member == backtrace->member) return nullptr;
     return backtrace;
 }
 
-const Field* FieldList::asserted_backtrace_field(const Context& cx) const {
-    const Field* backtrace = backtrace_field(cx);
+const Field* asserted_backtrace_field(const Context& cx, const FieldList& list) {
+    const Field* backtrace = backtrace_field(cx, list);
     if (!backtrace || !backtrace->attrs.backtrace) return nullptr;
-    const Field* source = source_field();
+    const Field* source = source_field(list);
     if (source && source->member == backtrace->member) return nullptr;
     return backtrace;
 }
@@ -46,32 +47,30 @@ bool type_is_backtrace(const Context& cx, syntax::TypeId ty) {
     return last->args == syntax::ArgsKind::None || (last->args == syntax::ArgsKind::Angle && last->angle_args.empty());
 }
 
-bool Field::is_backtrace(const Context& cx) const { return type_is_backtrace(cx, ty); }
-
-Span Field::source_span() const {
-    if (attrs.source) return attrs.source->span;
-    if (attrs.from) return attrs.from->span;
-    return member.span();
+Span source_span(const Field& field) {
+    if (field.attrs.source) return field.attrs.source->span;
+    if (field.attrs.from) return field.attrs.from->span;
+    return field.member.span();
 }
 
-bool Enum::has_display() const {
-    if (attrs.display || attrs.transparent || attrs.fmt) return true;
-    for (const Variant& v : variants)
+bool has_display(const Enum& e) {
+    if (e.attrs.display || e.attrs.transparent || e.attrs.fmt) return true;
+    for (const Variant& v : e.variants)
         if (v.attrs.display || v.attrs.fmt) return true;
-    for (const Variant& v : variants)
+    for (const Variant& v : e.variants)
         if (!v.attrs.transparent) return false;
     return true;
 }
 
-bool Enum::has_source() const {
-    for (const Variant& v : variants)
-        if (v.source_field() || v.attrs.transparent) return true;
+bool has_source(const Enum& e) {
+    for (const Variant& v : e.variants)
+        if (source_field(v) || v.attrs.transparent) return true;
     return false;
 }
 
-bool Enum::has_backtrace(const Context& cx) const {
-    for (const Variant& v : variants)
-        if (v.backtrace_field(cx)) return true;
+bool has_backtrace(const Context& cx, const Enum& e) {
+    for (const Variant& v : e.variants)
+        if (backtrace_field(cx, v)) return true;
     return false;
 }
 
