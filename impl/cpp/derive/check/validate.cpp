@@ -38,58 +38,38 @@ Error extra_from_field_error(const Context& cx, const Vec<Field>& fields, const 
                          "conversion by hand");
 }
 
-// The rules for the attributes of a struct, an enum or a variant.
+// The rules for the attributes of a struct, an enum or a variant: none of
+// a field's, then no conflicting pair.
 Status check_non_field_attrs(const Context& cx, const Attrs& attrs) {
-    if (attrs.from)
-        return attr_error(cx, *attrs.from->attribute,
-                          "not expected here; the #[from] attribute belongs on a specific field");
-    if (attrs.source)
-        return attr_error(cx, *attrs.source->attribute,
-                          "not expected here; the #[source] attribute belongs on a specific field");
-    if (attrs.backtrace)
-        return attr_error(cx, *attrs.backtrace->attribute,
-                          "not expected here; the #[backtrace] attribute belongs on a specific field");
-    if (attrs.transparent) {
-        if (attrs.display)
-            return attr_error(cx, *attrs.display->attribute,
-                              "cannot have both #[error(transparent)] and a display attribute");
-        if (attrs.fmt)
-            return attr_error(cx, *attrs.fmt->attribute,
-                              "cannot have both #[error(transparent)] and #[error(fmt = ...)]");
-    } else if (attrs.display && attrs.fmt) {
-        return attr_error(cx, *attrs.display->attribute,
-                          "cannot have both #[error(fmt = ...)] and a format arguments attribute");
-    }
+    for (const AttrRule& r : kAttrRules)
+        if (const syntax::Attribute* a = attrs.find(r.kind); a && r.place == AttrPlace::Field)
+            return attr_error(cx, *a, r.misplaced);
+    for (const AttrConflict& c : kAttrConflicts)
+        if (const syntax::Attribute* second = attrs.find(c.second); second && attrs.find(c.first))
+            return attr_error(cx, *second, c.message);
     return {};
 }
 
 // The rules for one field list taken as a whole.
 Status check_field_attrs(const Context& cx, const Vec<Field>& fields) {
-    const Field* from_field = nullptr;
-    const Field* source_field = nullptr;
-    const Field* backtrace_field = nullptr;
+    // Per kind of field attribute, its first field.
+    const Field* first[sizeof(kAttrRules) / sizeof(kAttrRules[0])] = {};
     bool has_backtrace = false;
     for (const Field& f : fields) {
-        if (f.attrs.from) {
-            if (from_field) return attr_error(cx, *f.attrs.from->attribute, "duplicate #[from] attribute");
-            from_field = &f;
+        for (const AttrRule& r : kAttrRules) {
+            const syntax::Attribute* a = f.attrs.find(r.kind);
+            if (!a) continue;
+            if (r.place == AttrPlace::TopInList) return attr_error(cx, *a, r.misplaced);
+            if (r.place != AttrPlace::Field) continue;
+            const Field*& seen = first[static_cast<size_t>(r.kind)];
+            if (seen) return attr_error(cx, *a, r.duplicate);
+            seen = &f;
         }
-        if (f.attrs.source) {
-            if (source_field) return attr_error(cx, *f.attrs.source->attribute, "duplicate #[source] attribute");
-            source_field = &f;
-        }
-        if (f.attrs.backtrace) {
-            if (backtrace_field)
-                return attr_error(cx, *f.attrs.backtrace->attribute, "duplicate #[backtrace] attribute");
-            backtrace_field = &f;
-            has_backtrace = true;
-        }
-        if (f.attrs.transparent)
-            return attr_error(
-                cx, *f.attrs.transparent->attribute,
-                "#[error(transparent)] needs to go outside the enum or struct, not on an individual field");
-        if (type_is_backtrace(cx, f.ty)) has_backtrace = true;
+        if (f.attrs.backtrace || type_is_backtrace(cx, f.ty)) has_backtrace = true;
     }
+    const Field* from_field = first[static_cast<size_t>(AttrKind::From)];
+    const Field* source_field = first[static_cast<size_t>(AttrKind::Source)];
+    const Field* backtrace_field = first[static_cast<size_t>(AttrKind::Backtrace)];
     if (from_field && source_field && from_field->member != source_field->member)
         return attr_error(cx, *from_field->attrs.from->attribute,
                           "#[from] is only supported on the source field, not any other field");
@@ -133,10 +113,12 @@ bool contains_non_static_lifetime(const Context& cx, syntax::TypeId ty) {
 namespace validate_detail {
 namespace {
 
+// A field's own rule: none of the attributes that belong on top, but those
+// the list reports.
 Status check_field(const Context& cx, const Field& f) {
-    const char* text = "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant";
-    if (f.attrs.display) return attr_error(cx, *f.attrs.display->attribute, text);
-    if (f.attrs.fmt) return attr_error(cx, *f.attrs.fmt->attribute, text);
+    for (const AttrRule& r : kAttrRules)
+        if (const syntax::Attribute* a = f.attrs.find(r.kind); a && r.place == AttrPlace::Top)
+            return attr_error(cx, *a, r.misplaced);
     return {};
 }
 
@@ -147,10 +129,9 @@ Status check_struct(const Context& cx, const Struct& s) {
             return attr_error(cx, *s.attrs.transparent->attribute, "#[error(transparent)] requires exactly one field");
         QV_TRY(check_transparent_source(cx, s.fields, "transparent error struct can't contain #[source]"));
     }
-    if (s.attrs.fmt)
-        return attr_error(
-            cx, *s.attrs.fmt->attribute,
-            "#[error(fmt = ...)] is only supported in enums; for a struct, handwrite your own Display impl");
+    for (const AttrRule& r : kAttrRules)
+        if (const syntax::Attribute* a = s.attrs.find(r.kind); a && r.not_on_struct)
+            return attr_error(cx, *a, r.not_on_struct);
     QV_TRY(check_field_attrs(cx, s.fields));
     for (const Field& f : s.fields) QV_TRY(check_field(cx, f));
     return {};
@@ -173,7 +154,7 @@ Status check_enum(const Context& cx, const Enum& e) {
     const bool display = has_display(e);
     for (const Variant& v : e.variants) {
         QV_TRY(check_variant(cx, v));
-        if (display && !v.attrs.display && !v.attrs.transparent && !v.attrs.fmt)
+        if (display && !v.attrs.any_inherited())
             return cx.error_over(v.node->range, "missing #[error(\"...\")] display attribute");
     }
     return {};

@@ -78,14 +78,14 @@ Status parse_format(const Context& cx, Attrs& attrs, const syntax::Attribute& at
     } else {
         QV_TRY_ASSIGN(display.arg_tokens, parse_token_expr(c, false, &display.field_refs));
     }
-    if (attrs.display) return attr_error(cx, attr, "only one #[error(...)] attribute is allowed");
+    if (attrs.display) return attr_error(cx, attr, rule(AttrKind::Display).duplicate);
     attrs.display = std::move(display);
     return {};
 }
 
 Status parse_transparent(const Context& cx, Attrs& attrs, const syntax::Attribute& attr, Cursor& c) {
     QV_TRY_ASSIGN(Span span, kw_transparent.parse(c));
-    if (attrs.transparent) return attr_error(cx, attr, "duplicate #[error(transparent)] attribute");
+    if (attrs.transparent) return attr_error(cx, attr, rule(AttrKind::Transparent).duplicate);
     attrs.transparent = MarkerAttr{&attr, span};
     return {};
 }
@@ -95,7 +95,7 @@ Status parse_fmt(const Context& cx, Attrs& attrs, const syntax::Attribute& attr,
     if (!c.eat_punct('=')) return c.error("expected `=`");
     syntax::SyntaxArena scratch;
     QV_TRY_ASSIGN(syntax::Range path, syntax::parse_expr_path(c, scratch));
-    if (attrs.fmt) return attr_error(cx, attr, "duplicate #[error(fmt = ...)] attribute");
+    if (attrs.fmt) return attr_error(cx, attr, rule(AttrKind::Fmt).duplicate);
     FmtAttr fmt;
     fmt.attribute = &attr;
     syntax::range_to(cx.ts(), path, fmt.formatter_path);
@@ -140,19 +140,42 @@ Status get_into(const Context& cx, const Vec<syntax::Attribute>& attributes, Att
             QV_TRY(parse_error_attribute(cx, attrs, attr));
         } else if (named(cx, attr, "source")) {
             QV_TRY(require_bare(cx, attr));
-            if (attrs.source) return attr_error(cx, attr, "duplicate #[source] attribute");
+            if (attrs.source) return attr_error(cx, attr, rule(AttrKind::Source).duplicate);
             attrs.source = MarkerAttr{&attr, joined_span(cx, attr)};
         } else if (named(cx, attr, "backtrace")) {
             QV_TRY(require_bare(cx, attr));
-            if (attrs.backtrace) return attr_error(cx, attr, "duplicate #[backtrace] attribute");
+            if (attrs.backtrace) return attr_error(cx, attr, rule(AttrKind::Backtrace).duplicate);
             attrs.backtrace = MarkerAttr{&attr, joined_span(cx, attr)};
         } else if (named(cx, attr, "from")) {
             if (!is_bare(cx, attr)) continue;  // `#[from(...)]` belongs to another derive
-            if (attrs.from) return attr_error(cx, attr, "duplicate #[from] attribute");
+            if (attrs.from) return attr_error(cx, attr, rule(AttrKind::From).duplicate);
             attrs.from = MarkerAttr{&attr, joined_span(cx, attr)};
         }
     }
     return {};
+}
+
+const syntax::Attribute* Attrs::find(AttrKind kind) const {
+    switch (kind) {
+        // clang-format off
+#define QV_ATTR(kind, member, ...) case AttrKind::kind: return member ? member->attribute : nullptr;
+#include "derive/model/attrs.def"
+        // clang-format on
+    }
+    return nullptr;
+}
+
+bool Attrs::any_inherited() const {
+    for (const AttrRule& r : kAttrRules)
+        if (r.inherited && find(r.kind)) return true;
+    return false;
+}
+
+void Attrs::inherit(const Attrs& item) {
+    if (any_inherited()) return;
+#define QV_ATTR(kind, member, record, place, misplaced, not_on_struct, duplicate, inherited) \
+    if (inherited) member = item.member;
+#include "derive/model/attrs.def"
 }
 
 Result<Attrs> get(const Context& cx, const Vec<syntax::Attribute>& attributes) {

@@ -37,13 +37,62 @@ struct MarkerAttr {
     Span span;
 };
 
+// The helper attributes, one per row of attrs.def.
+enum class AttrKind : uint8_t {
+#define QV_ATTR(kind, ...) kind,
+#include "derive/model/attrs.def"
+};
+
+// Where a helper attribute belongs.
+enum class AttrPlace : uint8_t {
+    Field,      // on a field
+    Top,        // on a struct, an enum or a variant; on a field it is reported
+                // by the field's own check, after the rules of its list
+    TopInList,  // the same, reported while the field list is read
+};
+
+// What the checks know of one helper attribute: a row of attrs.def.
+struct AttrRule {
+    AttrKind kind;
+    AttrPlace place;
+    const char* misplaced;      // where it does not belong
+    const char* not_on_struct;  // on a struct, or nullptr
+    const char* duplicate;      // a second one
+    bool inherited;             // by a variant from its enum
+};
+
+inline constexpr AttrRule kAttrRules[] = {
+#define QV_ATTR(kind, member, record, place, misplaced, not_on_struct, duplicate, inherited) \
+    {AttrKind::kind, AttrPlace::place, misplaced, not_on_struct, duplicate, inherited},
+#include "derive/model/attrs.def"
+};
+
+inline const AttrRule& rule(AttrKind kind) { return kAttrRules[static_cast<size_t>(kind)]; }
+
+// Two attributes that cannot stand on one struct, enum or variant: the error
+// goes at `second`.
+struct AttrConflict {
+    AttrKind first;
+    AttrKind second;
+    const char* message;
+};
+
+inline constexpr AttrConflict kAttrConflicts[] = {
+#define QV_ATTR_CONFLICT(first, second, message) {AttrKind::first, AttrKind::second, message},
+#include "derive/model/attrs.def"
+};
+
+// The helper attributes of one struct, enum, variant or field.
 struct Attrs {
-    Opt<DisplayAttr> display;
-    Opt<FmtAttr> fmt;
-    Opt<MarkerAttr> source;
-    Opt<MarkerAttr> backtrace;
-    Opt<MarkerAttr> from;
-    Opt<MarkerAttr> transparent;
+#define QV_ATTR(kind, member, record, ...) Opt<record> member;
+#include "derive/model/attrs.def"
+
+    // The attribute of `kind` among these, or nullptr.
+    const syntax::Attribute* find(AttrKind kind) const;
+    // Whether one of the inherited attributes is here.
+    bool any_inherited() const;
+    // A variant's attributes: the enum's inherited ones when it has none.
+    void inherit(const Attrs& item);
 };
 
 // Reads the helper attributes among `attrs` into `out`, which is empty.

@@ -83,12 +83,7 @@ Status Enum::build(const Context& cx, Enum& out) {
             out.variants.pop_back();
             return read;
         }
-        Variant& v = out.variants.back();
-        if (!v.attrs.display && !v.attrs.transparent && !v.attrs.fmt) {
-            v.attrs.display = out.attrs.display;
-            v.attrs.transparent = out.attrs.transparent;
-            v.attrs.fmt = out.attrs.fmt;
-        }
+        out.variants.back().attrs.inherit(out.attrs);
     }
     return {};
 }
