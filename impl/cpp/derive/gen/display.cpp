@@ -131,9 +131,10 @@ Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const Form
     } else if (input.attrs.display) {
         const FormatPlan& d = display_detail::plan_of(plans.strukt);
         requests = d.field_bounds;
-        quote_into(
-            body, Span::call_site(), "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self;",
-            {{"use_as_display", display_detail::use_as_display(d.uses_as_display)}, {"pat", fields_pat(input.fields)}});
+        quote_into(body, Span::call_site(), "#use_as_display #allow let Self #pat = self;",
+                   {{"use_as_display", display_detail::use_as_display(d.uses_as_display)},
+                    {"allow", Allow{lints::kStructPattern}},
+                    {"pat", fields_pat(input.fields)}});
         render_display(d, formatter, body);
     } else {
         return nullopt;
@@ -143,7 +144,7 @@ Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const Form
     display_detail::request_bounds(cx, input.fields, requests, bounds);
     TokenStream out;
     write_display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter,
-                       quote("#[allow(non_snake_case, clippy::used_underscore_binding)]"),
+                       quote("#allow", {{"allow", Allow{lints::kStructFmt}}}),
                        [&body](TokenStream& o) { o.append(body); });
     return out;
 }
@@ -171,17 +172,17 @@ Opt<TokenStream> display_impl(const Context& cx, const Enum& input, const Format
     TokenStream deref;
     if (input.variants.empty()) deref.push_punct('*', false, Span::call_site());
     TokenStream out;
-    write_display_impl(
-        out, header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
-        [&](TokenStream& o) {
-            quote_into(o, Span::call_site(),
-                       "#use_as_display\n"
-                       "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]\n"
-                       "match #deref self { #arms }\n",
-                       {{"use_as_display", display_detail::use_as_display(needs_as_display)},
-                        {"deref", deref},
-                        {"arms", arms}});
-        });
+    write_display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
+                       [&](TokenStream& o) {
+                           quote_into(o, Span::call_site(),
+                                      "#use_as_display\n"
+                                      "#allow\n"
+                                      "match #deref self { #arms }\n",
+                                      {{"use_as_display", display_detail::use_as_display(needs_as_display)},
+                                       {"allow", Allow{lints::kEnumMatch}},
+                                       {"deref", deref},
+                                       {"arms", arms}});
+                       });
     return out;
 }
 

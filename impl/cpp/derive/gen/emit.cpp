@@ -24,6 +24,18 @@ Opt<syntax::TypeId> type_parameter_of_option(const Context& cx, syntax::TypeId t
 
 void to_tokens(Private, TokenStream& out) { out.push_ident("__private21", Span::call_site()); }
 
+void to_tokens(const Allow& allow, TokenStream& out) {
+    const Span cs = Span::call_site();
+    out.push_punct('#', false, cs);
+    out.open(Delim::Bracket, cs);
+    out.push_plain_ident("allow", cs);
+    out.open(Delim::Paren, cs);
+    quote_into(out, cs, allow.lints.list);
+    if (allow.lifetimes) quote_into(out, cs, allow.lints.with_lifetimes);
+    out.close();
+    out.close();
+}
+
 void to_tokens(Trait t, TokenStream& out) {
     Span s = Span::call_site();
     out.push_op("::", s);
@@ -69,10 +81,11 @@ void open_display_impl(TokenStream& out, const ImplHeader& header, const TokenSt
                        const Ident& formatter, const TokenStream& fn_attrs) {
     const Span cs = Span::call_site();
     quote_into(out, cs,
-               "#[allow(unused_qualifications)]\n"
+               "#allow\n"
                "#[automatically_derived]\n"
                "impl #impl_generics ::core::fmt::Display for #ty #ty_generics #where_clause",
-               {{"impl_generics", header.impl_generics},
+               {{"allow", Allow{lints::kDisplayImpl}},
+                {"impl_generics", header.impl_generics},
                 {"ty", header.ty},
                 {"ty_generics", header.ty_generics},
                 {"where_clause", where_clause}});

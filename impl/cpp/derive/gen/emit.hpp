@@ -4,6 +4,7 @@
 
 #include "derive/pass/fmt_traits.hpp"
 #include "derive/context.hpp"
+#include "derive/gen/lints.hpp"
 #include "tt/base.hpp"
 
 namespace qv {

@@ -129,7 +129,7 @@ TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident
                        {{"ty", ty}, {"variant", v.name}});
         }
     }
-    return source_method(quote("#[allow(deprecated)] match self { #arms }", {{"arms", arms}}));
+    return source_method(quote("#allow match self { #arms }", {{"allow", Allow{lints::kErrorMatch}}, {"arms", arms}}));
 }
 
 // Offers the backtrace a field holds; `value` is a reference to the field.
@@ -225,7 +225,8 @@ TokenStream enum_provide_method(const Context& cx, const Enum& input, const Iden
     Ident request = call_site("request");
     TokenStream arms;
     for (const Variant& v : input.variants) push_variant_provide_arm(cx, v, ty, request, arms);
-    return provide_method(request, quote("#[allow(deprecated)] match self { #arms }", {{"arms", arms}}));
+    return provide_method(request,
+                          quote("#allow match self { #arms }", {{"allow", Allow{lints::kErrorMatch}}, {"arms", arms}}));
 }
 
 // Asserts that the type of every `#[backtrace]` field that offers its own
@@ -240,20 +241,24 @@ TokenStream backtrace_assertions(const Context& cx, const ImplParts& parts, cons
         quote_into(calls, Span::call_site(), "::quarvel::#private::backtrace_field::<#ty>();",
                    {{"private", Private{}}, {"ty", type_tokens(cx, f->ty)}});
     return quote(
-        "#[allow(dead_code)]"
+        "#allow "
         "const _: () = {"
         "    fn backtrace_fields #impl_generics () #where_clause { #calls }"
         "};",
-        {{"impl_generics", parts.header.impl_generics}, {"where_clause", parts.where_clause}, {"calls", calls}});
+        {{"allow", Allow{lints::kBacktraceAssertions}},
+         {"impl_generics", parts.header.impl_generics},
+         {"where_clause", parts.where_clause},
+         {"calls", calls}});
 }
 
 TokenStream error_impl_of(const ImplParts& parts, const TokenStream& where_clause, const TokenStream& source,
                           const TokenStream& provide) {
     return quote(
-        "#[allow(unused_qualifications)]"
+        "#allow "
         "#[automatically_derived]"
         "impl #impl_generics ::quarvel::#private::Error for #ty #ty_generics #where_clause { #source #provide }",
-        {{"impl_generics", parts.header.impl_generics},
+        {{"allow", Allow{lints::kErrorImpl}},
+         {"impl_generics", parts.header.impl_generics},
          {"private", Private{}},
          {"ty", parts.header.ty},
          {"ty_generics", parts.header.ty_generics},

@@ -19,12 +19,13 @@ TokenStream expand(const Context& cx, Error error) {
 
     TokenStream out = error.to_compile_error();
     quote_into(out, Span::call_site(),
-               "#[allow(unused_qualifications)]\n"
+               "#allow\n"
                "#[automatically_derived]\n"
                "impl #impl_generics ::quarvel::#private::Error for #ty #ty_generics\n"
                "where #predicates for<'workaround> #ty #ty_generics: ::core::fmt::Debug,\n"
                "{}\n",
-               {{"impl_generics", h.impl_generics},
+               {{"allow", Allow{lints::kErrorImpl}},
+                {"impl_generics", h.impl_generics},
                 {"private", Private{}},
                 {"ty", h.ty},
                 {"ty_generics", h.ty_generics},

@@ -19,14 +19,14 @@ TokenStream from_impl(const Context& cx, const ImplParts& parts, const Field& fr
     TokenStream path;
     path.push_ident(parts.header.ty);
     if (variant) quote_into(path, Span::call_site(), "::#variant", {{"variant", *variant}});
-    TokenStream function = quote(
-        "#[allow(clippy::redundant_field_names)]"
-        "fn from(#var: #source_ty) -> Self { #path #body }",
-        {{"var", source_var}, {"source_ty", source_ty}, {"path", path}, {"body", body}});
-    TokenStream lints = quote("deprecated, unused_qualifications,");
-    if (parts.has_lifetime)
-        quote_into(lints, Span::call_site(), "clippy::elidable_lifetime_names, clippy::needless_lifetimes,");
-    TokenStream out = quote("#[allow(#lints)]", {{"lints", lints}});
+    TokenStream function =
+        quote("#allow fn from(#var: #source_ty) -> Self { #path #body }", {{"allow", Allow{lints::kFromFn}},
+                                                                           {"var", source_var},
+                                                                           {"source_ty", source_ty},
+                                                                           {"path", path},
+                                                                           {"body", body}});
+    TokenStream out;
+    to_tokens(Allow{lints::kFromImpl, parts.has_lifetime}, out);
     quote_into(out, span,
                "#[automatically_derived]"
                "impl #impl_generics #from<#source_ty> for #ty #ty_generics #where_clause { #function }",

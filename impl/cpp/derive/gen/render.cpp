@@ -122,8 +122,8 @@ void render_display(const FormatPlan& d, const Ident& formatter, TokenStream& ou
 
     // Locals of the fields' own names, for arguments that name them so.
     for (const FieldBinding& a : d.aliases)
-        quote_into(out, Span::call_site(), "#[allow(unused_variables)] let #local = #field;",
-                   {{"local", a.local}, {"field", a.field}});
+        quote_into(out, Span::call_site(), "#allow let #local = #field;",
+                   {{"allow", Allow{lints::kFieldAlias}}, {"local", a.local}, {"field", a.field}});
 
     if (d.bindings.empty()) {
         write_expression(d, formatter, out);
