@@ -98,11 +98,14 @@ void TokenStream::close() {
     if (pending_close_.empty()) throw Fail("TokenStream::close without open");
     Token c = pending_close_.back();
     pending_close_.pop_back();
-    uint32_t o = c.jump;
-    auto here = static_cast<uint32_t>(toks_.size());
-    c.jump = here - o;
-    toks_[o].jump = here - o;
-    toks_.push_back(c);
+    push_close(c, c.jump);
+}
+
+void TokenStream::push_close(Token close, uint32_t open) {
+    const auto jump = static_cast<uint32_t>(toks_.size()) - open;
+    close.jump = jump;
+    toks_[open].jump = jump;
+    toks_.push_back(close);
 }
 
 void TokenStream::close(Span close_span) {
@@ -132,13 +135,8 @@ void TokenStream::append_range(const TokenStream& other, size_t b, size_t e) {
                 break;
             case Kind::Close: {
                 if (opened.empty()) break;  // its Open lies before the range
-                uint32_t o = opened.back();
+                push_close(src, opened.back());
                 opened.pop_back();
-                Token c = src;
-                auto here = static_cast<uint32_t>(toks_.size());
-                c.jump = here - o;
-                toks_[o].jump = here - o;
-                toks_.push_back(c);
                 break;
             }
         }
@@ -151,10 +149,7 @@ void TokenStream::append_range(const TokenStream& other, size_t b, size_t e) {
         c.flag = toks_[o].flag;
         c.span = toks_[o].whole;
         c.whole = toks_[o].whole;
-        auto here = static_cast<uint32_t>(toks_.size());
-        c.jump = here - o;
-        toks_[o].jump = here - o;
-        toks_.push_back(c);
+        push_close(c, o);
     }
 }
 

@@ -104,6 +104,7 @@ public:
     Ident ident(TokenId i) const { return ident(i.index()); }
     // Index of the entry after the token tree starting at `i`.
     QV_INLINE size_t next(size_t i) const { return toks_[i].kind == Kind::Open ? i + toks_[i].jump + 1 : i + 1; }
+    QV_INLINE TokenId next(TokenId i) const { return TokenId(static_cast<uint32_t>(next(i.index()))); }
 
     void push_ident(Str text, Span span, bool raw = false);
     void push_ident(const Ident& id) { push_ident(id.text, id.span, id.raw); }
@@ -144,6 +145,8 @@ public:
 
 private:
     uint32_t store(Str s);
+    // Appends `close` as the partner of the Open entry `open`.
+    void push_close(Token close, uint32_t open);
 
     Vec<Token> toks_;
     Vec<char> text_;            // the text of every ident and literal, back to back

@@ -67,7 +67,7 @@ constexpr AttrWord kw_transparent{"transparent"};
 constexpr AttrWord kw_fmt{"fmt"};
 
 Status parse_format(const Context& cx, Attrs& attrs, const syntax::Attribute& attr, Cursor& c) {
-    size_t lit = c.take_literal();
+    TokenId lit = c.take_literal();
     DisplayAttr display;
     display.attribute = &attr;
     display.format_text = String(cx.ts().text(lit));

@@ -77,7 +77,7 @@ bool take_named_field(Cursor& c, TokenStream& out, Vec<uint32_t>& refs) {
     if (!after || after->kind != Kind::Ident) return false;
     Cursor probe = c;
     probe.eat_punct('.');
-    const size_t name = probe.peek_index();
+    const TokenId name = probe.peek_id();
     if (!after->raw() && is_reserved_word(probe.stream().text(name))) return false;
     probe.take_ident();
     Ident id = probe.stream().ident(name);
@@ -94,7 +94,7 @@ Result<bool> take_index_field(Cursor& c, TokenStream& out) {
     if (!after || after->kind != Kind::Literal) return false;
     Cursor probe = c;
     probe.eat_punct('.');
-    const size_t lit = probe.peek_index();
+    const TokenId lit = probe.peek_id();
     const Str text = probe.stream().text(lit);
     const Span span = probe.stream()[lit].span;
     // Resolving where the display body binds the fields.
@@ -166,12 +166,12 @@ Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr, Vec<uint32_
             continue;
         }
         if (c.peek_none_group()) {  // copied whole, never rewritten
-            size_t i = c.take_tree();
-            out.append_range(ts, i, ts.next(i));
+            const TokenId i = c.take_tree();
+            out.append_range(ts, TokenRange{i, ts.next(i)});
             level.begin_expr = false;
             continue;
         }
-        const size_t i = c.peek_index();
+        const TokenId i = c.peek_id();
         const Token& t = ts[i];
         if (level.begin_expr && t.is_punct('.')) {
             QV_TRY_ASSIGN(bool rewritten, take_field_reference(c, out, refs));
@@ -184,14 +184,14 @@ Result<TokenStream> parse_token_expr(Cursor& input, bool begin_expr, Vec<uint32_
         level.begin_expr = begins_expr_after(t, t.kind == Kind::Ident ? ts.text(i) : Str(), closes);
         if (t.kind == Kind::Open) {
             Cursor inner = c;
-            size_t open = 0;
+            TokenId open;
             c.take_group(t.delim(), inner, &open);
             out.open(t.delim(), ts[open].whole);
             stack.push_back(Level{inner, true});  // invalidates `level`
             continue;
         }
         c.take_tree();
-        out.append_range(ts, i, i + 1);
+        out.append_range(ts, TokenRange::of(i));
     }
     return out;
 }

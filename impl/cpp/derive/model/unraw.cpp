@@ -20,8 +20,8 @@ bool IdentUnraw::equals_written(Str s) const {
 }
 
 Result<IdentUnraw> parse_ident_unraw(Cursor& c) {
-    size_t i = c.take_ident();
-    if (i == Cursor::npos) return c.error("expected identifier");
+    TokenId i = c.take_ident();
+    if (!i.valid()) return c.error("expected identifier");
     return IdentUnraw(c.stream().ident(i));
 }
 

@@ -22,7 +22,7 @@ bool peek_named_arg(const Cursor& c) {
 
 void consume_all(Cursor& c) {
     while (!c.eof())
-        if (c.take_tree() == Cursor::npos) break;
+        if (!c.take_tree().valid()) break;
 }
 
 // Sorts names with a stable merge sort and keeps the first of equal ones:
@@ -108,7 +108,7 @@ Result<FmtArguments> fallback_explicit_named_args(Cursor& input) {
             input = t;
             continue;
         }
-        if (input.take_tree() == Cursor::npos) break;
+        if (!input.take_tree().valid()) break;
     }
     sort_unique(args.explicit_names);
     return args;

@@ -13,7 +13,7 @@ namespace scan_expr_detail {
 namespace {
 
 // The test of a row.
-enum class Input : uint8_t {
+enum class RowTest : uint8_t {
     MatchWord,        // an identifier written exactly as the operand (never raw)
     MatchSymbol,      // puncts spelling the operand, all but the last joint
     SkipAnyToken,     // any token tree
@@ -49,22 +49,22 @@ enum class State : uint8_t {
 // clang-format on
 
 struct Row {
-    Input input;
+    RowTest test;
     Str operand;
     Action action;
     State target;
 };
 
-constexpr Row on(Input in, State to) { return {in, {}, Action::Goto, to}; }
-constexpr Row on(Input in, Action a) { return {in, {}, a, State::Init}; }
-constexpr Row word(Str w, State to) { return {Input::MatchWord, w, Action::Goto, to}; }
-constexpr Row word(Str w, Action a) { return {Input::MatchWord, w, a, State::Init}; }
-constexpr Row symbol(Str s, State to) { return {Input::MatchSymbol, s, Action::Goto, to}; }
+constexpr Row on(RowTest in, State to) { return {in, {}, Action::Goto, to}; }
+constexpr Row on(RowTest in, Action a) { return {in, {}, a, State::Init}; }
+constexpr Row word(Str w, State to) { return {RowTest::MatchWord, w, Action::Goto, to}; }
+constexpr Row word(Str w, Action a) { return {RowTest::MatchWord, w, a, State::Init}; }
+constexpr Row symbol(Str s, State to) { return {RowTest::MatchSymbol, s, Action::Goto, to}; }
 
 // clang-format off
 // The start of an operand.
 constexpr Row INIT[] = {
-    on(Input::SkipAnyGroup, State::Postfix),
+    on(RowTest::SkipAnyGroup, State::Postfix),
     word("async", State::Async),
     word("break", State::BreakLabel),
     word("const", State::Const),
@@ -89,9 +89,9 @@ constexpr Row INIT[] = {
     symbol("..=", State::Init),
     symbol("..", State::Range),
     symbol("|", State::ClosureArgs),
-    on(Input::SkipLifetime, State::LabelColon),
-    on(Input::SkipLiteral, State::Postfix),
-    on(Input::ParsePath, State::Path),
+    on(RowTest::SkipLifetime, State::LabelColon),
+    on(RowTest::SkipLiteral, State::Postfix),
+    on(RowTest::ParsePath, State::Path),
 };
 
 // After a complete operand.
@@ -101,31 +101,31 @@ constexpr Row POSTFIX[] = {
     symbol("..", State::Range),
     symbol(".", State::Dot),
     symbol("?", State::Postfix),
-    on(Input::SkipBinaryOp, State::Init),
+    on(RowTest::SkipBinaryOp, State::Init),
     symbol("=", State::Init),
-    on(Input::SkipNestedBrace, State::IfThen),
-    on(Input::SkipAnyGroup, State::Postfix),
-    on(Input::AtEnd, Action::Accept),
+    on(RowTest::SkipNestedBrace, State::IfThen),
+    on(RowTest::SkipAnyGroup, State::Postfix),
+    on(RowTest::AtEnd, Action::Accept),
 };
 
 // After a path operand.
 constexpr Row PATH[] = {
     symbol("!=", State::Init),
     symbol("!", State::Init),
-    on(Input::SkipNestedBrace, State::IfThen),
-    on(Input::Always, State::Postfix),
+    on(RowTest::SkipNestedBrace, State::IfThen),
+    on(RowTest::Always, State::Postfix),
 };
 
 // After `.` that follows an operand.
 constexpr Row DOT[] = {
     word("await", State::Postfix),
-    on(Input::SkipIdent, State::Method),
-    on(Input::SkipLiteral, State::Postfix),
+    on(RowTest::SkipIdent, State::Method),
+    on(RowTest::SkipLiteral, State::Postfix),
 };
 
 // After a field or method name.
 constexpr Row METHOD[] = {
-    on(Input::ParseTurbofish, State::Postfix),
+    on(RowTest::ParseTurbofish, State::Postfix),
 };
 
 // After `..`.
@@ -133,9 +133,9 @@ constexpr Row RANGE[] = {
     symbol("..=", State::Init),
     symbol("..", State::Range),
     symbol(".", State::Dot),
-    on(Input::SkipNestedBrace, State::IfThen),
-    on(Input::AtEnd, Action::Accept),
-    on(Input::Always, State::Init),
+    on(RowTest::SkipNestedBrace, State::IfThen),
+    on(RowTest::AtEnd, Action::Accept),
+    on(RowTest::Always, State::Init),
 };
 
 // After a lifetime at the start of an operand: a labelled loop or block.
@@ -145,79 +145,79 @@ constexpr Row LABEL_COLON[] = {
 
 // After `#` at the start of an operand: an attribute on the expression.
 constexpr Row ATTR_GROUP[] = {
-    on(Input::SkipAnyGroup, State::Init),
+    on(RowTest::SkipAnyGroup, State::Init),
 };
 
 // After `as`.
 constexpr Row CAST_TYPE[] = {
-    on(Input::ParseType, State::Postfix),
+    on(RowTest::ParseType, State::Postfix),
 };
 
 // After a prefix `&`.
 constexpr Row REFERENCE[] = {
     word("mut", State::Init),
     word("raw", State::Raw),
-    on(Input::Always, State::Init),
+    on(RowTest::Always, State::Init),
 };
 
 // After `&raw`; without `const` or `mut`, `raw` was a variable, already taken.
 constexpr Row RAW[] = {
     word("const", State::Init),
     word("mut", State::Init),
-    on(Input::Always, State::Postfix),
+    on(RowTest::Always, State::Postfix),
 };
 
 // After the body brace of a condition.
 constexpr Row IF_THEN[] = {
     word("else", State::IfElse),
-    on(Input::Always, Action::LeaveNested),
+    on(RowTest::Always, Action::LeaveNested),
 };
 
 // After `else`.
 constexpr Row IF_ELSE[] = {
     word("if", State::Init),
-    on(Input::SkipBraceGroup, Action::LeaveNested),
+    on(RowTest::SkipBraceGroup, Action::LeaveNested),
 };
 
 // A required block: after `loop`, `unsafe`, or a closure's return type.
 constexpr Row BLOCK[] = {
-    on(Input::SkipBraceGroup, State::Postfix),
+    on(RowTest::SkipBraceGroup, State::Postfix),
 };
 
 // After `break`.
 constexpr Row BREAK_LABEL[] = {
-    on(Input::SkipLifetime, State::BreakValue),
-    on(Input::Always, State::BreakValue),
+    on(RowTest::SkipLifetime, State::BreakValue),
+    on(RowTest::Always, State::BreakValue),
 };
 
 // After `break` and its optional label.
 constexpr Row BREAK_VALUE[] = {
-    on(Input::SkipNestedBrace, State::IfThen),
-    on(Input::PeekExprStart, State::Init),
-    on(Input::Always, State::Postfix),
+    on(RowTest::SkipNestedBrace, State::IfThen),
+    on(RowTest::PeekExprStart, State::Init),
+    on(RowTest::Always, State::Postfix),
 };
 
 // After `continue`.
 constexpr Row CONTINUE[] = {
-    on(Input::SkipLifetime, State::Postfix),
-    on(Input::Always, State::Postfix),
+    on(RowTest::SkipLifetime, State::Postfix),
+    on(RowTest::Always, State::Postfix),
 };
 
 // After `return` or `yield`.
 constexpr Row RETURN[] = {
-    on(Input::PeekExprStart, State::Init),
-    on(Input::Always, State::Postfix),
+    on(RowTest::PeekExprStart, State::Init),
+    on(RowTest::Always, State::Postfix),
 };
 
 // After `for`.
 constexpr Row FOR[] = {
     symbol("<", State::Closure),
-    on(Input::Always, State::Pattern),
+    on(RowTest::Always, State::Pattern),
 };
 
 // Inside a pattern, after `let` or `for`.
 constexpr Row PATTERN[] = {
-    on(Input::SkipAnyGroup, State::Pattern),
+    on(RowTest::SkipAnyGroup, State::Pattern),
     word("box", State::Pattern),
     word("in", Action::EnterNested),
     word("mut", State::Pattern),
@@ -230,8 +230,8 @@ constexpr Row PATTERN[] = {
     symbol("=", State::Init),
     symbol("@", State::Pattern),
     symbol("|", State::Pattern),
-    on(Input::SkipLiteral, State::Pattern),
-    on(Input::ParsePath, State::Pattern),
+    on(RowTest::SkipLiteral, State::Pattern),
+    on(RowTest::ParsePath, State::Pattern),
 };
 
 // Closure qualifiers and a `for<...>` binder.
@@ -241,37 +241,37 @@ constexpr Row CLOSURE[] = {
     symbol(",", State::Closure),
     symbol(">", State::Closure),
     symbol("|", State::ClosureArgs),
-    on(Input::SkipLifetime, State::Closure),
+    on(RowTest::SkipLifetime, State::Closure),
 };
 
 // Inside a closure's parameter list.
 constexpr Row CLOSURE_ARGS[] = {
     symbol("|", State::ClosureRet),
-    on(Input::SkipAnyToken, State::ClosureArgs),
+    on(RowTest::SkipAnyToken, State::ClosureArgs),
 };
 
 // After a closure's parameter list.
 constexpr Row CLOSURE_RET[] = {
     symbol("->", State::RetType),
-    on(Input::Always, State::Init),
+    on(RowTest::Always, State::Init),
 };
 
 // After `->` of a closure.
 constexpr Row RET_TYPE[] = {
-    on(Input::ParseType, State::Block),
+    on(RowTest::ParseType, State::Block),
 };
 
 // After `async`.
 constexpr Row ASYNC[] = {
     word("move", State::Async),
     symbol("|", State::ClosureArgs),
-    on(Input::SkipBraceGroup, State::Postfix),
+    on(RowTest::SkipBraceGroup, State::Postfix),
 };
 
 // After `const`.
 constexpr Row CONST[] = {
     symbol("|", State::ClosureArgs),
-    on(Input::SkipBraceGroup, State::Postfix),
+    on(RowTest::SkipBraceGroup, State::Postfix),
 };
 // clang-format on
 
@@ -341,8 +341,8 @@ bool take_any_token(Cursor& c) {
     if (!t) return false;
     switch (t->kind) {
         case Kind::Open: return take_delimited(c, t->delim());
-        case Kind::Ident: return c.take_ident() != Cursor::npos;
-        case Kind::Literal: return c.take_literal() != Cursor::npos;
+        case Kind::Ident: return c.take_ident().valid();
+        case Kind::Literal: return c.take_literal().valid();
         case Kind::Punct: return c.eat_punct(t->ch);
         case Kind::Close: return false;
     }
@@ -351,12 +351,12 @@ bool take_any_token(Cursor& c) {
 
 bool is_numeric_literal(const Cursor& c) {
     if (!c.peek_literal()) return false;
-    Str text = c.stream().text(c.peek_index());
+    Str text = c.stream().text(c.peek_id());
     return !text.empty() && text[0] >= '0' && text[0] <= '9';
 }
 
 bool take_literal(Cursor& c) {
-    if (c.take_literal() != Cursor::npos) return true;
+    if (c.take_literal().valid()) return true;
     if (c.eat_keyword("true") || c.eat_keyword("false")) return true;
     if (c.peek_punct('-')) {
         Cursor t = c;
@@ -373,7 +373,7 @@ bool take_literal(Cursor& c) {
 bool take_plain_ident(Cursor& c) {
     const Token* t = c.peek();
     if (!t || t->kind != Kind::Ident) return false;
-    if (!t->raw() && is_reserved_word(c.stream().text(c.peek_index()))) return false;
+    if (!t->raw() && is_reserved_word(c.stream().text(c.peek_id()))) return false;
     c.take_ident();
     return true;
 }
@@ -441,35 +441,35 @@ private:
     Error unsupported() const { return Error(c_.span(), "unsupported expression"); }
 
     Result<bool> test(const Row& row) {
-        switch (row.input) {
-            case Input::MatchWord: return c_.eat_keyword(row.operand);
-            case Input::MatchSymbol: return c_.eat_op(row.operand);
-            case Input::SkipAnyToken: return take_any_token(c_);
-            case Input::SkipBinaryOp:
+        switch (row.test) {
+            case RowTest::MatchWord: return c_.eat_keyword(row.operand);
+            case RowTest::MatchSymbol: return c_.eat_op(row.operand);
+            case RowTest::SkipAnyToken: return take_any_token(c_);
+            case RowTest::SkipBinaryOp:
                 for (Str op : BINARY_OPS)
                     if (c_.eat_op(op)) return true;
                 return false;
-            case Input::SkipBraceGroup: return take_delimited(c_, Delim::Brace);
-            case Input::SkipAnyGroup: return take_any_group(c_);
-            case Input::SkipIdent: return take_plain_ident(c_);
-            case Input::SkipLifetime: return c_.take_lifetime() != Cursor::npos;
-            case Input::SkipLiteral: return take_literal(c_);
-            case Input::SkipNestedBrace: return depth_ > 0 && take_delimited(c_, Delim::Brace);
-            case Input::ParsePath: {
+            case RowTest::SkipBraceGroup: return take_delimited(c_, Delim::Brace);
+            case RowTest::SkipAnyGroup: return take_any_group(c_);
+            case RowTest::SkipIdent: return take_plain_ident(c_);
+            case RowTest::SkipLifetime: return c_.take_lifetime().valid();
+            case RowTest::SkipLiteral: return take_literal(c_);
+            case RowTest::SkipNestedBrace: return depth_ > 0 && take_delimited(c_, Delim::Brace);
+            case RowTest::ParsePath: {
                 QV_TRY(syntax::parse_expr_path(c_, arena_));
                 return true;
             }
-            case Input::ParseTurbofish: {
+            case RowTest::ParseTurbofish: {
                 QV_TRY(syntax::parse_turbofish(c_, arena_));
                 return true;
             }
-            case Input::ParseType: {
+            case RowTest::ParseType: {
                 QV_TRY(syntax::parse_type(c_, arena_, /*allow_plus=*/false));
                 return true;
             }
-            case Input::PeekExprStart: return peek_expr_start(c_);
-            case Input::Always: return true;
-            case Input::AtEnd: return c_.eof() || c_.peek_punct(',');
+            case RowTest::PeekExprStart: return peek_expr_start(c_);
+            case RowTest::Always: return true;
+            case RowTest::AtEnd: return c_.eof() || c_.peek_punct(',');
         }
         return false;
     }
