@@ -211,18 +211,6 @@ bool Lookahead::peek_keyword(Str word) {
     return false;
 }
 
-bool Lookahead::peek_punct(char c, Str what) {
-    if (c_.peek_punct(c)) return true;
-    expected_.emplace_back(what);
-    return false;
-}
-
-bool Lookahead::peek_ident(Str what) {
-    if (c_.peek_ident()) return true;
-    expected_.emplace_back(what);
-    return false;
-}
-
 Error Lookahead::error() const {
     String text;
     if (expected_.empty()) {

@@ -91,9 +91,6 @@ public:
     explicit Lookahead(const Cursor& c) : c_(c) {}
     bool peek_literal_str();
     bool peek_keyword(Str word);  // described as `word`
-    bool peek_punct(char c, Str what);
-    bool peek_ident(Str what = "identifier");
-    void expect(String what) { expected_.push_back(std::move(what)); }
     Error error() const;
 
 private:

@@ -113,12 +113,6 @@ void TokenStream::close(Span close_span) {
     close();
 }
 
-void TokenStream::push_group(Delim d, Span span, const TokenStream& inner) {
-    open(d, span);
-    append(inner);
-    close();
-}
-
 void TokenStream::append_range(const TokenStream& other, size_t b, size_t e) {
     if (e > other.size()) e = other.size();
     // Opens copied from `other` whose Close is still to come, as indices here.
@@ -150,25 +144,6 @@ void TokenStream::append_range(const TokenStream& other, size_t b, size_t e) {
         c.span = toks_[o].whole;
         c.whole = toks_[o].whole;
         push_close(c, o);
-    }
-}
-
-void TokenStream::set_span_all(Span span) {
-    for (Token& t : toks_) {
-        t.span = span;
-        t.whole = span;
-    }
-}
-
-void TokenStream::set_last_span(Span span) {
-    if (toks_.empty()) return;
-    Token& t = toks_.back();
-    if (t.kind == Kind::Close) {
-        Token& o = toks_[toks_.size() - 1 - t.jump];
-        o.span = o.whole = span;
-        t.span = t.whole = span;
-    } else {
-        t.span = span;
     }
 }
 

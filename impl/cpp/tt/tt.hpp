@@ -119,17 +119,13 @@ public:
     void close();
     // Closes the innermost group, giving its closing delimiter `close_span`.
     void close(Span close_span);
-    void push_group(Delim d, Span span, const TokenStream& inner);
     void append(const TokenStream& other);
     // Copies entries [b, e) of `other`. Delimiters whose partner lies outside
     // the range are dropped or closed, so the result is always balanced.
     void append_range(const TokenStream& other, size_t b, size_t e);
     void append_range(const TokenStream& other, TokenRange r) { append_range(other, r.b.index(), r.e.index()); }
-    void set_span_all(Span span);
     // Makes the identifier entry `i` read as `id`.
     void set_ident(size_t i, const Ident& id);
-    // Sets the span of the last entry (of a whole group when it was a Close).
-    void set_last_span(Span span);
 
     // Renders the tokens as Rust source: trees separated by single spaces,
     // joint puncts glued to what follows.

@@ -32,7 +32,6 @@ public:
     // The identifier to write as a local variable or field access: the bare
     // name, or `r#name` at the call site when the bare name is a keyword.
     Ident to_local() const;
-    void set_span(Span span) { ident_.span = span; }
     String to_string() const { return ident_.text; }
 
     friend bool operator==(const IdentUnraw& a, const IdentUnraw& b) { return a.bare() == b.bare(); }
