@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "derive/model/attr.hpp"
 #include "derive/gen/emit.hpp"
+#include "derive/model/attr.hpp"
 #include "derive/model/format_args.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"

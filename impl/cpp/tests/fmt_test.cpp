@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "derive/pass/named_args.hpp"
-#include "derive/model/scope.hpp"
 #include "derive/model/model.hpp"
+#include "derive/model/scope.hpp"
+#include "derive/pass/named_args.hpp"
 #include "derive/pass/shorthand.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "derive/model/model.hpp"
+#include "derive/model/roles.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
-#include "derive/model/roles.hpp"
 
 namespace qv {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "derive/model/model.hpp"
+#include "derive/model/roles.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 #include "tools/source_host.hpp"
-#include "derive/model/roles.hpp"
 
 namespace qv {
 namespace {

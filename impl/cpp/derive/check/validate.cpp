@@ -1,7 +1,7 @@
 #include "derive/check/validate.hpp"
 
-#include "derive/model/types.hpp"
 #include "derive/model/roles.hpp"
+#include "derive/model/types.hpp"
 
 namespace qv {
 
@@ -92,29 +92,8 @@ Status check_field_attrs(const Context& cx, const Vec<Field>& fields) {
     return {};
 }
 
-}  // namespace
-}  // namespace validate_detail
-
-bool contains_non_static_lifetime(const Context& cx, syntax::TypeId ty) {
-    using namespace validate_detail;
-    return any_type(ty, [&cx](syntax::TypeId id, Vec<syntax::TypeId>& children) {
-        const syntax::Type& t = cx.type(cx.ungrouped(id));
-        if (t.kind == syntax::TypeKind::Reference) return t.lifetime.valid() && !is_static(cx, t.lifetime);
-        const syntax::PathSegment* last = last_segment(cx, id);
-        if (!last || last->args != syntax::ArgsKind::Angle) return false;
-        for (const syntax::GenericArg& arg : cx.item.arena.args(*last)) {
-            if (arg.kind == syntax::GenericArgKind::Lifetime && !is_static(cx, arg.lifetime)) return true;
-            if (arg.kind == syntax::GenericArgKind::Type) children.push_back(arg.type);
-        }
-        return false;
-    });
-}
-
-namespace validate_detail {
-namespace {
-
-// A field's own rule: none of the attributes that belong on top, but those
-// the list reports.
+// A field's own rule: no attribute that belongs on top (but those the field
+// list reports).
 Status check_field(const Context& cx, const Field& f) {
     for (const AttrRule& r : kAttrRules)
         if (const syntax::Attribute* a = f.attrs.find(r.kind); a && r.place == AttrPlace::Top)
@@ -162,6 +141,21 @@ Status check_enum(const Context& cx, const Enum& e) {
 
 }  // namespace
 }  // namespace validate_detail
+
+bool contains_non_static_lifetime(const Context& cx, syntax::TypeId ty) {
+    using namespace validate_detail;
+    return any_type(ty, [&cx](syntax::TypeId id, Vec<syntax::TypeId>& children) {
+        const syntax::Type& t = cx.type(cx.ungrouped(id));
+        if (t.kind == syntax::TypeKind::Reference) return t.lifetime.valid() && !is_static(cx, t.lifetime);
+        const syntax::PathSegment* last = last_segment(cx, id);
+        if (!last || last->args != syntax::ArgsKind::Angle) return false;
+        for (const syntax::GenericArg& arg : cx.item.arena.args(*last)) {
+            if (arg.kind == syntax::GenericArgKind::Lifetime && !is_static(cx, arg.lifetime)) return true;
+            if (arg.kind == syntax::GenericArgKind::Type) children.push_back(arg.type);
+        }
+        return false;
+    });
+}
 
 Status validate(const Context& cx, const Input& input) {
     if (input.strukt) return validate_detail::check_struct(cx, *input.strukt);

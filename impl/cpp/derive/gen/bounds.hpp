@@ -2,8 +2,8 @@
 #pragma once
 
 #include "derive/context.hpp"
-#include "derive/pass/fmt_traits.hpp"
 #include "derive/model/text_index.hpp"
+#include "derive/pass/fmt_traits.hpp"
 #include "tt/base.hpp"
 #include "tt/str.hpp"
 

@@ -4,9 +4,9 @@
 
 #include "derive/gen/bounds.hpp"
 #include "derive/gen/render.hpp"
+#include "derive/model/roles.hpp"
 #include "quote/quote.hpp"
 #include "tt/fail.hpp"
-#include "derive/model/roles.hpp"
 
 namespace qv {
 

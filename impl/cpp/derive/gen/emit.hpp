@@ -2,9 +2,9 @@
 // the Display impl around its body, format traits and the `Option` helpers.
 #pragma once
 
-#include "derive/pass/fmt_traits.hpp"
 #include "derive/context.hpp"
 #include "derive/gen/lints.hpp"
+#include "derive/pass/fmt_traits.hpp"
 #include "tt/base.hpp"
 
 namespace qv {

@@ -1,9 +1,9 @@
 #include "derive/gen/error.hpp"
 
 #include "derive/gen/bounds.hpp"
+#include "derive/model/roles.hpp"
 #include "quote/quote.hpp"
 #include "tt/fail.hpp"
-#include "derive/model/roles.hpp"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
 #include "derive/gen/from.hpp"
 
+#include "derive/model/roles.hpp"
 #include "quote/quote.hpp"
 #include "tt/lexer.hpp"
-#include "derive/model/roles.hpp"
 
 namespace qv {
 

@@ -6,8 +6,8 @@
 
 #include <initializer_list>
 
-#include "derive/model/attr.hpp"
 #include "derive/context.hpp"
+#include "derive/model/attr.hpp"
 #include "derive/model/unraw.hpp"
 #include "tt/base.hpp"
 #include "tt/str.hpp"

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "derive/pass/named_args.hpp"
 #include "derive/model/text_index.hpp"
 #include "derive/model/xid.hpp"
+#include "derive/pass/named_args.hpp"
 #include "tt/lit.hpp"
 #include "tt/str.hpp"
 
