@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes impl/cpp/derive/nfc_table.def: the data of Unicode Normalization
+"""Writes impl/cpp/derive/model/nfc_table.def: the data of Unicode Normalization
 Form C, from a Python module with the interface of `unicodedata`.
 
-Usage: python3 scripts/nfc_table.py [MODULE] > impl/cpp/derive/nfc_table.def
+Usage: python3 scripts/nfc_table.py [MODULE] > impl/cpp/derive/model/nfc_table.def
 
 MODULE is `unicodedata` by default, whose Unicode version is the
 interpreter's; `unicodedata2` (`pip install unicodedata2==15.0.0`) gives the

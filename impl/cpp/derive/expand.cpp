@@ -1,399 +1,47 @@
 #include "derive/expand.hpp"
 
-#include "derive/display.hpp"
-#include "derive/fallback.hpp"
-#include "derive/generics.hpp"
-#include "quote/quote.hpp"
+#include "derive/check/validate.hpp"
+#include "derive/gen/display.hpp"
+#include "derive/gen/error.hpp"
+#include "derive/gen/fallback.hpp"
+#include "derive/gen/from.hpp"
+#include "derive/model/model.hpp"
+#include "derive/pass/shorthand.hpp"
 #include "syntax/parse.hpp"
-#include "tt/fail.hpp"
-#include "tt/lexer.hpp"
 
 namespace qv {
 
 namespace expand_detail {
 namespace {
 
-// The model, its checks and the implementations; the first error stops it.
+// The implementations of a checked model, in the order of the output.
+template <class Model>
+TokenStream generate(const Context& cx, const Model& input, const FormatPlans& plans) {
+    const ImplParts parts = impl_parts(cx, input.name, *input.generics);
+    TokenStream out = error_impl(cx, input, parts);
+    if (Opt<TokenStream> display = display_impl(cx, input, plans, parts.header)) out.append(*display);
+    out.append(from_impls(cx, input, parts));
+    out.append(backtrace_assertions(cx, input, parts));
+    return out;
+}
+
+// The model, the format plans, the checks and the implementations; the first
+// error stops it. The plans of what the model read before an error come
+// first: an enum's variant reports its format string before a later
+// variant's attributes.
 Result<TokenStream> try_expand(const Context& cx) {
-    QV_TRY_ASSIGN(Input input, Input::from_parser(cx));
-    QV_TRY(input.validate(cx));
-    if (input.strukt) return impl_struct(cx, std::move(*input.strukt));
-    return impl_enum(cx, std::move(*input.enm));
-}
-
-// What every implementation of one item shares: the header pieces and facts
-// about the item's generics.
-struct Split {
-    ImplHeader header;
-    TokenStream where_clause;  // the item's own, as written
-    bool has_type_param = false;
-    bool has_lifetime = false;
-};
-
-Split split_generics(const Context& cx, const Ident& name, const syntax::Generics& g) {
-    Split s;
-    s.header = impl_header(cx, name, g);
-    syntax::where_clause_to(cx.ts(), g.where_clause, s.where_clause);
-    for (const syntax::GenericParam& p : g.params) {
-        if (p.kind == syntax::ParamKind::Type) s.has_type_param = true;
-        if (p.kind == syntax::ParamKind::Lifetime) s.has_lifetime = true;
-    }
-    return s;
-}
-
-// The single field of a transparent struct or variant; validation has made
-// sure it exists.
-const Field& transparent_field(const Vec<Field>& fields) {
-    if (fields.empty()) throw Fail("transparent item without a field passed validation");
-    return fields.front();
-}
-
-Ident call_site(Str text) { return Ident{String(text), false, Span::call_site()}; }
-
-// A transparent field whose type mentions a type parameter must itself be an error.
-void insert_transparent_bound(const Context& cx, InferredBounds& bounds, const Field& field) {
-    if (!field.mentions_type_param) return;
-    bounds.insert_error(type_tokens(cx, field.ty), quote("::quarvel::#private::Error", {{"private", Private{}}}));
-}
-
-// A generic source must be an error that can be returned as `dyn Error + 'static`.
-void insert_source_bound(const Context& cx, InferredBounds& bounds, const Field& field) {
-    if (!field.mentions_type_param) return;
-    bounds.insert_error(unoptional_type(cx, field.ty),
-                        quote("::quarvel::#private::Error + 'static", {{"private", Private{}}}));
-}
-
-// `Self: Debug + Display`, which the error trait requires, for generic items.
-void insert_self_bounds(const Split& split, InferredBounds& bounds) {
-    if (!split.has_type_param) return;
-    TokenStream self_ty;
-    self_ty.push_ident("Self", Span::call_site());
-    bounds.insert(self_ty, Trait::Debug);
-    bounds.insert(self_ty, Trait::Display);
-}
-
-// The `source` method around its body; the import brings `as_source` into
-// scope for every value in it.
-TokenStream source_method(const TokenStream& body) {
-    return quote(
-        "fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::#private::Error + 'static)> {"
-        "    use ::quarvel::#private::AsSource as _;"
-        "    #body"
-        "}",
-        {{"private", Private{}}, {"body", body}});
-}
-
-// `(::quarvel::__private21::SourceArg::new(<reference>)).as_source()`: the
-// field `reference` points to as `&dyn Error`, or, when it is no error, as
-// itself, whose coercion to `&dyn Error` the compiler then reports at `span`
-// (the parentheses, at `span` too, make the whole expression the user's).
-TokenStream as_source(Span span, const TokenStream& reference) {
-    TokenStream arg =
-        quote_spanned(generated_at(span), "::quarvel::#private::SourceArg::new", {{"private", Private{}}});
-    return quote_spanned(span, "(#arg(#reference)).as_source()", {{"arg", arg}, {"reference", reference}});
-}
-
-// `::quarvel::__private21::transparent_source(<the field as a source>)` at
-// the span of the transparent attribute, so a transparent error reports its
-// inner error's source.
-TokenStream transparent_forward(Span span, const TokenStream& reference) {
-    TokenStream path =
-        quote_spanned(generated_at(span), "::quarvel::#private::transparent_source", {{"private", Private{}}});
-    return quote_spanned(span, "#path(#value)", {{"path", path}, {"value", as_source(span, reference)}});
-}
-
-// `self` at a user token, resolved as the method's own `self` is.
-TokenStream self_at(Span span) {
-    TokenStream out;
-    out.push_ident("self", generated_at(span));
-    return out;
-}
-
-// `.as_ref()?` after an `Option` source, at the member's span.
-void push_option_unwrap(const Context& cx, const Field& field, TokenStream& access) {
-    if (type_is_option(cx, field.ty)) quote_into(access, field.member.span(), ".as_ref()?");
-}
-
-TokenStream struct_source_method(const Context& cx, const Struct& input, InferredBounds& bounds) {
-    TokenStream body;
-    if (input.attrs.transparent) {
-        const Field& only = transparent_field(input.fields);
-        insert_transparent_bound(cx, bounds, only);
-        Span span = input.attrs.transparent->span;
-        body = transparent_forward(
-            span, quote_spanned(span, "&#this.#member", {{"this", self_at(span)}, {"member", only.member}}));
-    } else if (const Field* source = input.source_field()) {
-        insert_source_bound(cx, bounds, *source);
-        Span span = source->source_span();
-        TokenStream access =
-            quote_spanned(span, "#this.#member", {{"this", self_at(span)}, {"member", source->member}});
-        if (type_is_option(cx, source->ty)) push_option_unwrap(cx, *source, access);
-        else access = quote_spanned(span, "&#access", {{"access", access}});
-        body = quote("::core::option::Option::Some(#source)", {{"source", as_source(span, access)}});
-    } else {
-        return {};
-    }
-    return source_method(body);
-}
-
-TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident& ty, InferredBounds& bounds) {
-    TokenStream arms;
-    bool sourceless = false;
-    for (const Variant& v : input.variants) {
-        if (v.attrs.transparent) {
-            const Field& only = transparent_field(v.fields);
-            insert_transparent_bound(cx, bounds, only);
-            Span span = v.attrs.transparent->span;
-            Ident binding{"transparent", false, generated_at(span)};
-            TokenStream forward = transparent_forward(span, quote("#binding", {{"binding", binding}}));
-            quote_into(arms, Span::call_site(), "#ty::#variant {#member: transparent} => #forward,",
-                       {{"ty", ty}, {"variant", v.name}, {"member", only.member}, {"forward", forward}});
-        } else if (const Field* source = v.source_field()) {
-            insert_source_bound(cx, bounds, *source);
-            TokenStream access = quote("source");
-            push_option_unwrap(cx, *source, access);
-            quote_into(arms, Span::call_site(),
-                       "#ty::#variant {#member: source, ..} => ::core::option::Option::Some(#source),",
-                       {{"ty", ty},
-                        {"variant", v.name},
-                        {"member", source->member},
-                        {"source", as_source(source->source_span(), access)}});
-        } else {
-            sourceless = true;
-        }
-    }
-    // One arm for every variant without a source, as a hand-written match has.
-    if (sourceless) quote_into(arms, Span::call_site(), "_ => ::core::option::Option::None,");
-    return source_method(quote("#[allow(deprecated)] match self { #arms }", {{"arms", arms}}));
-}
-
-// Offers the backtrace a field holds; `value` is a reference to the field.
-// The runtime reads it through the field's type as written, where a type that
-// holds no backtrace is reported.
-void push_own_backtrace(const Context& cx, const Field& field, const TokenStream& value, const Ident& request,
-                        TokenStream& out) {
-    quote_into(
-        out, Span::call_site(),
-        "::quarvel::#private::provide_backtrace(#request, ::quarvel::#private::backtrace_field::<#ty>()(#value));",
-        {{"value", value}, {"request", request}, {"private", Private{}}, {"ty", type_tokens(cx, field.ty)}});
-}
-
-// Hands the request to the source first. `value` is the source for the direct
-// form and a reference to its `Option` for the optional form.
-void push_forward(const Context& cx, const Field& source, Span span, const TokenStream& value, const Ident& request,
-                  TokenStream& out) {
-    if (type_is_option(cx, source.ty)) {
-        Ident binding{"source", false, generated_at(span)};
-        quote_into(out, span, "if let #some(#binding) = #value { #binding.quarvel_provide(#request); }",
-                   {{"some", quote_spanned(generated_at(span), "::core::option::Option::Some")},
-                    {"binding", binding},
-                    {"value", value},
-                    {"request", request}});
-    } else {
-        quote_into(out, span, "#value.quarvel_provide(#request);", {{"value", value}, {"request", request}});
-    }
-}
-
-void push_provide_import(TokenStream& out) {
-    quote_into(out, Span::call_site(), "use ::quarvel::#private::QuarvelProvide as _;", {{"private", Private{}}});
-}
-
-// The request API is unstable, so the method goes through the runtime's
-// `provide!`, which writes it where the compiler offers that API, without a
-// feature in the user's crate, and drops it elsewhere: a backtrace field then
-// still builds on a stable compiler. `self` and the request's name are
-// handed over with the body, which must see them as the derive's own.
-TokenStream provide_method(const Ident& request, const TokenStream& body) {
-    return quote("::quarvel::#private::provide! { self #request { #body } }",
-                 {{"request", request}, {"body", body}, {"private", Private{}}});
-}
-
-TokenStream struct_provide_method(const Context& cx, const Struct& input, const Field& backtrace) {
-    Ident request = call_site("request");
-    TokenStream body;
-    TokenStream own = quote("&self.#bt", {{"bt", backtrace.member}});
-    if (const Field* source = input.source_field()) {
-        push_provide_import(body);
-        Span span = source->member.span();
-        const char* value = type_is_option(cx, source->ty) ? "&#this.#src" : "#this.#src";
-        push_forward(cx, *source, span, quote_spanned(span, value, {{"this", self_at(span)}, {"src", source->member}}),
-                     request, body);
-        if (!(source->member == backtrace.member)) push_own_backtrace(cx, backtrace, own, request, body);
-    } else {
-        push_own_backtrace(cx, backtrace, own, request, body);
-    }
-    return provide_method(request, body);
-}
-
-void push_variant_provide_arm(const Context& cx, const Variant& v, const Ident& ty, const Ident& request,
-                              TokenStream& arms) {
-    const Field* backtrace = v.backtrace_field(cx);
-    if (!backtrace) {
-        quote_into(arms, Span::call_site(), "#ty::#variant {..} => {}", {{"ty", ty}, {"variant", v.name}});
-        return;
-    }
-    const Field* source = v.source_field();
-    TokenStream source_binding = quote("source"), backtrace_binding = quote("backtrace");
-    TokenStream block;
-    // A field found as both the backtrace (by its type) and the source is bound
-    // once, as the source: a pattern cannot bind one field twice.
-    if (source && !backtrace->attrs.backtrace && !(source->member == backtrace->member)) {
-        push_provide_import(block);
-        push_forward(cx, *source, source->member.span(), source_binding, request, block);
-        push_own_backtrace(cx, *backtrace, backtrace_binding, request, block);
-        quote_into(
-            arms, Span::call_site(), "#ty::#variant {#bt: backtrace, #src: source, ..} => { #block }",
-            {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"src", source->member}, {"block", block}});
-    } else if (source && source->member == backtrace->member) {
-        push_provide_import(block);
-        push_forward(cx, *source, backtrace->member.span(), source_binding, request, block);
-        quote_into(arms, Span::call_site(), "#ty::#variant {#bt: source, ..} => { #block }",
-                   {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"block", block}});
-    } else {
-        push_own_backtrace(cx, *backtrace, backtrace_binding, request, block);
-        quote_into(arms, Span::call_site(), "#ty::#variant {#bt: backtrace, ..} => { #block }",
-                   {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"block", block}});
-    }
-}
-
-TokenStream enum_provide_method(const Context& cx, const Enum& input, const Ident& ty) {
-    Ident request = call_site("request");
-    TokenStream arms;
-    for (const Variant& v : input.variants) push_variant_provide_arm(cx, v, ty, request, arms);
-    return provide_method(request, quote("#[allow(deprecated)] match self { #arms }", {{"arms", arms}}));
-}
-
-// Asserts that the type of every `#[backtrace]` field that offers its own
-// backtrace holds one, on every compiler: without the request API no
-// `provide` method uses the field. The assertions sit in a function with
-// the item's generics, whose types they may name; the compiler reports a
-// wrong type at the field's type. Nothing when no field asks for it.
-TokenStream backtrace_assertions(const Context& cx, const Split& split, const Vec<const Field*>& fields) {
-    if (fields.empty()) return {};
-    TokenStream calls;
-    for (const Field* f : fields)
-        quote_into(calls, Span::call_site(), "::quarvel::#private::backtrace_field::<#ty>();",
-                   {{"private", Private{}}, {"ty", type_tokens(cx, f->ty)}});
-    return quote(
-        "#[allow(dead_code)]"
-        "const _: () = {"
-        "    fn backtrace_fields #impl_generics () #where_clause { #calls }"
-        "};",
-        {{"impl_generics", split.header.impl_generics}, {"where_clause", split.where_clause}, {"calls", calls}});
-}
-
-// One `From` conversion for a struct (`variant` null) or an enum variant.
-TokenStream from_impl(const Context& cx, const Split& split, const Field& from_field, const Field* backtrace,
-                      const Ident* variant) {
-    Span span = from_field.attrs.from->span;
-    TokenStream source_ty = unoptional_type(cx, from_field.ty);
-    Ident source_var{"source", false, generated_at(span)};
-    TokenStream body = from_initializer(cx, from_field, backtrace, source_var);
-    TokenStream path;
-    path.push_ident(split.header.ty);
-    if (variant) quote_into(path, Span::call_site(), "::#variant", {{"variant", *variant}});
-    TokenStream function = quote(
-        "#[allow(clippy::redundant_field_names)]"
-        "fn from(#var: #source_ty) -> Self { #path #body }",
-        {{"var", source_var}, {"source_ty", source_ty}, {"path", path}, {"body", body}});
-    TokenStream lints = quote("deprecated, unused_qualifications,");
-    if (split.has_lifetime)
-        quote_into(lints, Span::call_site(), "clippy::elidable_lifetime_names, clippy::needless_lifetimes,");
-    TokenStream out = quote("#[allow(#lints)]", {{"lints", lints}});
-    quote_into(out, span,
-               "#[automatically_derived]"
-               "impl #impl_generics #from<#source_ty> for #ty #ty_generics #where_clause { #function }",
-               {{"impl_generics", split.header.impl_generics},
-                {"from", quote_spanned(generated_at(span), "::core::convert::From")},
-                {"source_ty", source_ty},
-                {"ty", split.header.ty},
-                {"ty_generics", split.header.ty_generics},
-                {"where_clause", split.where_clause},
-                {"function", function}});
-    return out;
-}
-
-TokenStream error_impl(const Split& split, const TokenStream& where_clause, const TokenStream& source,
-                       const TokenStream& provide) {
-    return quote(
-        "#[allow(unused_qualifications)]"
-        "#[automatically_derived]"
-        "impl #impl_generics ::quarvel::#private::Error for #ty #ty_generics #where_clause { #source #provide }",
-        {{"impl_generics", split.header.impl_generics},
-         {"private", Private{}},
-         {"ty", split.header.ty},
-         {"ty_generics", split.header.ty_generics},
-         {"where_clause", where_clause},
-         {"source", source},
-         {"provide", provide}});
+    Input input;
+    Status built = Input::build(cx, input);
+    FormatPlans plans;
+    QV_TRY(plan_formats(cx, input, plans));
+    if (!built) return std::move(built).error();
+    QV_TRY(validate(cx, input));
+    if (input.strukt) return generate(cx, *input.strukt, plans);
+    return generate(cx, *input.enm, plans);
 }
 
 }  // namespace
 }  // namespace expand_detail
-
-TokenStream from_initializer(const Context& cx, const Field& from_field, const Field* backtrace_field,
-                             const Ident& source_var) {
-    TokenStream value = type_is_option(cx, from_field.ty)
-                            ? quote("::core::option::Option::Some(#var)", {{"var", source_var}})
-                            : quote("#var", {{"var", source_var}});
-    TokenStream fields = quote("#member: #value,", {{"member", from_field.member}, {"value", value}});
-    if (backtrace_field) {
-        const char* wrap =
-            type_is_option(cx, backtrace_field->ty) ? "::core::option::Option::Some" : "::core::convert::From::from";
-        TokenStream capture = lex_fixed(wrap);
-        quote_into(fields, Span::call_site(), "#member: #capture(::quarvel::#private::Backtrace::capture()),",
-                   {{"member", backtrace_field->member}, {"capture", capture}, {"private", Private{}}});
-    }
-    return quote("{ #fields }", {{"fields", fields}});
-}
-
-TokenStream impl_struct(const Context& cx, Struct input) {
-    using namespace expand_detail;
-    Split split = split_generics(cx, input.name, *input.generics);
-    InferredBounds bounds;
-    TokenStream source = struct_source_method(cx, input, bounds);
-    TokenStream provide;
-    if (const Field* backtrace = input.backtrace_field(cx)) provide = struct_provide_method(cx, input, *backtrace);
-    Opt<TokenStream> display = display_impl_struct(cx, input, split.header);
-    TokenStream from;
-    if (const Field* from_field = input.from_field())
-        from = from_impl(cx, split, *from_field, input.distinct_backtrace_field(cx), nullptr);
-    insert_self_bounds(split, bounds);
-    TokenStream where_clause = bounds.augment_where_clause(cx, *input.generics);
-    Vec<const Field*> asserted;
-    if (const Field* f = input.asserted_backtrace_field(cx)) asserted.push_back(f);
-
-    TokenStream out = error_impl(split, where_clause, source, provide);
-    if (display) out.append(*display);
-    out.append(from);
-    out.append(backtrace_assertions(cx, split, asserted));
-    return out;
-}
-
-TokenStream impl_enum(const Context& cx, Enum input) {
-    using namespace expand_detail;
-    Split split = split_generics(cx, input.name, *input.generics);
-    InferredBounds bounds;
-    TokenStream source;
-    if (input.has_source()) source = enum_source_method(cx, input, split.header.ty, bounds);
-    TokenStream provide;
-    if (input.has_backtrace(cx)) provide = enum_provide_method(cx, input, split.header.ty);
-    Opt<TokenStream> display;
-    if (input.has_display()) display = display_impl_enum(cx, input, split.header);
-    insert_self_bounds(split, bounds);
-    TokenStream where_clause = bounds.augment_where_clause(cx, *input.generics);
-
-    TokenStream out = error_impl(split, where_clause, source, provide);
-    if (display) out.append(*display);
-    Vec<const Field*> asserted;
-    for (const Variant& v : input.variants) {
-        if (const Field* from_field = v.from_field())
-            out.append(from_impl(cx, split, *from_field, v.distinct_backtrace_field(cx), &v.name));
-        if (const Field* f = v.asserted_backtrace_field(cx)) asserted.push_back(f);
-    }
-    out.append(backtrace_assertions(cx, split, asserted));
-    return out;
-}
 
 TokenStream derive_error(const TokenStream& input, const Host& host) {
     auto item = syntax::parse_derive_input(input);

@@ -30,7 +30,7 @@ const Token* Cursor::peek() const {
     return p < end_ ? &(*ts_)[p] : nullptr;
 }
 
-size_t Cursor::peek_index() const { return pos(); }
+TokenId Cursor::peek_id() const { return TokenId(static_cast<uint32_t>(pos())); }
 
 const Token* Cursor::peek_nth(size_t n) const {
     Cursor c = *this;
@@ -76,7 +76,7 @@ bool Cursor::peek_ident() const {
 
 bool Cursor::peek_keyword(Str word) const {
     const Token* t = peek();
-    return t && t->kind == Kind::Ident && !t->raw() && ts_->text(peek_index()) == word;
+    return t && t->kind == Kind::Ident && !t->raw() && ts_->text(peek_id()) == word;
 }
 
 bool Cursor::peek_lifetime() const {
@@ -119,66 +119,74 @@ bool Cursor::eat_keyword(Str word) {
     return true;
 }
 
-size_t Cursor::take_ident() {
-    if (!peek_ident()) return npos;
+namespace cursor_detail {
+namespace {
+
+TokenId id(size_t p) { return TokenId(static_cast<uint32_t>(p)); }
+
+}  // namespace
+}  // namespace cursor_detail
+
+TokenId Cursor::take_ident() {
+    if (!peek_ident()) return TokenId();
     size_t p = pos();
     pos_ = p + 1;
-    return p;
+    return cursor_detail::id(p);
 }
 
-size_t Cursor::take_literal() {
-    if (!peek_literal()) return npos;
+TokenId Cursor::take_literal() {
+    if (!peek_literal()) return TokenId();
     size_t p = pos();
     pos_ = p + 1;
-    return p;
+    return cursor_detail::id(p);
 }
 
-size_t Cursor::take_lifetime() {
-    if (!peek_lifetime()) return npos;
+TokenId Cursor::take_lifetime() {
+    if (!peek_lifetime()) return TokenId();
     size_t p = pos();
     pos_ = p + 2;
-    return p;
+    return cursor_detail::id(p);
 }
 
 TokenId Cursor::take_lifetime_name() {
-    size_t quote = take_lifetime();
-    return quote == npos ? TokenId() : TokenId(static_cast<uint32_t>(quote + 1));
+    TokenId quote = take_lifetime();
+    return quote.valid() ? TokenId(quote.index() + 1) : TokenId();
 }
 
-bool Cursor::take_group(Delim d, Cursor& inner, size_t* open_index) {
-    if (d == Delim::None) return take_none_group(inner, open_index);
+bool Cursor::take_group(Delim d, Cursor& inner, TokenId* open) {
+    if (d == Delim::None) return take_none_group(inner, open);
     if (!peek_group(d)) return false;
     size_t p = pos();
     const Token& t = (*ts_)[p];
     size_t close = p + t.jump;
     inner = Cursor(*ts_, p + 1, close, (*ts_)[close].span);
-    if (open_index) *open_index = p;
+    if (open) *open = cursor_detail::id(p);
     pos_ = close + 1;
     return true;
 }
 
-bool Cursor::take_none_group(Cursor& inner, size_t* open_index) {
+bool Cursor::take_none_group(Cursor& inner, TokenId* open) {
     skip_closes();
     if (!(pos_ < end_ && (*ts_)[pos_].is_open(Delim::None))) return false;
     size_t p = pos_;
     size_t close = p + (*ts_)[p].jump;
     inner = Cursor(*ts_, p + 1, close, (*ts_)[close].span);
-    if (open_index) *open_index = p;
+    if (open) *open = cursor_detail::id(p);
     pos_ = close + 1;
     return true;
 }
 
-size_t Cursor::take_tree() {
+TokenId Cursor::take_tree() {
     // Empty invisible groups hold no tree; step over them.
     skip_closes();
     while (pos_ < end_ && (*ts_)[pos_].is_open(Delim::None) && (*ts_)[pos_].jump == 1) {
         pos_ += 2;
         skip_closes();
     }
-    if (pos_ >= end_) return npos;
+    if (pos_ >= end_) return TokenId();
     size_t p = pos_;
     pos_ = ts_->next(p);
-    return p;
+    return cursor_detail::id(p);
 }
 
 Error Cursor::error(String text) const {
@@ -189,7 +197,7 @@ Error Cursor::error(String text) const {
 Error Cursor::error(const char* text) const { return error(String(text)); }
 
 bool Lookahead::peek_literal_str() {
-    if (c_.peek_literal() && is_str_literal(c_.stream().text(c_.peek_index()))) return true;
+    if (c_.peek_literal() && is_str_literal(c_.stream().text(c_.peek_id()))) return true;
     expected_.emplace_back("string literal");
     return false;
 }
@@ -200,18 +208,6 @@ bool Lookahead::peek_keyword(Str word) {
     quoted += word;
     quoted += '`';
     expected_.push_back(std::move(quoted));
-    return false;
-}
-
-bool Lookahead::peek_punct(char c, Str what) {
-    if (c_.peek_punct(c)) return true;
-    expected_.emplace_back(what);
-    return false;
-}
-
-bool Lookahead::peek_ident(Str what) {
-    if (c_.peek_ident()) return true;
-    expected_.emplace_back(what);
     return false;
 }
 

@@ -36,7 +36,7 @@ public:
     const Token* peek() const;
     // The n-th token tree ahead (0 = next).
     const Token* peek_nth(size_t n) const;
-    size_t peek_index() const;  // index of peek(); only valid when !eof()
+    TokenId peek_id() const;  // the entry of peek(); only valid when !eof()
     // Span of the next token tree, or the end span at the end of the scope.
     Span span() const;
 
@@ -56,23 +56,23 @@ public:
     bool eat_punct(char c);
     bool eat_op(Str op);
     bool eat_keyword(Str word);
-    // Index of the consumed token, or npos.
-    size_t take_ident();
-    size_t take_literal();
-    size_t take_lifetime();        // index of the `'`; the name follows it
-    TokenId take_lifetime_name();  // the name after the `'`, or an invalid id
-    // Enters a group: returns a cursor over its contents and moves past it.
-    bool take_group(Delim d, Cursor& inner, size_t* open_index = nullptr);
-    bool take_none_group(Cursor& inner, size_t* open_index = nullptr);
-    // One token tree: a single token or a whole group (invisible ones too).
-    size_t take_tree();
+    // The consumed token, or an invalid id.
+    TokenId take_ident();
+    TokenId take_literal();
+    TokenId take_lifetime();       // the `'`; the name follows it
+    TokenId take_lifetime_name();  // the name after the `'`
+    // Enters a group: returns a cursor over its contents and moves past it;
+    // `open` gets the group's Open entry.
+    bool take_group(Delim d, Cursor& inner, TokenId* open = nullptr);
+    bool take_none_group(Cursor& inner, TokenId* open = nullptr);
+    // One token tree: a single token or a whole group (invisible ones too),
+    // or an invalid id at the end.
+    TokenId take_tree();
 
     Error error(String text) const;  // at span(), or "unexpected end of input" wording at eof
     // The same for fixed text: callers on deep recursive paths keep no string
     // temporary in their frames.
     Error error(const char* text) const;
-
-    static constexpr size_t npos = static_cast<size_t>(-1);
 
 private:
     size_t boundary_pos() const;  // pos() where it steps over group boundaries
@@ -91,9 +91,6 @@ public:
     explicit Lookahead(const Cursor& c) : c_(c) {}
     bool peek_literal_str();
     bool peek_keyword(Str word);  // described as `word`
-    bool peek_punct(char c, Str what);
-    bool peek_ident(Str what = "identifier");
-    void expect(String what) { expected_.push_back(std::move(what)); }
     Error error() const;
 
 private:

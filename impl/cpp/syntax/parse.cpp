@@ -82,10 +82,10 @@ bool eat_sep_before_ident(Cursor& c) {
 Result<TokenId> segment_ident(Cursor& c) {
     const Token* t = c.peek();
     if (!t || t->kind != Kind::Ident) return c.error("expected identifier");
-    Str s = c.stream().text(c.peek_index());
+    Str s = c.stream().text(c.peek_id());
     if (!t->raw() && is_reserved_in_type(s) && !is_keyword_like_path_start(s))
         return c.error("expected identifier, found keyword `" + String(s) + "`");
-    return tok(c.take_ident());
+    return c.take_ident();
 }
 
 // `(A, B) -> R` arguments of a segment such as `Fn(A, B) -> R`; the
@@ -226,7 +226,7 @@ bool can_start_bound(const Cursor& c) {
     if (c.peek_lifetime() || c.peek_group(Delim::Paren) || c.peek_punct('?') || c.peek_punct('~') || c.peek_op("::"))
         return true;
     if (!c.peek_ident()) return false;
-    Str s = c.stream().text(c.peek_index());
+    Str s = c.stream().text(c.peek_id());
     return !is_reserved_in_type(s) || s == "for" || s == "const" || s == "async" || s == "use" || s == "dyn";
 }
 
@@ -291,13 +291,13 @@ TypeId type_leaf(Cursor& c, SyntaxArena& arena, TypeKind kind) {
 // A type from a macro variable: an invisible group around a type.
 Result<TypeId> type_group(Cursor& c, SyntaxArena& arena, int depth) {
     Cursor inner = c;
-    size_t open = 0;
+    TokenId open;
     c.take_none_group(inner, &open);
     Type t;
     t.kind = TypeKind::Group;
     QV_TRY_ASSIGN(t.elem, parse_type_at(inner, arena, true, depth + 1));
     if (!inner.eof()) return inner.error("unexpected token");
-    return push_type(c, arena, t, tok(open));
+    return push_type(c, arena, t, open);
 }
 
 // The types after the first one of a tuple: `, B, C,`.
@@ -498,7 +498,7 @@ TypeForm type_form(const Cursor& c) {
     if (tok->is_punct('!')) return TypeForm::Never;
     if (tok->is_punct('?') || tok->is_punct('~') || c.peek_lifetime()) return TypeForm::Bounds;
     if (tok->kind == Kind::Ident && !tok->raw()) {
-        Str s = c.stream().text(c.peek_index());
+        Str s = c.stream().text(c.peek_id());
         if (s == "_") return TypeForm::Infer;
         if (s == "dyn") return TypeForm::Dyn;
         if (s == "impl") return TypeForm::Impl;
@@ -566,7 +566,7 @@ Status parse_fields(Cursor& c, SyntaxArena& arena, Fields& fields, bool named) {
             c.eat_keyword("unsafe");
             const Token* t = c.peek();
             if (!t || t->kind != Kind::Ident) return c.error("expected identifier");
-            f.ident = tok(c.take_ident());
+            f.ident = c.take_ident();
             if (c.peek_op("::") || !c.eat_punct(':')) return c.error("expected `:`");
         }
         QV_TRY_ASSIGN(f.ty, parse_type(c, arena));
@@ -585,15 +585,15 @@ Status parse_fields(Cursor& c, SyntaxArena& arena, Fields& fields, bool named) {
 // Named `{...}` or tuple `(...)` fields at the cursor, if any.
 Status parse_fields_group(Cursor& c, SyntaxArena& arena, Fields& fields) {
     Cursor inner = c;
-    size_t open = 0;
+    TokenId open;
     if (c.take_group(Delim::Brace, inner, &open)) {
         fields.kind = FieldsKind::Named;
-        fields.range = Range{tok(open), end_tok(c)};
+        fields.range = Range{open, end_tok(c)};
         return parse_fields(inner, arena, fields, true);
     }
     if (c.take_group(Delim::Paren, inner, &open)) {
         fields.kind = FieldsKind::Unnamed;
-        fields.range = Range{tok(open), end_tok(c)};
+        fields.range = Range{open, end_tok(c)};
         return parse_fields(inner, arena, fields, false);
     }
     fields.kind = FieldsKind::Unit;
@@ -608,7 +608,7 @@ Status parse_variants(Cursor& c, SyntaxArena& arena, Vec<Variant>& out) {
         QV_TRY(parse_visibility(c));
         const Token* t = c.peek();
         if (!t || t->kind != Kind::Ident) return c.error("expected identifier");
-        v.ident = tok(c.take_ident());
+        v.ident = c.take_ident();
         QV_TRY(parse_fields_group(c, arena, v.fields));
         if (c.peek_eq()) {
             c.eat_punct('=');
@@ -675,23 +675,23 @@ Result<Vec<Attribute>> parse_outer_attrs(Cursor& c) {
         a.pound = next_tok(probe);
         probe.eat_punct('#');
         Cursor inner = probe;
-        size_t open = 0;
+        TokenId open;
         if (!probe.take_group(Delim::Bracket, inner, &open)) return probe.error("expected `[`");
-        a.bracket = tok(open);
+        a.bracket = open;
         a.close = tok(inner.end());
         a.range = Range{a.pound, end_tok(probe)};
         a.path.b = next_tok(inner);
         bool leading = inner.eat_op("::");
-        size_t first = inner.take_ident();
-        if (first == Cursor::npos) return inner.error("expected identifier");
+        TokenId first = inner.take_ident();
+        if (!first.valid()) return inner.error("expected identifier");
         size_t segments = 1;
         while (inner.peek_op("::")) {
             inner.eat_op("::");
-            if (inner.take_ident() == Cursor::npos) return inner.error("expected identifier");
+            if (!inner.take_ident().valid()) return inner.error("expected identifier");
             segments++;
         }
         a.path.e = end_tok(inner);
-        if (!leading && segments == 1) a.single_ident = tok(first);
+        if (!leading && segments == 1) a.single_ident = first;
         if (inner.eof()) {
             a.meta = Attribute::Meta::Path;
             a.after_path = a.path.e;
@@ -740,17 +740,17 @@ Result<Generics> parse_generics(Cursor& c, SyntaxArena& arena) {
             }
         } else if (c.eat_keyword("const")) {
             p.kind = ParamKind::Const;
-            size_t n = c.take_ident();
-            if (n == Cursor::npos) return c.error("expected identifier");
-            p.name = tok(n);
+            TokenId n = c.take_ident();
+            if (!n.valid()) return c.error("expected identifier");
+            p.name = n;
             p.name_tokens = Range::of(p.name);
             if (!c.eat_punct(':')) return c.error("expected `:`");
             QV_TRY(parse_type(c, arena));
         } else {
             p.kind = ParamKind::Type;
-            size_t n = c.take_ident();
-            if (n == Cursor::npos) return c.error("expected one of: lifetime, identifier, `const`");
-            p.name = tok(n);
+            TokenId n = c.take_ident();
+            if (!n.valid()) return c.error("expected one of: lifetime, identifier, `const`");
+            p.name = n;
             p.name_tokens = Range::of(p.name);
             if (c.eat_punct(':')) QV_TRY(parse_bounds(c, arena, true, 1));
         }
@@ -833,10 +833,10 @@ Result<DeriveInput> parse_derive_input(const TokenStream& tokens) {
     } else {
         return c.error("expected `struct`, `enum` or `union`");
     }
-    in.keyword = tok(c.take_ident());
-    size_t name = c.take_ident();
-    if (name == Cursor::npos) return c.error("expected identifier");
-    in.ident = tok(name);
+    in.keyword = c.take_ident();
+    TokenId name = c.take_ident();
+    if (!name.valid()) return c.error("expected identifier");
+    in.ident = name;
     QV_TRY_ASSIGN(in.generics, parse_generics(c, in.arena));
     if (in.kind == DataKind::Struct) {
         QV_TRY(parse_where_clause(c, in.arena, in.generics.where_clause));
@@ -852,13 +852,13 @@ Result<DeriveInput> parse_derive_input(const TokenStream& tokens) {
     } else {
         QV_TRY(parse_where_clause(c, in.arena, in.generics.where_clause));
         Cursor inner = c;
-        size_t open = 0;
+        TokenId open;
         if (!c.take_group(Delim::Brace, inner, &open)) return c.error("expected `{`");
         if (in.kind == DataKind::Enum) {
             QV_TRY(parse_variants(inner, in.arena, in.variants));
         } else {
             in.fields.kind = FieldsKind::Named;
-            in.fields.range = Range{tok(open), end_tok(c)};
+            in.fields.range = Range{open, end_tok(c)};
             QV_TRY(parse_fields(inner, in.arena, in.fields, true));
         }
     }

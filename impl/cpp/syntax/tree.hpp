@@ -110,7 +110,6 @@ public:
     Slice<PathSegment> segments(const Path& p) const { return run(segments_, p.segments); }
     Slice<GenericArg> args(const PathSegment& s) const { return run(args_, s.angle_args); }
     Slice<TypeId> elems(const Type& tuple) const { return run(elems_, tuple.elems); }
-    size_t type_count() const { return types_.size(); }
 
     TypeId push(const Type& t) {
         types_.push_back(t);

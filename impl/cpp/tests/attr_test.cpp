@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "derive/attr.hpp"
-#include "derive/emit.hpp"
-#include "derive/format_args.hpp"
+#include "derive/gen/emit.hpp"
+#include "derive/model/attr.hpp"
+#include "derive/model/format_args.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 #include "tools/source_host.hpp"
@@ -259,7 +259,7 @@ TEST(Attrs, FormatForm) {
         const char* attr;
         const char* format_text;
         const char* args;
-        bool needs_write_macro;
+        bool has_args;
     };
     const Case cases[] = {
         {"#[error(\"x\")]", "\"x\"", "", false},
@@ -284,11 +284,7 @@ TEST(Attrs, FormatForm) {
         EXPECT_EQ(a.display->format_text, c.format_text);
         EXPECT_EQ(p.src.at(a.display->format_span), "1:9");
         EXPECT_EQ(test::norm(a.display->arg_tokens), test::norm(std::string(c.args)));
-        EXPECT_EQ(a.display->needs_write_macro, c.needs_write_macro);
-        EXPECT_FALSE(a.display->uses_as_display);
-        EXPECT_FALSE(a.display->recursive_self_display);
-        EXPECT_TRUE(a.display->field_bounds.empty());
-        EXPECT_TRUE(a.display->bindings.empty());
+        EXPECT_EQ(!a.display->arg_tokens.empty(), c.has_args);
         EXPECT_FALSE(a.fmt || a.source || a.backtrace || a.from || a.transparent);
     }
 }
@@ -342,7 +338,7 @@ std::string summary(const Context& cx, const Attrs& a) {
     std::string out;
     if (a.display)
         out += "display " + std::string(a.display->format_text) + " args " + test::norm(a.display->arg_tokens) +
-               (a.display->needs_write_macro ? " write;" : ";");
+               (a.display->arg_tokens.empty() ? ";" : " with arguments;");
     if (a.fmt) out += " fmt " + test::norm(a.fmt->formatter_path) + ";";
     if (a.transparent) out += " transparent at " + std::string(cx.ts().text(a.transparent->attribute->path.b)) + ";";
     if (a.source) out += " source;";
@@ -403,7 +399,7 @@ TEST(Attrs, RoleAttributesAndTheirSpans) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value().source->attribute, &attrs[1]);
     EXPECT_EQ(r.value().from->attribute, &attrs[2]);
-    EXPECT_EQ(r.value().backtrace, &attrs[3]);
+    EXPECT_EQ(r.value().backtrace->attribute, &attrs[3]);
     // Without joining, the attribute's name stands for it.
     EXPECT_EQ(p.src.at(r.value().source->span), "1:27");
     EXPECT_EQ(p.src.at(r.value().from->span), "1:37");

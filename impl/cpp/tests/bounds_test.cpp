@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "derive/generics.hpp"
+#include "derive/gen/bounds.hpp"
 #include "tests/support.hpp"
 #include "tt/base.hpp"
 

@@ -78,8 +78,8 @@ TEST(Cursor, StepsIntoInvisibleGroups) {
     EXPECT_TRUE(c.eof());
 
     Cursor whole(ts);
-    size_t open = whole.take_tree();  // a tree is the whole invisible group
-    EXPECT_EQ(open, 0u);
+    TokenId open = whole.take_tree();  // a tree is the whole invisible group
+    EXPECT_EQ(open.index(), 0u);
     EXPECT_TRUE(whole.peek_punct(','));
 }
 

@@ -4,8 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "derive/display.hpp"
-#include "derive/expand.hpp"
+#include "derive/gen/display.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 #include "tt/base.hpp"
@@ -28,7 +27,11 @@ public:
     const test::Source& src() const { return src_; }
 
     Struct strukt() const { return build(Struct::from_parser(cx_)); }
-    Enum enm() const { return build(Enum::from_parser(cx_)); }
+    Enum enm() const {
+        Enum e;
+        if (!Enum::build(cx_, e)) throw std::logic_error("test item has no model");
+        return e;
+    }
 
 private:
     static syntax::DeriveInput parse(const TokenStream& ts) {
@@ -55,10 +58,10 @@ struct Bind {
     BindingKind kind;
 };
 
-// A format record as shorthand expansion leaves it.
-Display format(const char* lit, Vec<Bind> bindings = {}, Vec<std::pair<uint32_t, Trait>> bounds = {},
-               bool uses_as_display = false) {
-    Display d;
+// A format plan as the shorthand pass leaves it.
+FormatPlan format(const char* lit, Vec<Bind> bindings = {}, Vec<std::pair<uint32_t, Trait>> bounds = {},
+                  bool uses_as_display = false) {
+    FormatPlan d;
     d.format_text = lit;
     d.format_span = Span::call_site();
     d.needs_write_macro = std::string_view(lit).find_first_of("{}") != std::string_view::npos;
@@ -70,9 +73,26 @@ Display format(const char* lit, Vec<Bind> bindings = {}, Vec<std::pair<uint32_t,
     return d;
 }
 
-Fmt formatter(const char* path) { return Fmt{nullptr, lex_fixed(path)}; }
+FmtAttr formatter(const char* path) { return FmtAttr{nullptr, lex_fixed(path)}; }
 
-Transparent transparent() { return Transparent{nullptr, Span::call_site()}; }
+MarkerAttr transparent() { return MarkerAttr{nullptr, Span::call_site()}; }
+
+// A struct's or a variant's format attribute, and its plan.
+void give(Struct& s, FormatPlans& plans, FormatPlan plan) {
+    s.attrs.display = DisplayAttr{};
+    plans.strukt = std::move(plan);
+}
+FormatPlan& give(Enum& e, FormatPlans& plans, size_t variant, FormatPlan plan) {
+    e.variants[variant].attrs.display = DisplayAttr{};
+    return *(plans.variants[variant] = std::move(plan));
+}
+
+// The plans of an enum before the pass: none for any variant.
+FormatPlans no_plans(const Enum& e) {
+    FormatPlans plans;
+    for (size_t i = 0; i < e.variants.size(); ++i) plans.variants.emplace_back();
+    return plans;
+}
 
 std::string norm(const Opt<TokenStream>& ts) { return ts ? test::norm(*ts) : "<none>"; }
 
@@ -131,32 +151,34 @@ TEST(FieldsPat, BindingsAtTheirFieldsResolvingAtTheCallSite) {
 TEST(DisplayStruct, Implementations) {
     struct Case {
         const char* item;
-        std::function<void(Struct&)> attrs;
+        std::function<void(Struct&, FormatPlans&)> attrs;
         std::string want;
     };
     const Case cases[] = {
-        {"struct S { code: u8 }", [](Struct&) {}, "<none>"},
-        {"struct Empty;", [](Struct& s) { s.attrs.display = format("\"empty\""); },
+        {"struct S { code: u8 }", [](Struct&, FormatPlans&) {}, "<none>"},
+        {"struct Empty;", [](Struct& s, FormatPlans& p) { give(s, p, format("\"empty\"")); },
          struct_impl("::core::fmt::Display for Empty",
                      "#[allow(unused_variables, deprecated)] let Self {} = self; __formatter.write_str(\"empty\")")},
         {"struct E(u32);",
-         [](Struct& s) {
-             s.attrs.display = format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}},
-                                      {{0, Trait::Display}}, true);
+         [](Struct& s, FormatPlans& p) {
+             give(s, p,
+                  format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}},
+                         true));
          },
          struct_impl("::core::fmt::Display for E",
                      "use ::quarvel::__private21::AsDisplay as _; #[allow(unused_variables, deprecated)] "
                      "let Self(_0) = self; "
                      "match (::quarvel::__private21::DisplayArg(_0).display(),) { (__display0,) => "
                      "::core::write!(__formatter, \"{__display0}\") }")},
-        {"struct W(Inner);", [](Struct& s) { s.attrs.transparent = transparent(); },
+        {"struct W(Inner);", [](Struct& s, FormatPlans&) { s.attrs.transparent = transparent(); },
          struct_impl("::core::fmt::Display for W", "::core::fmt::Display::fmt(&self.0, __formatter)")},
-        {"struct W { inner: Inner }", [](Struct& s) { s.attrs.transparent = transparent(); },
+        {"struct W { inner: Inner }", [](Struct& s, FormatPlans&) { s.attrs.transparent = transparent(); },
          struct_impl("::core::fmt::Display for W", "::core::fmt::Display::fmt(&self.inner, __formatter)")},
-        {"struct W<T>(T);", [](Struct& s) { s.attrs.transparent = transparent(); },
+        {"struct W<T>(T);", [](Struct& s, FormatPlans&) { s.attrs.transparent = transparent(); },
          struct_impl("<T> ::core::fmt::Display for W<T> where T: ::core::fmt::Display",
                      "::core::fmt::Display::fmt(&self.0, __formatter)")},
-        {"struct W<'a, const N: usize>(&'a [u8; N]);", [](Struct& s) { s.attrs.transparent = transparent(); },
+        {"struct W<'a, const N: usize>(&'a [u8; N]);",
+         [](Struct& s, FormatPlans&) { s.attrs.transparent = transparent(); },
          struct_impl("<'a, const N: usize> ::core::fmt::Display for W<'a, N>",
                      "::core::fmt::Display::fmt(&self.0, __formatter)")},
     };
@@ -164,8 +186,9 @@ TEST(DisplayStruct, Implementations) {
         SCOPED_TRACE(c.item);
         Item item(c.item);
         Struct s = item.strukt();
-        c.attrs(s);
-        EXPECT_EQ(norm(display_impl_struct(item.cx(), s, item.header())), c.want);
+        FormatPlans plans;
+        c.attrs(s, plans);
+        EXPECT_EQ(norm(display_impl(item.cx(), s, plans, item.header())), c.want);
     }
 }
 
@@ -197,30 +220,32 @@ TEST(DisplayStruct, BoundsOfGenericFields) {
         SCOPED_TRACE(c.item);
         Item item(c.item);
         Struct s = item.strukt();
-        s.attrs.display = format("\"x\"", {}, c.bounds);
+        FormatPlans plans;
+        give(s, plans, format("\"x\"", {}, c.bounds));
         std::string want = test::norm(std::string(kHead) + "<T> ::core::fmt::Display for S<T> " + c.where);
-        EXPECT_EQ(header_of(norm(display_impl_struct(item.cx(), s, item.header()))), want);
+        EXPECT_EQ(header_of(norm(display_impl(item.cx(), s, plans, item.header()))), want);
     }
 }
 
 TEST(DisplayEnum, Implementations) {
     struct Case {
         const char* item;
-        std::function<void(Enum&)> attrs;
+        std::function<void(Enum&, FormatPlans&)> attrs;
         std::string want;
     };
     const Case cases[] = {
-        {"enum Never {}", [](Enum&) {},
+        {"enum Never {}", [](Enum&, FormatPlans&) {},
          enum_impl(
              "::core::fmt::Display for Never",
              "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match *self {}")},
-        {"enum E { A, B(u8) }", [](Enum&) {}, "<none>"},
-        {"enum E { A(u8), B(u8) }", [](Enum& e) { e.variants[0].attrs.transparent = transparent(); }, "<none>"},
+        {"enum E { A, B(u8) }", [](Enum&, FormatPlans&) {}, "<none>"},
+        {"enum E { A(u8), B(u8) }", [](Enum& e, FormatPlans&) { e.variants[0].attrs.transparent = transparent(); },
+         "<none>"},
         {"enum E<T> { Invalid(T), Io(Error) }",
-         [](Enum& e) {
-             e.variants[0].attrs.display =
-                 format("\"invalid {__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}},
-                        {{0, Trait::Display}}, true);
+         [](Enum& e, FormatPlans& p) {
+             give(e, p, 0,
+                  format("\"invalid {__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}},
+                         {{0, Trait::Display}}, true));
              e.variants[1].attrs.transparent = transparent();
          },
          enum_impl(
@@ -231,7 +256,7 @@ TEST(DisplayEnum, Implementations) {
              "::core::write!(__formatter, \"invalid {__display0}\") }, "
              "E::Io(_0) => ::core::fmt::Display::fmt(_0, __formatter), }")},
         {"enum E { A(Inner), B { inner: Other } }",
-         [](Enum& e) {
+         [](Enum& e, FormatPlans&) {
              e.variants[0].attrs.transparent = transparent();
              e.variants[1].attrs.transparent = transparent();
          },
@@ -241,7 +266,7 @@ TEST(DisplayEnum, Implementations) {
              "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter), "
              "E::B { inner: __self_inner } => ::core::fmt::Display::fmt(__self_inner, __formatter), }")},
         {"enum E { Named { code: u8, r#type: u8 }, Tuple(u8), Unit }",
-         [](Enum& e) {
+         [](Enum& e, FormatPlans&) {
              e.variants[0].attrs.fmt = formatter("render");
              e.variants[1].attrs.fmt = formatter("Self::kind");
              e.variants[2].attrs.fmt = formatter("<T as Tr>::fmt");
@@ -257,8 +282,9 @@ TEST(DisplayEnum, Implementations) {
         SCOPED_TRACE(c.item);
         Item item(c.item);
         Enum e = item.enm();
-        c.attrs(e);
-        EXPECT_EQ(norm(display_impl_enum(item.cx(), e, item.header())), c.want);
+        FormatPlans plans = no_plans(e);
+        c.attrs(e, plans);
+        EXPECT_EQ(norm(display_impl(item.cx(), e, plans, item.header())), c.want);
     }
 }
 
@@ -267,14 +293,14 @@ TEST(DisplayEnum, Implementations) {
 TEST(DisplayEnum, BoundsMergeAcrossVariants) {
     Item item("enum E<T, U> { A(T), B { b: T, u: U }, C(U), D(U) }");
     Enum e = item.enm();
-    e.variants[0].attrs.display =
-        format("\"{__field0:?}\"", {{"__field0", "_0", BindingKind::Plain}}, {{0, Trait::Debug}});
-    e.variants[1].attrs.display =
-        format("\"{__display_b}\"", {{"__display_b", "b", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true);
+    FormatPlans plans = no_plans(e);
+    give(e, plans, 0, format("\"{__field0:?}\"", {{"__field0", "_0", BindingKind::Plain}}, {{0, Trait::Debug}}));
+    give(e, plans, 1,
+         format("\"{__display_b}\"", {{"__display_b", "b", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true));
     e.variants[2].attrs.fmt = formatter("show");
     e.variants[3].attrs.transparent = transparent();
     EXPECT_EQ(
-        header_of(norm(display_impl_enum(item.cx(), e, item.header()))),
+        header_of(norm(display_impl(item.cx(), e, plans, item.header()))),
         test::norm(std::string(kHead) + "<T, U> ::core::fmt::Display for E<T, U> "
                                         "where T: ::core::fmt::Debug + ::core::fmt::Display, U: ::core::fmt::Display"));
 }
@@ -282,11 +308,12 @@ TEST(DisplayEnum, BoundsMergeAcrossVariants) {
 TEST(DisplayEnum, AdapterImportedOnceAtTheTopOfTheMethod) {
     Item item("enum E { A(u8), B(u8), C(u8) }");
     Enum e = item.enm();
-    for (Variant& v : e.variants)
-        v.attrs.display =
-            format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true);
-    e.variants[1].attrs.display->uses_as_display = false;
-    std::string out = norm(display_impl_enum(item.cx(), e, item.header()));
+    FormatPlans plans = no_plans(e);
+    for (size_t v = 0; v < e.variants.size(); ++v)
+        give(e, plans, v,
+             format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true));
+    plans.variants[1]->uses_as_display = false;
+    std::string out = norm(display_impl(item.cx(), e, plans, item.header()));
     const std::string use = test::norm("use ::quarvel::__private21::AsDisplay as _;");
     size_t first = out.find(use);
     ASSERT_NE(first, std::string::npos) << out;
@@ -298,11 +325,11 @@ TEST(DisplayEnum, AdapterImportedOnceAtTheTopOfTheMethod) {
 TEST(DisplayEnum, ArmWithRecursionGuardIsABlock) {
     Item item("enum E { A, B }");
     Enum e = item.enm();
-    e.variants[0].attrs.display = format("\"{self}\"");
-    e.variants[0].attrs.display->recursive_self_display = true;
-    e.variants[1].attrs.display = format("\"b\"");
+    FormatPlans plans = no_plans(e);
+    give(e, plans, 0, format("\"{self}\"")).recursive_self_display = true;
+    give(e, plans, 1, format("\"b\""));
     EXPECT_EQ(
-        norm(display_impl_enum(item.cx(), e, item.header())),
+        norm(display_impl(item.cx(), e, plans, item.header())),
         enum_impl(
             "::core::fmt::Display for E",
             "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
@@ -317,25 +344,34 @@ TEST(Display, ModelsThatValidationRefusesAreInternalErrors) {
     Item unit("struct S;");
     Struct s = unit.strukt();
     s.attrs.transparent = transparent();
-    EXPECT_THROW(display_impl_struct(unit.cx(), s, unit.header()), Fail);
+    FormatPlans none;
+    EXPECT_THROW(display_impl(unit.cx(), s, none, unit.header()), Fail);
 
     Item one("struct S<T>(T);");
     Struct bad_bound = one.strukt();
-    bad_bound.attrs.display = format("\"x\"", {}, {{1, Trait::Display}});
-    EXPECT_THROW(display_impl_struct(one.cx(), bad_bound, one.header()), Fail);
+    FormatPlans bad_plans;
+    give(bad_bound, bad_plans, format("\"x\"", {}, {{1, Trait::Display}}));
+    EXPECT_THROW(display_impl(one.cx(), bad_bound, bad_plans, one.header()), Fail);
 
     Item two("enum E { A(u8), B(u8) }");
     Enum e = two.enm();
-    e.variants[0].attrs.display = format("\"a\"");
-    EXPECT_THROW(display_impl_enum(two.cx(), e, two.header()), Fail);
+    FormatPlans plans = no_plans(e);
+    give(e, plans, 0, format("\"a\""));
+    EXPECT_THROW(display_impl(two.cx(), e, plans, two.header()), Fail);
+
+    // A format attribute the pass has not planned.
+    Struct unplanned = one.strukt();
+    unplanned.attrs.display = DisplayAttr{};
+    EXPECT_THROW(display_impl(one.cx(), unplanned, none, one.header()), Fail);
+    EXPECT_THROW(display_impl(two.cx(), e, no_plans(e), two.header()), Fail);
 }
 
 TEST(DisplayEnum, VariantNamesAndFormatterPathsKeepTheirSpans) {
     Item item("enum E {\n    Unit,\n}");
     Enum e = item.enm();
     test::Source path = test::lex_source("show");  // a separate handle table: only the span's identity matters
-    e.variants[0].attrs.fmt = Fmt{nullptr, path.tokens};
-    TokenStream out = *display_impl_enum(item.cx(), e, item.header());
+    e.variants[0].attrs.fmt = FmtAttr{nullptr, path.tokens};
+    TokenStream out = *display_impl(item.cx(), e, no_plans(e), item.header());
     bool saw_variant = false, saw_path = false;
     for (size_t i = 0; i < out.size(); ++i) {
         if (out[i].kind != Kind::Ident) continue;

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "derive/expand.hpp"
+#include "derive/gen/emit.hpp"
+#include "derive/gen/from.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 #include "tools/layout.hpp"
@@ -620,7 +622,7 @@ TEST(FromInitializer, PositionalMembersAndBacktrace) {
     ASSERT_TRUE(item.ok());
     NoJoinHost host;
     Context cx{item.value(), host};
-    auto input = Input::from_parser(cx);
+    auto input = test::build_model(cx);
     ASSERT_TRUE(input.ok());
     const Vec<Field>& fields = input.value().strukt->fields;
     Ident var{"value", false, Span::call_site()};

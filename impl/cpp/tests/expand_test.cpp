@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "derive/expand.hpp"
+#include "derive/gen/emit.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 
@@ -60,6 +64,30 @@ TEST(Driver, DeepFieldTypesKeepTheirBounds) {
     EXPECT_NE(out.find(test::norm(ty.substr(4) + ": ::core::fmt::Display")), std::string::npos);  // past `&'a `
     EXPECT_NE(out.find(test::norm("Box<" + ty + ">: ::quarvel::__private21::Error + 'static")), std::string::npos);
     EXPECT_EQ(out.find("compile_error"), std::string::npos);
+}
+
+// Of several errors the first one the pipeline meets is reported: the
+// format plans of the variants read before one whose attributes fail, and
+// every plan before the checks.
+TEST(Driver, FirstErrorInPipelineOrder) {
+    const char* const kAmbiguous =
+        "ambiguous reference to positional arguments by number in a tuple variant; change this to a named argument";
+    const std::pair<const char*, const char*> cases[] = {
+        {"enum E { #[error(\"{0}\", x)] A(u8), #[error(\"b\")] B(#[source] #[source] u8) }", kAmbiguous},
+        {"enum E { #[error(\"a\")] A(#[source] #[source] u8), #[error(\"{0}\", x)] B(u8) }",
+         "duplicate #[source] attribute"},
+        {"enum E { #[error(\"{0}\", x)] #[source] A(u8) }", kAmbiguous},
+        {"#[error(\"{0}\", x)] #[from] struct S(u8);",
+         "ambiguous reference to positional arguments by number in a tuple struct; change this to a named argument"},
+    };
+    for (const auto& [item, message] : cases) {
+        SCOPED_TRACE(item);
+        test::Source s = test::lex_source(item);
+        NoJoinHost host;
+        std::string out = test::norm(derive_error(s.tokens, host));
+        EXPECT_EQ(out.find(test::norm(std::string("::quarvel::__private21::compile_error! {\"") + message + "\"}")), 0u)
+            << out;
+    }
 }
 
 TEST(Driver, CallSiteIdent) {

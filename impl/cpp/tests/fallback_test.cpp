@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "derive/fallback.hpp"
+#include "derive/gen/fallback.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "derive/format_args.hpp"
-#include "derive/generics.hpp"
-#include "derive/model.hpp"
-#include "derive/shorthand.hpp"
+#include "derive/model/model.hpp"
+#include "derive/model/scope.hpp"
+#include "derive/pass/named_args.hpp"
+#include "derive/pass/shorthand.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 
@@ -95,7 +95,8 @@ struct Fixture {
     NoJoinHost host;
     Vec<Field> fields;
     ContainerKind container = ContainerKind::Struct;
-    Display display;
+    DisplayAttr attr;    // as read
+    FormatPlan display;  // as expand() plans it
 
     explicit Fixture(const std::string& text) : src(test::lex_source(text)) {
         Result<syntax::DeriveInput> parsed = syntax::parse_derive_input(src.tokens);
@@ -116,16 +117,16 @@ struct Fixture {
 
         Result<Attrs> read = get(cx, *attrs);
         if (!read || !read.value().display) throw std::logic_error("fixture has no format attribute: " + text);
-        display = *read.value().display;
+        attr = *read.value().display;
     }
 
-    Status expand() { return expand_shorthand(Context{item, host}, display, fields, container); }
+    Status expand() { return plan_format(Context{item, host}, attr, fields, container, display); }
 };
 
 // Each binding as `local = value`, then each field argument as `arg name =
 // value` (`arg 0 = value` for a positional one); `display(x)` stands for the
 // adapter call, `*x` for the field itself.
-std::string bindings_of(const Display& d) {
+std::string bindings_of(const FormatPlan& d) {
     std::string out;
     auto value_of = [](const FieldBinding& b) {
         std::string v = b.field.to_string();
@@ -147,14 +148,14 @@ std::string bindings_of(const Display& d) {
     return out;
 }
 
-std::string bounds_of(const Display& d) {
+std::string bounds_of(const FormatPlan& d) {
     std::string out;
     for (const auto& [pos, trait] : d.field_bounds)
         out += (out.empty() ? "" : ", ") + std::to_string(pos) + " " + info(trait).name;
     return out;
 }
 
-std::string flags_of(const Display& d) {
+std::string flags_of(const FormatPlan& d) {
     std::string out;
     if (d.needs_write_macro) out += " write";
     if (d.uses_as_display) out += " as_display";
@@ -278,6 +279,7 @@ const ShorthandCase kShorthand[] = {
     // Plain text stays; a rewritten string is an ordinary literal in which
     // escapes survive.
     {R"(#[error("disk full")] struct S;)", R"("disk full")", "", "", ""},
+    {R"(#[error("disk full", n = 1)] struct S;)", R"("disk full")", "", "", "write"},  // arguments need the macro
     {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"(r"tab\t{code}")", "arg code = __self_code", "0 Display",
      "write"},
     {R"(#[error(r"tab\t{code} {code:?}")] struct S { code: u8 })", R"("tab\\t{__display_code} {__field_code:?}")",
@@ -355,7 +357,7 @@ TEST(ExpandShorthand, RecursionGuardNamedLikeNoField) {
 // reported, and its value resolves like the field's binding.
 TEST(ExpandShorthand, FieldArgumentSpans) {
     Fixture f(R"(#[error("{code} {ptr:p}")] struct S { code: Co, ptr: *const u8 })");
-    Span lit = f.display.format_span;
+    Span lit = f.attr.format_span;
     ASSERT_TRUE(f.expand().ok());
     EXPECT_EQ(f.display.format_span, lit);
     EXPECT_TRUE(f.display.bindings.empty());
@@ -381,7 +383,7 @@ TEST(ExpandShorthand, FieldArgumentSpans) {
 // resolves at the call site, where the pattern binds it.
 TEST(ExpandShorthand, BindingSpans) {
     Fixture f(R"(#[error("{code} {code:?} {ptr:p}")] struct S { code: Co, ptr: *const u8 })");
-    Span lit = f.display.format_span;
+    Span lit = f.attr.format_span;
     ASSERT_TRUE(f.expand().ok());
     ASSERT_EQ(f.display.bindings.size(), 3u);
 
@@ -439,7 +441,7 @@ TEST(ExpandShorthand, UnknownTraitRecordsStandIns) {
     };
     for (const Case& c : cases) {
         Fixture f(c.item);
-        std::string before = f.display.format_text;
+        std::string before = f.attr.format_text;
         ASSERT_TRUE(f.expand().ok()) << c.item;
         EXPECT_EQ(f.display.format_text, before) << c.item;
         EXPECT_TRUE(f.display.bindings.empty()) << c.item;
@@ -473,7 +475,7 @@ const AmbiguityCase kAmbiguous[] = {
 TEST(ExpandShorthand, AmbiguousPositionalReference) {
     for (const AmbiguityCase& c : kAmbiguous) {
         Fixture f(c.item);
-        std::string before = f.display.format_text;
+        std::string before = f.attr.format_text;
         Status st = f.expand();
         ASSERT_FALSE(st.ok()) << c.item;
         const Message& m = st.error().messages().front();

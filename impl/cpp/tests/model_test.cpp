@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "derive/model.hpp"
+#include "derive/model/model.hpp"
+#include "derive/model/roles.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 
@@ -11,7 +12,7 @@ namespace {
 struct Model : test::Parsed {
     Opt<Result<Input>> input;
 
-    explicit Model(const std::string& text) : Parsed(text) { input.emplace(Input::from_parser(*cx)); }
+    explicit Model(const std::string& text) : Parsed(text) { input.emplace(test::build_model(*cx)); }
 
     bool ok() const { return input->ok(); }
     const Struct& strukt() const { return *input->value().strukt; }
@@ -185,7 +186,7 @@ TEST(Model, EnumHasDisplay) {
         SCOPED_TRACE(c.item);
         Model m(c.item);
         ASSERT_TRUE(m.ok()) << m.message().text;
-        EXPECT_EQ(m.enm().has_display(), c.has_display);
+        EXPECT_EQ(has_display(m.enm()), c.has_display);
     }
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "derive/expand.hpp"
+#include "derive/gen/emit.hpp"
 #include "quote/quote.hpp"
 #include "tests/support.hpp"
 

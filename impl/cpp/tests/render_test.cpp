@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "derive/render.hpp"
+#include "derive/gen/render.hpp"
 #include "tests/support.hpp"
 #include "tt/base.hpp"
 
@@ -13,9 +13,9 @@ FieldBinding bind(const char* local, const char* field, BindingKind kind) {
     return FieldBinding{Ident{local, false, Span::call_site()}, Ident{field, false, Span::call_site()}, kind};
 }
 
-Display record(const char* lit, bool needs_write_macro, const char* args = "", bool recursive = false,
-               Vec<FieldBinding> bindings = {}) {
-    Display d;
+FormatPlan record(const char* lit, bool needs_write_macro, const char* args = "", bool recursive = false,
+                  Vec<FieldBinding> bindings = {}) {
+    FormatPlan d;
     d.format_text = lit;
     d.format_span = Span::input(1);
     d.arg_tokens = lex_fixed(args);
@@ -31,7 +31,7 @@ const char* const kGuard = "#[warn(unconditional_recursion)] fn _fmt() { _fmt() 
 TEST(Render, BodyShapes) {
     struct Case {
         const char* name;
-        Display d;
+        FormatPlan d;
         std::string want;
     };
     const Case cases[] = {
@@ -88,7 +88,7 @@ TEST(Render, FieldArguments) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Display d = record(c.lit, true, c.args);
+        FormatPlan d = record(c.lit, true, c.args);
         bool positional = std::string(c.name).find("positional") != std::string::npos;
         const char* names[2] = {"code", "x"};
         const char* fields[2] = {"code", "x"};
@@ -114,7 +114,7 @@ TEST(Render, FieldArguments) {
 }
 
 TEST(Render, RenderIntoAppendsWhatRenderReturns) {
-    Display d = record("\"x {}\"", true, ", 1");
+    FormatPlan d = record("\"x {}\"", true, ", 1");
     TokenStream out = lex_fixed("let _ = 0;");
     render_display(d, kFormatter, out);
     EXPECT_EQ(test::norm(out), test::norm("let _ = 0; " + test::norm(render_display(d, kFormatter))));
@@ -138,7 +138,7 @@ TEST(Render, StandInArguments) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Display d = record("\"{a:Q}\"", true, c.args);
+        FormatPlan d = record("\"{a:Q}\"", true, c.args);
         d.stand_in_positionals = c.positionals;
         for (const char* n : c.names) d.stand_in_names.push_back(Ident{n, false, d.format_span});
         TokenStream out = render_display(d, kFormatter);
@@ -169,7 +169,7 @@ Vec<std::pair<std::string, uint32_t>> user_spanned(const TokenStream& ts, size_t
 }
 
 TEST(Render, SpansOfGuardLiteralArgumentsAndBindings) {
-    Display d = record("\"{self} {__display_code} {}\"", true);
+    FormatPlan d = record("\"{self} {__display_code} {}\"", true);
     d.recursive_self_display = true;
     d.arg_tokens = TokenStream();
     d.arg_tokens.push_punct(',', false, Span::input(10));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "derive/model.hpp"
+#include "derive/model/model.hpp"
+#include "derive/model/roles.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 #include "tools/source_host.hpp"
@@ -45,10 +46,10 @@ TEST(Roles, SearchesOverAFieldList) {
         SCOPED_TRACE(c.item);
         Model m(c.item);
         const Struct& s = *m.input->strukt;
-        EXPECT_EQ(pos(s.fields, s.from_field()), c.from);
-        EXPECT_EQ(pos(s.fields, s.source_field()), c.source);
-        EXPECT_EQ(pos(s.fields, s.backtrace_field(*m.cx)), c.backtrace);
-        EXPECT_EQ(pos(s.fields, s.distinct_backtrace_field(*m.cx)), c.distinct_backtrace);
+        EXPECT_EQ(pos(s.fields, from_field(s)), c.from);
+        EXPECT_EQ(pos(s.fields, source_field(s)), c.source);
+        EXPECT_EQ(pos(s.fields, backtrace_field(*m.cx, s)), c.backtrace);
+        EXPECT_EQ(pos(s.fields, distinct_backtrace_field(*m.cx, s)), c.distinct_backtrace);
     }
 }
 
@@ -58,15 +59,15 @@ TEST(Roles, VariantSearchesUseTheVariantsOwnFields) {
     const Variant& a = e.variants[0];
     const Variant& b = e.variants[1];
     const Variant& c = e.variants[2];
-    EXPECT_EQ(pos(a.fields, a.from_field()), 0);
-    EXPECT_EQ(pos(a.fields, a.source_field()), 0);
-    EXPECT_EQ(a.backtrace_field(*m.cx), nullptr);
-    EXPECT_EQ(b.from_field(), nullptr);
-    EXPECT_EQ(pos(b.fields, b.source_field()), 0);
-    EXPECT_EQ(pos(b.fields, b.backtrace_field(*m.cx)), 1);
-    EXPECT_EQ(pos(b.fields, b.distinct_backtrace_field(*m.cx)), 1);
-    EXPECT_EQ(c.source_field(), nullptr);
-    EXPECT_EQ(c.distinct_backtrace_field(*m.cx), nullptr);
+    EXPECT_EQ(pos(a.fields, from_field(a)), 0);
+    EXPECT_EQ(pos(a.fields, source_field(a)), 0);
+    EXPECT_EQ(backtrace_field(*m.cx, a), nullptr);
+    EXPECT_EQ(from_field(b), nullptr);
+    EXPECT_EQ(pos(b.fields, source_field(b)), 0);
+    EXPECT_EQ(pos(b.fields, backtrace_field(*m.cx, b)), 1);
+    EXPECT_EQ(pos(b.fields, distinct_backtrace_field(*m.cx, b)), 1);
+    EXPECT_EQ(source_field(c), nullptr);
+    EXPECT_EQ(distinct_backtrace_field(*m.cx, c), nullptr);
 }
 
 TEST(Roles, WhichTypesAreTheBacktraceType) {
@@ -104,7 +105,7 @@ TEST(Roles, WhichTypesAreTheBacktraceType) {
         Model m(std::string("struct S { f: ") + c.ty + " }");
         const Field& f = m.input->strukt->fields[0];
         EXPECT_EQ(type_is_backtrace(*m.cx, f.ty), c.backtrace);
-        EXPECT_EQ(f.is_backtrace(*m.cx), c.backtrace);
+        EXPECT_EQ(type_is_backtrace(*m.cx, f.ty), c.backtrace);
     }
 }
 
@@ -112,23 +113,23 @@ TEST(Roles, SourceSpan) {
     // `#[source]` wins over `#[from]`; without either, the member's span.
     Model m("struct S { #[from] #[source] a: A, #[from] b: B, c: C }");
     const Vec<Field>& f = m.input->strukt->fields;
-    EXPECT_EQ(m.src.at(f[0].source_span()), "1:22");  // `source` (no join: the name)
-    EXPECT_EQ(m.src.at(f[1].source_span()), "1:38");  // `from`
-    EXPECT_EQ(m.src.at(f[2].source_span()), "1:50");  // `c`
+    EXPECT_EQ(m.src.at(source_span(f[0])), "1:22");  // `source` (no join: the name)
+    EXPECT_EQ(m.src.at(source_span(f[1])), "1:38");  // `from`
+    EXPECT_EQ(m.src.at(source_span(f[2])), "1:50");  // `c`
 
     test::Source src = test::lex_source("struct S { #[from] a: A }");
     auto item = syntax::parse_derive_input(src.tokens);
     ASSERT_TRUE(item.ok());
     SourceHost join(src.positions);
     Context cx{item.value(), join};
-    auto in = Input::from_parser(cx);
+    auto in = test::build_model(cx);
     ASSERT_TRUE(in.ok());
-    Span s = in.value().strukt->fields[0].source_span();
+    Span s = source_span(in.value().strukt->fields[0]);
     EXPECT_EQ(src.at(s), "1:12");  // the whole attribute
     EXPECT_EQ(src.positions.at(Span::input_index(s.loc)).end.column, 19u);
 
     Model t("struct T(#[backtrace] A);");
-    EXPECT_EQ(t.input->strukt->fields[0].source_span(), Span::call_site());  // an unnamed member
+    EXPECT_EQ(source_span(t.input->strukt->fields[0]), Span::call_site());  // an unnamed member
 }
 
 TEST(Roles, EnumHasSourceAndBacktrace) {
@@ -150,8 +151,8 @@ TEST(Roles, EnumHasSourceAndBacktrace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         Model m(c.item);
-        EXPECT_EQ(m.input->enm->has_source(), c.has_source);
-        EXPECT_EQ(m.input->enm->has_backtrace(*m.cx), c.has_backtrace);
+        EXPECT_EQ(has_source(*m.input->enm), c.has_source);
+        EXPECT_EQ(has_backtrace(*m.cx, *m.input->enm), c.has_backtrace);
     }
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "derive/scan_expr.hpp"
+#include "derive/pass/scan_expr.hpp"
 #include "tests/support.hpp"
 
 namespace qv {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "derive/generics.hpp"
+#include "derive/model/scope.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 

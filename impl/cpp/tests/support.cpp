@@ -109,8 +109,15 @@ Parsed::Parsed(const std::string& text) : src(lex_source(text)) {
     cx.emplace(Context{item, host});
 }
 
+Result<Input> build_model(const Context& cx) {
+    Input input;
+    Status built = Input::build(cx, input);
+    if (!built) return std::move(built).error();
+    return input;
+}
+
 Input model_of(const Parsed& p) {
-    auto in = Input::from_parser(*p.cx);
+    auto in = build_model(*p.cx);
     if (!in.ok()) throw std::logic_error("test model fails: " + in.error().messages()[0].text);
     return std::move(in).value();
 }

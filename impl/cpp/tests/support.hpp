@@ -5,7 +5,7 @@
 #include <string>
 
 #include "derive/context.hpp"
-#include "derive/model.hpp"
+#include "derive/model/model.hpp"
 #include "syntax/tree.hpp"
 #include "tools/str_io.hpp"
 #include "tt/base.hpp"
@@ -47,6 +47,8 @@ struct Parsed {
     Parsed& operator=(const Parsed&) = delete;
 };
 
+// The model of an item, or the first error building it.
+Result<Input> build_model(const Context& cx);
 // The model of a parsed item; throws std::logic_error when it cannot be built.
 Input model_of(const Parsed& p);
 

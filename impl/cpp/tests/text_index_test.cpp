@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "derive/text_index.hpp"
+#include "derive/model/text_index.hpp"
 
 namespace qv {
 namespace {

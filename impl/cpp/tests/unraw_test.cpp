@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "derive/unraw.hpp"
+#include "derive/model/unraw.hpp"
 #include "tests/support.hpp"
 
 namespace qv {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "derive/validate.hpp"
+#include "derive/check/validate.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 
@@ -15,7 +15,7 @@ struct Checked : test::Parsed {
 
     explicit Checked(std::string source) : Parsed(source), text(std::move(source)) {
         input.emplace(test::model_of(*this));
-        status.emplace(input->validate(*cx));
+        status.emplace(validate(*cx, *input));
     }
 
     size_t offset(SourcePos p) const {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "derive/xid.hpp"
+#include "derive/model/xid.hpp"
 
 namespace qv {
 namespace {

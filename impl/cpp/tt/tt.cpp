@@ -98,21 +98,18 @@ void TokenStream::close() {
     if (pending_close_.empty()) throw Fail("TokenStream::close without open");
     Token c = pending_close_.back();
     pending_close_.pop_back();
-    uint32_t o = c.jump;
-    auto here = static_cast<uint32_t>(toks_.size());
-    c.jump = here - o;
-    toks_[o].jump = here - o;
-    toks_.push_back(c);
+    push_close(c, c.jump);
+}
+
+void TokenStream::push_close(Token close, uint32_t open) {
+    const auto jump = static_cast<uint32_t>(toks_.size()) - open;
+    close.jump = jump;
+    toks_[open].jump = jump;
+    toks_.push_back(close);
 }
 
 void TokenStream::close(Span close_span) {
     if (!pending_close_.empty()) pending_close_.back().span = close_span;
-    close();
-}
-
-void TokenStream::push_group(Delim d, Span span, const TokenStream& inner) {
-    open(d, span);
-    append(inner);
     close();
 }
 
@@ -132,13 +129,8 @@ void TokenStream::append_range(const TokenStream& other, size_t b, size_t e) {
                 break;
             case Kind::Close: {
                 if (opened.empty()) break;  // its Open lies before the range
-                uint32_t o = opened.back();
+                push_close(src, opened.back());
                 opened.pop_back();
-                Token c = src;
-                auto here = static_cast<uint32_t>(toks_.size());
-                c.jump = here - o;
-                toks_[o].jump = here - o;
-                toks_.push_back(c);
                 break;
             }
         }
@@ -151,29 +143,7 @@ void TokenStream::append_range(const TokenStream& other, size_t b, size_t e) {
         c.flag = toks_[o].flag;
         c.span = toks_[o].whole;
         c.whole = toks_[o].whole;
-        auto here = static_cast<uint32_t>(toks_.size());
-        c.jump = here - o;
-        toks_[o].jump = here - o;
-        toks_.push_back(c);
-    }
-}
-
-void TokenStream::set_span_all(Span span) {
-    for (Token& t : toks_) {
-        t.span = span;
-        t.whole = span;
-    }
-}
-
-void TokenStream::set_last_span(Span span) {
-    if (toks_.empty()) return;
-    Token& t = toks_.back();
-    if (t.kind == Kind::Close) {
-        Token& o = toks_[toks_.size() - 1 - t.jump];
-        o.span = o.whole = span;
-        t.span = t.whole = span;
-    } else {
-        t.span = span;
+        push_close(c, o);
     }
 }
 

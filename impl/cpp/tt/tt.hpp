@@ -104,6 +104,7 @@ public:
     Ident ident(TokenId i) const { return ident(i.index()); }
     // Index of the entry after the token tree starting at `i`.
     QV_INLINE size_t next(size_t i) const { return toks_[i].kind == Kind::Open ? i + toks_[i].jump + 1 : i + 1; }
+    QV_INLINE TokenId next(TokenId i) const { return TokenId(static_cast<uint32_t>(next(i.index()))); }
 
     void push_ident(Str text, Span span, bool raw = false);
     void push_ident(const Ident& id) { push_ident(id.text, id.span, id.raw); }
@@ -118,17 +119,13 @@ public:
     void close();
     // Closes the innermost group, giving its closing delimiter `close_span`.
     void close(Span close_span);
-    void push_group(Delim d, Span span, const TokenStream& inner);
     void append(const TokenStream& other);
     // Copies entries [b, e) of `other`. Delimiters whose partner lies outside
     // the range are dropped or closed, so the result is always balanced.
     void append_range(const TokenStream& other, size_t b, size_t e);
     void append_range(const TokenStream& other, TokenRange r) { append_range(other, r.b.index(), r.e.index()); }
-    void set_span_all(Span span);
     // Makes the identifier entry `i` read as `id`.
     void set_ident(size_t i, const Ident& id);
-    // Sets the span of the last entry (of a whole group when it was a Close).
-    void set_last_span(Span span);
 
     // Renders the tokens as Rust source: trees separated by single spaces,
     // joint puncts glued to what follows.
@@ -144,6 +141,8 @@ public:
 
 private:
     uint32_t store(Str s);
+    // Appends `close` as the partner of the Open entry `open`.
+    void push_close(Token close, uint32_t open);
 
     Vec<Token> toks_;
     Vec<char> text_;            // the text of every ident and literal, back to back

@@ -1,0 +1,189 @@
+#include "derive/gen/display.hpp"
+
+#include <utility>
+
+#include "derive/gen/bounds.hpp"
+#include "derive/gen/render.hpp"
+#include "derive/model/roles.hpp"
+#include "quote/quote.hpp"
+#include "tt/fail.hpp"
+
+namespace qv {
+
+namespace display_detail {
+namespace {
+
+using BoundRequests = Vec<std::pair<uint32_t, Trait>>;
+
+// The name `fields_pat` binds a field under.
+Ident field_local(const Field& field) { return field.binding(); }
+
+const Field& field_at(const Vec<Field>& fields, uint32_t index) {
+    if (index >= fields.size()) throw Fail("display bound for a field that does not exist");
+    return fields[index];
+}
+
+// Records the requested bounds of the fields whose type mentions a type
+// parameter.
+void request_bounds(const Context& cx, const Vec<Field>& fields, const BoundRequests& requests,
+                    InferredBounds& bounds) {
+    for (const auto& [index, trait] : requests) {
+        const Field& f = field_at(fields, index);
+        if (f.mentions_type_param) bounds.insert(type_tokens(cx, f.ty), trait);
+    }
+}
+
+TokenStream where_clause(const Context& cx, const syntax::Generics* generics, const InferredBounds& bounds) {
+    if (!generics) throw Fail("display implementation without generics");
+    return bounds.augment_where_clause(cx, *generics);
+}
+
+Ident formatter_with(size_t underscores) {
+    return Ident{String(underscores, '_') + "formatter", false, Span::call_site()};
+}
+
+// The plan of a format attribute the model holds.
+const FormatPlan& plan_of(const Opt<FormatPlan>& plan) {
+    if (!plan) throw Fail("display attribute without a format plan");
+    return *plan;
+}
+
+// The expression of one enum arm and the display bounds it asks for.
+TokenStream arm_expression(const Variant& v, const Opt<FormatPlan>& plan, const Ident& formatter,
+                           BoundRequests& requests) {
+    if (v.attrs.display) {
+        const FormatPlan& d = plan_of(plan);
+        requests = d.field_bounds;
+        TokenStream body = render_display(d, formatter);
+        // The recursion guard is an item and an alias a statement, which an
+        // arm cannot start with: a block keeps them legal, and the guard's
+        // warning at the format string.
+        if (d.recursive_self_display || !d.aliases.empty()) return quote("{ #body }", {{"body", body}});
+        return body;
+    }
+    if (v.attrs.fmt) {
+        TokenStream args;
+        for (const Field& f : v.fields) {
+            args.push_ident(field_local(f));
+            args.push_punct(',', false, Span::call_site());
+        }
+        return quote("#path(#args #formatter)",
+                     {{"path", v.attrs.fmt->formatter_path}, {"args", args}, {"formatter", formatter}});
+    }
+    if (!v.attrs.transparent) throw Fail("displayed enum with a variant that has no display attribute");
+    // Transparent: the binding is already a reference, since the match is on `self`.
+    requests.emplace_back(0, Trait::Display);
+    return quote("::core::fmt::Display::fmt(#field, #formatter)",
+                 {{"field", field_local(field_at(v.fields, 0))}, {"formatter", formatter}});
+}
+
+// The formatter parameter of a display implementation, `__formatter` unless a
+// field of the item is spelled like it.
+Ident formatter_of_struct(const Vec<Field>& fields) {
+    return formatter_with(generated_underscores(fields, {"formatter"}));
+}
+
+Ident formatter_of_enum(const Enum& input) {
+    size_t need = 2;
+    for (const Variant& v : input.variants) {
+        size_t variant_need = generated_underscores(v.fields, {"formatter"});
+        if (variant_need > need) need = variant_need;
+    }
+    return formatter_with(need);
+}
+
+// `use ::quarvel::__private21::AsDisplay as _;` when `needed`, else nothing.
+TokenStream use_as_display(bool needed) {
+    if (!needed) return {};
+    return quote("use ::quarvel::#private::AsDisplay as _;", {{"private", Private{}}});
+}
+
+}  // namespace
+}  // namespace display_detail
+
+TokenStream fields_pat(const Vec<Field>& fields) {
+    TokenStream out;
+    Span cs = Span::call_site();
+    bool tuple = !fields.empty() && !fields.front().member.is_named();
+    out.open(tuple ? Delim::Paren : Delim::Brace, cs);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) out.push_punct(',', false, cs);
+        if (!tuple) {
+            to_tokens(fields[i].member, out);
+            out.push_punct(':', false, cs);
+        }
+        out.push_ident(display_detail::field_local(fields[i]));
+    }
+    out.close();
+    return out;
+}
+
+Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const FormatPlans& plans,
+                              const ImplHeader& header) {
+    display_detail::BoundRequests requests;
+    TokenStream body;
+    Ident formatter = display_detail::formatter_of_struct(input.fields);
+    if (input.attrs.transparent) {
+        const Field& only = display_detail::field_at(input.fields, 0);
+        requests.emplace_back(0, Trait::Display);
+        quote_into(body, Span::call_site(), "::core::fmt::Display::fmt(&self.#member, #formatter)",
+                   {{"member", only.member}, {"formatter", formatter}});
+    } else if (input.attrs.display) {
+        const FormatPlan& d = display_detail::plan_of(plans.strukt);
+        requests = d.field_bounds;
+        quote_into(body, Span::call_site(), "#use_as_display #allow let Self #pat = self;",
+                   {{"use_as_display", display_detail::use_as_display(d.uses_as_display)},
+                    {"allow", Allow{lints::kStructPattern}},
+                    {"pat", fields_pat(input.fields)}});
+        render_display(d, formatter, body);
+    } else {
+        return nullopt;
+    }
+
+    InferredBounds bounds;
+    display_detail::request_bounds(cx, input.fields, requests, bounds);
+    TokenStream out;
+    write_display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter,
+                       quote("#allow", {{"allow", Allow{lints::kStructFmt}}}),
+                       [&body](TokenStream& o) { o.append(body); });
+    return out;
+}
+
+Opt<TokenStream> display_impl(const Context& cx, const Enum& input, const FormatPlans& plans,
+                              const ImplHeader& header) {
+    if (!has_display(input)) return nullopt;
+
+    bool needs_as_display = false;
+    InferredBounds bounds;
+    TokenStream arms;
+    Ident formatter = display_detail::formatter_of_enum(input);
+    if (plans.variants.size() != input.variants.size()) throw Fail("format plans for another enum");
+    for (size_t i = 0; i < input.variants.size(); ++i) {
+        const Variant& v = input.variants[i];
+        const Opt<FormatPlan>& plan = plans.variants[i];
+        if (v.attrs.display && display_detail::plan_of(plan).uses_as_display) needs_as_display = true;
+        display_detail::BoundRequests requests;
+        TokenStream expr = display_detail::arm_expression(v, plan, formatter, requests);
+        display_detail::request_bounds(cx, v.fields, requests, bounds);
+        quote_into(arms, Span::call_site(), "#ty::#variant #pat => #expr,",
+                   {{"ty", header.ty}, {"variant", v.name}, {"pat", fields_pat(v.fields)}, {"expr", expr}});
+    }
+
+    TokenStream deref;
+    if (input.variants.empty()) deref.push_punct('*', false, Span::call_site());
+    TokenStream out;
+    write_display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
+                       [&](TokenStream& o) {
+                           quote_into(o, Span::call_site(),
+                                      "#use_as_display\n"
+                                      "#allow\n"
+                                      "match #deref self { #arms }\n",
+                                      {{"use_as_display", display_detail::use_as_display(needs_as_display)},
+                                       {"allow", Allow{lints::kEnumMatch}},
+                                       {"deref", deref},
+                                       {"arms", arms}});
+                       });
+    return out;
+}
+
+}  // namespace qv

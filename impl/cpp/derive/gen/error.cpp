@@ -1,0 +1,311 @@
+#include "derive/gen/error.hpp"
+
+#include "derive/gen/bounds.hpp"
+#include "derive/model/roles.hpp"
+#include "quote/quote.hpp"
+#include "tt/fail.hpp"
+
+namespace qv {
+
+namespace error_detail {
+namespace {
+
+// The single field of a transparent struct or variant; validation has made
+// sure it exists.
+const Field& transparent_field(const Vec<Field>& fields) {
+    if (fields.empty()) throw Fail("transparent item without a field passed validation");
+    return fields.front();
+}
+
+Ident call_site(Str text) { return Ident{String(text), false, Span::call_site()}; }
+
+// A transparent field whose type mentions a type parameter must itself be an error.
+void insert_transparent_bound(const Context& cx, InferredBounds& bounds, const Field& field) {
+    if (!field.mentions_type_param) return;
+    bounds.insert_error(type_tokens(cx, field.ty), quote("::quarvel::#private::Error", {{"private", Private{}}}));
+}
+
+// A generic source must be an error that can be returned as `dyn Error + 'static`.
+void insert_source_bound(const Context& cx, InferredBounds& bounds, const Field& field) {
+    if (!field.mentions_type_param) return;
+    bounds.insert_error(unoptional_type(cx, field.ty),
+                        quote("::quarvel::#private::Error + 'static", {{"private", Private{}}}));
+}
+
+// `Self: Debug + Display`, which the error trait requires, for generic items.
+void insert_self_bounds(const ImplParts& parts, InferredBounds& bounds) {
+    if (!parts.has_type_param) return;
+    TokenStream self_ty;
+    self_ty.push_ident("Self", Span::call_site());
+    bounds.insert(self_ty, Trait::Debug);
+    bounds.insert(self_ty, Trait::Display);
+}
+
+// The `source` method around its body; the import brings `as_source` into
+// scope for every value in it.
+TokenStream source_method(const TokenStream& body) {
+    return quote(
+        "fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::#private::Error + 'static)> {"
+        "    use ::quarvel::#private::AsSource as _;"
+        "    #body"
+        "}",
+        {{"private", Private{}}, {"body", body}});
+}
+
+// `(::quarvel::__private21::SourceArg::new(<reference>)).as_source()`: the
+// field `reference` points to as `&dyn Error`, or, when it is no error, as
+// itself, whose coercion to `&dyn Error` the compiler then reports at `span`
+// (the parentheses, at `span` too, make the whole expression the user's).
+TokenStream as_source(Span span, const TokenStream& reference) {
+    TokenStream arg =
+        quote_spanned(generated_at(span), "::quarvel::#private::SourceArg::new", {{"private", Private{}}});
+    return quote_spanned(span, "(#arg(#reference)).as_source()", {{"arg", arg}, {"reference", reference}});
+}
+
+// `::quarvel::__private21::transparent_source(<the field as a source>)` at
+// the span of the transparent attribute, so a transparent error reports its
+// inner error's source.
+TokenStream transparent_forward(Span span, const TokenStream& reference) {
+    TokenStream path =
+        quote_spanned(generated_at(span), "::quarvel::#private::transparent_source", {{"private", Private{}}});
+    return quote_spanned(span, "#path(#value)", {{"path", path}, {"value", as_source(span, reference)}});
+}
+
+// `self` at a user token, resolved as the method's own `self` is.
+TokenStream self_at(Span span) {
+    TokenStream out;
+    out.push_ident("self", generated_at(span));
+    return out;
+}
+
+// `.as_ref()?` after an `Option` source, at the member's span.
+void push_option_unwrap(const Context& cx, const Field& field, TokenStream& access) {
+    if (type_is_option(cx, field.ty)) quote_into(access, field.member.span(), ".as_ref()?");
+}
+
+TokenStream struct_source_method(const Context& cx, const Struct& input, InferredBounds& bounds) {
+    TokenStream body;
+    if (input.attrs.transparent) {
+        const Field& only = transparent_field(input.fields);
+        insert_transparent_bound(cx, bounds, only);
+        Span span = input.attrs.transparent->span;
+        body = transparent_forward(
+            span, quote_spanned(span, "&#this.#member", {{"this", self_at(span)}, {"member", only.member}}));
+    } else if (const Field* source = source_field(input)) {
+        insert_source_bound(cx, bounds, *source);
+        Span span = source_span(*source);
+        TokenStream access =
+            quote_spanned(span, "#this.#member", {{"this", self_at(span)}, {"member", source->member}});
+        if (type_is_option(cx, source->ty)) push_option_unwrap(cx, *source, access);
+        else access = quote_spanned(span, "&#access", {{"access", access}});
+        body = quote("::core::option::Option::Some(#source)", {{"source", as_source(span, access)}});
+    } else {
+        return {};
+    }
+    return source_method(body);
+}
+
+TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident& ty, InferredBounds& bounds) {
+    TokenStream arms;
+    bool sourceless = false;
+    for (const Variant& v : input.variants) {
+        if (v.attrs.transparent) {
+            const Field& only = transparent_field(v.fields);
+            insert_transparent_bound(cx, bounds, only);
+            Span span = v.attrs.transparent->span;
+            Ident binding{"transparent", false, generated_at(span)};
+            TokenStream forward = transparent_forward(span, quote("#binding", {{"binding", binding}}));
+            quote_into(arms, Span::call_site(), "#ty::#variant {#member: transparent} => #forward,",
+                       {{"ty", ty}, {"variant", v.name}, {"member", only.member}, {"forward", forward}});
+        } else if (const Field* source = source_field(v)) {
+            insert_source_bound(cx, bounds, *source);
+            TokenStream access = quote("source");
+            push_option_unwrap(cx, *source, access);
+            quote_into(arms, Span::call_site(),
+                       "#ty::#variant {#member: source, ..} => ::core::option::Option::Some(#source),",
+                       {{"ty", ty},
+                        {"variant", v.name},
+                        {"member", source->member},
+                        {"source", as_source(source_span(*source), access)}});
+        } else {
+            sourceless = true;
+        }
+    }
+    // One arm for every variant without a source, as a hand-written match has.
+    if (sourceless) quote_into(arms, Span::call_site(), "_ => ::core::option::Option::None,");
+    return source_method(quote("#allow match self { #arms }", {{"allow", Allow{lints::kErrorMatch}}, {"arms", arms}}));
+}
+
+// Offers the backtrace a field holds; `value` is a reference to the field.
+// The runtime reads it through the field's type as written, where a type that
+// holds no backtrace is reported.
+void push_own_backtrace(const Context& cx, const Field& field, const TokenStream& value, const Ident& request,
+                        TokenStream& out) {
+    quote_into(
+        out, Span::call_site(),
+        "::quarvel::#private::provide_backtrace(#request, ::quarvel::#private::backtrace_field::<#ty>()(#value));",
+        {{"value", value}, {"request", request}, {"private", Private{}}, {"ty", type_tokens(cx, field.ty)}});
+}
+
+// Hands the request to the source first. `value` is the source for the direct
+// form and a reference to its `Option` for the optional form.
+void push_forward(const Context& cx, const Field& source, Span span, const TokenStream& value, const Ident& request,
+                  TokenStream& out) {
+    if (type_is_option(cx, source.ty)) {
+        Ident binding{"source", false, generated_at(span)};
+        quote_into(out, span, "if let #some(#binding) = #value { #binding.quarvel_provide(#request); }",
+                   {{"some", quote_spanned(generated_at(span), "::core::option::Option::Some")},
+                    {"binding", binding},
+                    {"value", value},
+                    {"request", request}});
+    } else {
+        quote_into(out, span, "#value.quarvel_provide(#request);", {{"value", value}, {"request", request}});
+    }
+}
+
+void push_provide_import(TokenStream& out) {
+    quote_into(out, Span::call_site(), "use ::quarvel::#private::QuarvelProvide as _;", {{"private", Private{}}});
+}
+
+// The request API is unstable, so the method goes through the runtime's
+// `provide!`, which writes it where the compiler offers that API, without a
+// feature in the user's crate, and drops it elsewhere: a backtrace field then
+// still builds on a stable compiler. `self` and the request's name are
+// handed over with the body, which must see them as the derive's own.
+TokenStream provide_method(const Ident& request, const TokenStream& body) {
+    return quote("::quarvel::#private::provide! { self #request { #body } }",
+                 {{"request", request}, {"body", body}, {"private", Private{}}});
+}
+
+TokenStream struct_provide_method(const Context& cx, const Struct& input, const Field& backtrace) {
+    Ident request = call_site("request");
+    TokenStream body;
+    TokenStream own = quote("&self.#bt", {{"bt", backtrace.member}});
+    if (const Field* source = source_field(input)) {
+        push_provide_import(body);
+        Span span = source->member.span();
+        const char* value = type_is_option(cx, source->ty) ? "&#this.#src" : "#this.#src";
+        push_forward(cx, *source, span, quote_spanned(span, value, {{"this", self_at(span)}, {"src", source->member}}),
+                     request, body);
+        if (!(source->member == backtrace.member)) push_own_backtrace(cx, backtrace, own, request, body);
+    } else {
+        push_own_backtrace(cx, backtrace, own, request, body);
+    }
+    return provide_method(request, body);
+}
+
+void push_variant_provide_arm(const Context& cx, const Variant& v, const Ident& ty, const Ident& request,
+                              TokenStream& arms) {
+    const Field* backtrace = backtrace_field(cx, v);
+    if (!backtrace) {
+        quote_into(arms, Span::call_site(), "#ty::#variant {..} => {}", {{"ty", ty}, {"variant", v.name}});
+        return;
+    }
+    const Field* source = source_field(v);
+    TokenStream source_binding = quote("source"), backtrace_binding = quote("backtrace");
+    TokenStream block;
+    // A field found as both the backtrace (by its type) and the source is bound
+    // once, as the source: a pattern cannot bind one field twice.
+    if (source && !backtrace->attrs.backtrace && !(source->member == backtrace->member)) {
+        push_provide_import(block);
+        push_forward(cx, *source, source->member.span(), source_binding, request, block);
+        push_own_backtrace(cx, *backtrace, backtrace_binding, request, block);
+        quote_into(
+            arms, Span::call_site(), "#ty::#variant {#bt: backtrace, #src: source, ..} => { #block }",
+            {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"src", source->member}, {"block", block}});
+    } else if (source && source->member == backtrace->member) {
+        push_provide_import(block);
+        push_forward(cx, *source, backtrace->member.span(), source_binding, request, block);
+        quote_into(arms, Span::call_site(), "#ty::#variant {#bt: source, ..} => { #block }",
+                   {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"block", block}});
+    } else {
+        push_own_backtrace(cx, *backtrace, backtrace_binding, request, block);
+        quote_into(arms, Span::call_site(), "#ty::#variant {#bt: backtrace, ..} => { #block }",
+                   {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"block", block}});
+    }
+}
+
+TokenStream enum_provide_method(const Context& cx, const Enum& input, const Ident& ty) {
+    Ident request = call_site("request");
+    TokenStream arms;
+    for (const Variant& v : input.variants) push_variant_provide_arm(cx, v, ty, request, arms);
+    return provide_method(request,
+                          quote("#allow match self { #arms }", {{"allow", Allow{lints::kErrorMatch}}, {"arms", arms}}));
+}
+
+// Asserts that the type of every `#[backtrace]` field that offers its own
+// backtrace holds one, on every compiler: without the request API no
+// `provide` method uses the field. The assertions sit in a function with
+// the item's generics, whose types they may name; the compiler reports a
+// wrong type at the field's type. Nothing when no field asks for it.
+TokenStream backtrace_assertions(const Context& cx, const ImplParts& parts, const Vec<const Field*>& fields) {
+    if (fields.empty()) return {};
+    TokenStream calls;
+    for (const Field* f : fields)
+        quote_into(calls, Span::call_site(), "::quarvel::#private::backtrace_field::<#ty>();",
+                   {{"private", Private{}}, {"ty", type_tokens(cx, f->ty)}});
+    return quote(
+        "#allow "
+        "const _: () = {"
+        "    fn backtrace_fields #impl_generics () #where_clause { #calls }"
+        "};",
+        {{"allow", Allow{lints::kBacktraceAssertions}},
+         {"impl_generics", parts.header.impl_generics},
+         {"where_clause", parts.where_clause},
+         {"calls", calls}});
+}
+
+TokenStream error_impl_of(const ImplParts& parts, const TokenStream& where_clause, const TokenStream& source,
+                          const TokenStream& provide) {
+    return quote(
+        "#allow "
+        "#[automatically_derived]"
+        "impl #impl_generics ::quarvel::#private::Error for #ty #ty_generics #where_clause { #source #provide }",
+        {{"allow", Allow{lints::kErrorImpl}},
+         {"impl_generics", parts.header.impl_generics},
+         {"private", Private{}},
+         {"ty", parts.header.ty},
+         {"ty_generics", parts.header.ty_generics},
+         {"where_clause", where_clause},
+         {"source", source},
+         {"provide", provide}});
+}
+
+}  // namespace
+}  // namespace error_detail
+
+TokenStream error_impl(const Context& cx, const Struct& input, const ImplParts& parts) {
+    using namespace error_detail;
+    InferredBounds bounds;
+    TokenStream source = struct_source_method(cx, input, bounds);
+    TokenStream provide;
+    if (const Field* backtrace = backtrace_field(cx, input)) provide = struct_provide_method(cx, input, *backtrace);
+    insert_self_bounds(parts, bounds);
+    return error_impl_of(parts, bounds.augment_where_clause(cx, *input.generics), source, provide);
+}
+
+TokenStream error_impl(const Context& cx, const Enum& input, const ImplParts& parts) {
+    using namespace error_detail;
+    InferredBounds bounds;
+    TokenStream source;
+    if (has_source(input)) source = enum_source_method(cx, input, parts.header.ty, bounds);
+    TokenStream provide;
+    if (has_backtrace(cx, input)) provide = enum_provide_method(cx, input, parts.header.ty);
+    insert_self_bounds(parts, bounds);
+    return error_impl_of(parts, bounds.augment_where_clause(cx, *input.generics), source, provide);
+}
+
+TokenStream backtrace_assertions(const Context& cx, const Struct& input, const ImplParts& parts) {
+    Vec<const Field*> asserted;
+    if (const Field* f = asserted_backtrace_field(cx, input)) asserted.push_back(f);
+    return error_detail::backtrace_assertions(cx, parts, asserted);
+}
+
+TokenStream backtrace_assertions(const Context& cx, const Enum& input, const ImplParts& parts) {
+    Vec<const Field*> asserted;
+    for (const Variant& v : input.variants)
+        if (const Field* f = asserted_backtrace_field(cx, v)) asserted.push_back(f);
+    return error_detail::backtrace_assertions(cx, parts, asserted);
+}
+
+}  // namespace qv

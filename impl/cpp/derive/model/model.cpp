@@ -1,0 +1,130 @@
+#include "derive/model/model.hpp"
+
+#include "derive/model/scope.hpp"
+
+namespace qv {
+
+Str to_string(ContainerKind k) {
+    switch (k) {
+        case ContainerKind::Struct: return "struct";
+        case ContainerKind::TupleStruct: return "tuple struct";
+        case ContainerKind::UnitStruct: return "unit struct";
+        case ContainerKind::StructVariant: return "struct variant";
+        case ContainerKind::TupleVariant: return "tuple variant";
+        case ContainerKind::UnitVariant: return "unit variant";
+    }
+    return "";
+}
+
+namespace model_detail {
+namespace {
+
+ContainerKind kind_of(syntax::FieldsKind k, ContainerKind named, ContainerKind tuple, ContainerKind unit) {
+    switch (k) {
+        case syntax::FieldsKind::Named: return named;
+        case syntax::FieldsKind::Unnamed: return tuple;
+        case syntax::FieldsKind::Unit: return unit;
+    }
+    return unit;
+}
+
+}  // namespace
+}  // namespace model_detail
+
+ContainerKind container_from_struct(const syntax::Fields& body) {
+    return model_detail::kind_of(body.kind, ContainerKind::Struct, ContainerKind::TupleStruct,
+                                 ContainerKind::UnitStruct);
+}
+
+ContainerKind container_from_variant(const syntax::Variant& node) {
+    return model_detail::kind_of(node.fields.kind, ContainerKind::StructVariant, ContainerKind::TupleVariant,
+                                 ContainerKind::UnitVariant);
+}
+
+Status Field::multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list, const ParamsInScope& scope,
+                                   Vec<Field>& out) {
+    out.reserve(out.size() + list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const syntax::Field& node = list[i];
+        MemberUnraw member = node.ident.valid() ? MemberUnraw::named(IdentUnraw(cx.ts().ident(node.ident)))
+                                                : MemberUnraw::unnamed(static_cast<uint32_t>(i), Span::call_site());
+        out.push_back(Field{&node, {}, std::move(member), node.ty, scope.intersects(cx, node.ty)});
+        QV_TRY(get_into(cx, node.attrs, out.back().attrs));
+    }
+    return {};
+}
+
+Status Variant::from_parser(const Context& cx, const syntax::Variant& node, const ParamsInScope& scope,
+                            Vec<Variant>& out) {
+    out.push_back(Variant{{}, &node, {}, cx.ts().ident(node.ident)});
+    Variant& v = out.back();
+    QV_TRY(get_into(cx, node.attrs, v.attrs));
+    return Field::multiple_from_parser(cx, node.fields.list, scope, v.fields);
+}
+
+Result<Struct> Struct::from_parser(const Context& cx) {
+    const syntax::DeriveInput& item = cx.item;
+    QV_TRY_ASSIGN(Attrs attrs, get(cx, item.attrs));
+    ParamsInScope scope(cx, item.generics);
+    Vec<Field> fields;
+    QV_TRY(Field::multiple_from_parser(cx, item.fields.list, scope, fields));
+    return Struct{{std::move(fields)}, std::move(attrs), cx.ts().ident(item.ident), &item.generics};
+}
+
+Status Enum::build(const Context& cx, Enum& out) {
+    const syntax::DeriveInput& item = cx.item;
+    out.name = cx.ts().ident(item.ident);
+    out.generics = &item.generics;
+    QV_TRY(get_into(cx, item.attrs, out.attrs));
+    ParamsInScope scope(cx, item.generics);
+    out.variants.reserve(item.variants.size());
+    for (const syntax::Variant& node : item.variants) {
+        if (Status read = Variant::from_parser(cx, node, scope, out.variants); !read) {
+            out.variants.pop_back();
+            return read;
+        }
+        out.variants.back().attrs.inherit(out.attrs);
+    }
+    return {};
+}
+
+Ident Field::binding() const {
+    // Generated names resolving at the call site: no item of the user's
+    // scope can capture the pattern, and the body reaches them wherever the
+    // field's name was written.
+    const Span at = member.span().resolved_at(Span::call_site());
+    if (!member.is_named()) return Ident{positional_local(member.index()), false, at};
+    String name = "__self_";
+    name += member.ident().bare();
+    return Ident{std::move(name), false, at};
+}
+
+size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<Str> words, size_t least) {
+    size_t need = least;
+    for (const Field& f : fields) {
+        if (!f.member.is_named()) continue;
+        Str name = f.member.ident().bare();
+        size_t underscores = name.find_first_not_of('_');
+        if (underscores == Str::npos || underscores + 1 < need) continue;
+        name.remove_prefix(underscores);
+        for (Str w : words)
+            if (name.starts_with(w)) need = underscores + 1;
+    }
+    return need;
+}
+
+Status Input::build(const Context& cx, Input& out) {
+    const syntax::DeriveInput& item = cx.item;
+    switch (item.kind) {
+        case syntax::DataKind::Struct: {
+            QV_TRY_ASSIGN(Struct s, Struct::from_parser(cx));
+            out.strukt = std::move(s);
+            return {};
+        }
+        case syntax::DataKind::Enum: return Enum::build(cx, out.enm.emplace());
+        case syntax::DataKind::Union: break;
+    }
+    return cx.error_over(item.range, "union as errors are not supported");
+}
+
+}  // namespace qv

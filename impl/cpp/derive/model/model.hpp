@@ -1,0 +1,91 @@
+// The input model: the derive's own view of the annotated struct or enum,
+// plain data built by model.cpp and checked by check/validate.cpp. It borrows the
+// parsed item (generics, field and variant nodes, types, attributes) and owns
+// its attribute records and lists.
+#pragma once
+
+#include <initializer_list>
+
+#include "derive/context.hpp"
+#include "derive/model/attr.hpp"
+#include "derive/model/unraw.hpp"
+#include "tt/base.hpp"
+#include "tt/str.hpp"
+
+namespace qv {
+
+class ParamsInScope;
+
+enum class ContainerKind : uint8_t { Struct, TupleStruct, UnitStruct, StructVariant, TupleVariant, UnitVariant };
+
+Str to_string(ContainerKind k);
+ContainerKind container_from_struct(const syntax::Fields& body);
+ContainerKind container_from_variant(const syntax::Variant& node);
+
+struct Field {
+    const syntax::Field* node = nullptr;
+    Attrs attrs;
+    MemberUnraw member;
+    syntax::TypeId ty;  // in the item's type arena
+    bool mentions_type_param = false;
+
+    // Appends the fields of `list` to `out`, each built in place.
+    static Status multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list, const ParamsInScope& scope,
+                                       Vec<Field>& out);
+
+    // The local a display body binds the field to, at the member's span:
+    // `__self_name`, or `_N` for a positional field.
+    Ident binding() const;
+};
+
+// A struct's or a variant's fields.
+struct FieldList {
+    Vec<Field> fields;
+};
+
+struct Variant : FieldList {
+    const syntax::Variant* node = nullptr;
+    Attrs attrs;
+    Ident name;
+
+    // Appends the variant of `node` to `out`, built in place.
+    static Status from_parser(const Context& cx, const syntax::Variant& node, const ParamsInScope& scope,
+                              Vec<Variant>& out);
+};
+
+struct Struct : FieldList {
+    Attrs attrs;
+    Ident name;
+    const syntax::Generics* generics = nullptr;
+
+    static Result<Struct> from_parser(const Context& cx);
+};
+
+struct Enum {
+    Attrs attrs;
+    Ident name;
+    const syntax::Generics* generics = nullptr;
+    Vec<Variant> variants;
+
+    // Builds the enum into `out`, which is empty. After an error, `out` holds
+    // the variants before the one whose attributes failed.
+    static Status build(const Context& cx, Enum& out);
+};
+
+// How many leading underscores a generated name needs so that no field of
+// `fields` has it: `least`, unless a field is spelled like such a name
+// (underscores, then one of `words`), in which case one more than that field.
+size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<Str> words, size_t least = 2);
+
+// A struct or an enum; unions are refused while it is built.
+struct Input {
+    Opt<Struct> strukt;
+    Opt<Enum> enm;
+
+    // Builds the model into `out`, which is empty. After an error, `out`
+    // holds what was built before it: an enum's variants before the one
+    // whose attributes failed.
+    static Status build(const Context& cx, Input& out);
+};
+
+}  // namespace qv

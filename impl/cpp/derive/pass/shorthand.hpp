@@ -1,0 +1,85 @@
+// Field shorthand in format strings: `{code}`, `{0:?}` and `{ptr:p}` become
+// the display body's locals, bound to their fields. The pass writes one
+// format plan per `#[error("...")]` of the model, which the display
+// generator renders.
+#pragma once
+
+#include <utility>
+
+#include "derive/context.hpp"
+#include "derive/model/attr.hpp"
+#include "derive/model/model.hpp"
+#include "derive/pass/fmt_traits.hpp"
+#include "tt/base.hpp"
+#include "tt/str.hpp"
+#include "tt/tt.hpp"
+
+namespace qv {
+
+// How the display body hands a field to the format string.
+enum class BindingKind : uint8_t {
+    AsDisplay,  // `{field}`: through the runtime's `AsDisplay`
+    Pointer,    // `{field:p}`: wrapped in the runtime's `Var`
+    Plain,      // any other trait: the field's binding itself
+    Deref,      // an argument for `{:p}`: the field itself, `*binding`
+};
+
+// A local of the display body bound to a field, which the rewritten format
+// string names.
+struct FieldBinding {
+    Ident local;
+    Ident field;  // the field's pattern binding, at the format string resolving like the field
+    BindingKind kind;
+};
+
+// What the display body writes for one `#[error("...")]` on one struct or
+// variant: the format string and arguments, the locals bound to fields, and
+// the bounds the fields need.
+struct FormatPlan {
+    String format_text;  // the literal token's text as written, or as rewritten
+    Span format_span;
+    TokenStream arg_tokens;  // the attribute's, `.name` become the fields' bindings
+    // Fields that the arguments name without a dot: the display body gives
+    // each a local of the field's own name (`local`) bound to the field.
+    Vec<FieldBinding> aliases;
+    bool needs_write_macro = false;
+    bool uses_as_display = false;  // a value goes through the display adapter, whose trait is imported
+    bool recursive_self_display = false;
+    // The recursion guard's function: `_fmt` unless a field is spelled like it.
+    String recursion_guard = "_fmt";
+    // Ordered by (field position, trait), without duplicates.
+    Vec<std::pair<uint32_t, Trait>> field_bounds;
+    Vec<FieldBinding> bindings;
+    // When the format string can go to the compiler as the user wrote it, the
+    // fields it names are arguments after the user's own: `{0}` and up as
+    // positional arguments in index order, then `{name}` as `name = value`.
+    // A positional argument has an empty `local`.
+    Vec<FieldBinding> field_args;
+    // Where each of `field_args` reports a failing format trait: the field's
+    // name, or the first token of a positional field's type.
+    Vec<Span> field_arg_spans;
+    // A format string naming an unknown trait stays as written; the fields it
+    // names get stand-in arguments: this many positional ones before the
+    // user's arguments, and these names (at the format string) after them.
+    uint32_t stand_in_positionals = 0;
+    Vec<Ident> stand_in_names;
+};
+
+// The plans of one item: the struct's, or one per variant, absent where
+// there is no `#[error("...")]`.
+struct FormatPlans {
+    Opt<FormatPlan> strukt;
+    Vec<Opt<FormatPlan>> variants;
+};
+
+// Plans `display` for `fields` into `out`, which is empty: the placeholders
+// that name a field are rewritten and their bindings and bounds recorded. An
+// ambiguous positional reference is an error.
+Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Field>& fields, ContainerKind container,
+                   FormatPlan& out);
+
+// The plans of every `#[error("...")]` of `input` into `out`, which is empty,
+// in the model's order; the first error stops it.
+Status plan_formats(const Context& cx, const Input& input, FormatPlans& out);
+
+}  // namespace qv
