@@ -379,9 +379,9 @@
 //!
 //! the derive generates `Error` with a `source` method, `Display` and one
 //! `From`. The paths into a hidden module of `quarvel` name helpers of the
-//! generated code, which are not public API: `SourceArg` and `AsSource` view
-//! the source field as a `&dyn Error`, through as many dereferences as it
-//! takes (a `Box<dyn Error>`).
+//! generated code, which are not public API: `SourceArg` views the source
+//! field as a `&dyn Error`, through as many dereferences as it takes (a
+//! `Box<dyn Error>`).
 //!
 //! ```
 //! # // expansion: impl/cpp/tests/data/generated.expected
@@ -395,7 +395,6 @@
 //! impl ::quarvel::__private21::Error for FetchError {
 //!     fn source(&self)
 //!         -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-//!         use ::quarvel::__private21::AsSource as _;
 //!         #[allow(deprecated)]
 //!         match self {
 //!             FetchError::Io { 0: source, .. } => ::core::option::Option::Some(
@@ -662,15 +661,16 @@ pub mod __private21 {
         field.source()
     }
 
-    /// A reference to a source field, viewed as `&dyn Error` by
-    /// [`AsSource`]: the field itself when it is an error, else what it
+    /// A reference to a source field, viewed as `&dyn Error` by its
+    /// `as_source` method: the field itself when it is an error, else what it
     /// dereferences to, up to three times (a `Box<dyn Error>`, an
     /// `Arc<Box<dyn Error>>`). Generated code calls
     /// `SourceArg::new(&field).as_source()`. Each level dereferences to the
-    /// next, and the method lookup stops at the first level whose impl
-    /// applies; past the last, a field that is no error at any depth is handed
-    /// back as itself, and its coercion to `&dyn Error` fails at the field
-    /// with the compiler's own message.
+    /// next and has an inherent `as_source` bounded by [`IsErrorSource`], so
+    /// the method lookup stops at the first level whose field can be viewed;
+    /// past the last, a field that is no error at any depth is handed back as
+    /// itself, and its coercion to `&dyn Error` fails at the field with the
+    /// compiler's own message.
     pub struct SourceArg<'r, T: ?Sized>(SourceDeref1<'r, T>);
 
     /// The second level of [`SourceArg`]: what the field dereferences to.
@@ -715,71 +715,90 @@ pub mod __private21 {
         SourceDeref3 => SourceOther,
     }
 
-    /// Views a source field as `&dyn Error`; see [`SourceArg`].
-    pub trait AsSource<'r, 'a> {
-        /// `dyn Error + 'a`, or the field's type when it is no error.
-        type Source: ?Sized;
+    /// The types [`ErrorSource`] is implemented for, without its lifetime: the
+    /// bound of each level's method, so that the lookup stops at the first
+    /// level whose field can be viewed.
+    pub trait IsErrorSource {}
 
-        /// Returns the source.
-        fn as_source(&self) -> &'r Self::Source;
+    impl<T: Error> IsErrorSource for T {}
+
+    macro_rules! dyn_is_error_source {
+        ($(($($bound:tt)+))*) => {$(
+            impl IsErrorSource for dyn $($bound)+ + '_ {}
+        )*};
     }
 
-    impl<'r, 'a, T: ErrorSource<'a> + ?Sized> AsSource<'r, 'a> for SourceArg<'r, T> {
-        type Source = dyn Error + 'a;
+    dyn_is_error_source! {
+        (Error)
+        (Error + Send)
+        (Error + Send + Sync)
+        (Error + Send + Sync + core::panic::UnwindSafe)
+    }
 
+    impl<'r, T: IsErrorSource + ?Sized> SourceArg<'r, T> {
+        /// The field as `&dyn Error`.
         #[inline]
-        fn as_source(&self) -> &'r (dyn Error + 'a) {
+        pub fn as_source<'a>(&self) -> &'r (dyn Error + 'a)
+        where
+            T: ErrorSource<'a>,
+        {
             self.field().to_dyn_error()
         }
     }
 
-    impl<'r, 'a, T> AsSource<'r, 'a> for SourceDeref1<'r, T>
+    impl<'r, T> SourceDeref1<'r, T>
     where
         T: Deref + ?Sized,
-        T::Target: ErrorSource<'a>,
+        T::Target: IsErrorSource,
     {
-        type Source = dyn Error + 'a;
-
+        /// What the field dereferences to, as `&dyn Error`.
         #[inline]
-        fn as_source(&self) -> &'r (dyn Error + 'a) {
+        pub fn as_source<'a>(&self) -> &'r (dyn Error + 'a)
+        where
+            T::Target: ErrorSource<'a>,
+        {
             (*(self.0).0 .0 .0).deref().to_dyn_error()
         }
     }
 
-    impl<'r, 'a, T> AsSource<'r, 'a> for SourceDeref2<'r, T>
+    impl<'r, T> SourceDeref2<'r, T>
     where
         T: Deref + ?Sized,
         T::Target: Deref,
-        <T::Target as Deref>::Target: ErrorSource<'a>,
+        <T::Target as Deref>::Target: IsErrorSource,
     {
-        type Source = dyn Error + 'a;
-
+        /// What the field dereferences to twice, as `&dyn Error`.
         #[inline]
-        fn as_source(&self) -> &'r (dyn Error + 'a) {
+        pub fn as_source<'a>(&self) -> &'r (dyn Error + 'a)
+        where
+            <T::Target as Deref>::Target: ErrorSource<'a>,
+        {
             (*(self.0).0 .0).deref().deref().to_dyn_error()
         }
     }
 
-    impl<'r, 'a, T> AsSource<'r, 'a> for SourceDeref3<'r, T>
+    impl<'r, T> SourceDeref3<'r, T>
     where
         T: Deref + ?Sized,
         T::Target: Deref,
         <T::Target as Deref>::Target: Deref,
-        <<T::Target as Deref>::Target as Deref>::Target: ErrorSource<'a>,
+        <<T::Target as Deref>::Target as Deref>::Target: IsErrorSource,
     {
-        type Source = dyn Error + 'a;
-
+        /// What the field dereferences to three times, as `&dyn Error`.
         #[inline]
-        fn as_source(&self) -> &'r (dyn Error + 'a) {
+        pub fn as_source<'a>(&self) -> &'r (dyn Error + 'a)
+        where
+            <<T::Target as Deref>::Target as Deref>::Target: ErrorSource<'a>,
+        {
             (*(self.0).0).deref().deref().deref().to_dyn_error()
         }
     }
 
-    impl<'r, 'a, T: ?Sized> AsSource<'r, 'a> for SourceOther<'r, T> {
-        type Source = T;
-
+    impl<'r, T: ?Sized> SourceOther<'r, T> {
+        /// The field itself, which is no error: its coercion to `&dyn Error`
+        /// is where the compiler reports it.
         #[inline]
-        fn as_source(&self) -> &'r T {
+        pub fn as_source(&self) -> &'r T {
             self.0
         }
     }

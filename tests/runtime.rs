@@ -44,7 +44,7 @@ impl Display for Bound {
 
 impl ::quarvel::__private21::Error for Bound {
     fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-        use ::quarvel::__private21::{AsSource as _, SourceArg};
+        use ::quarvel::__private21::SourceArg;
         match self {
             Bound::Plain(source) => {
                 ::core::option::Option::Some(SourceArg::new(source).as_source())
@@ -94,7 +94,7 @@ impl<T> Display for Fields<T> {
 
 impl<T: ::quarvel::__private21::Error + 'static> ::quarvel::__private21::Error for Fields<T> {
     fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-        use ::quarvel::__private21::{AsSource as _, SourceArg};
+        use ::quarvel::__private21::SourceArg;
         ::core::option::Option::Some(match self.pick {
             0 => SourceArg::new(&self.plain).as_source(),
             1 => SourceArg::new(&self.boxed).as_source(),

@@ -466,7 +466,14 @@ impl Level {
 /// their offsets into the parsed text, which it would show as this crate's
 /// source. `Span` has no equality on stable, so their debug forms compare:
 /// they decide only whether to skip re-spanning that would change nothing.
+/// The answer is the host's, the same for every expansion of the process,
+/// and asked once.
 fn parsed_off_call_site() -> bool {
+    static ANSWER: std::sync::OnceLock<bool> = std::sync::OnceLock::new();
+    *ANSWER.get_or_init(probe_parsed_off_call_site)
+}
+
+fn probe_parsed_off_call_site() -> bool {
     let Ok(probe) = TokenStream::from_str("probe") else {
         return true;
     };

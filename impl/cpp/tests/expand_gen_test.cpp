@@ -227,7 +227,7 @@ TEST(ErrorImpl, SourceSpans) {
     // stands for it without span joining), `.as_ref()?` at the member; the
     // runtime's paths and `self` resolve at the call site.
     Expansion s("struct E {\n    #[source]\n    cause: Option<Inner>,\n}");
-    size_t some_at = s.find("Some", s.find("use"));
+    size_t some_at = s.find("Some", s.find("source"));
     EXPECT_EQ(s.at(some_at), "call");
     EXPECT_EQ(s.at(some_at + 1), "call");  // `(`
     size_t arg = s.find("SourceArg", some_at);

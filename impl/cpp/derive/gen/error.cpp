@@ -46,7 +46,6 @@ void insert_self_bounds(const ImplParts& parts, InferredBounds& bounds) {
 TokenStream source_method(const TokenStream& body) {
     return quote(
         "fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::#private::Error + 'static)> {"
-        "    use ::quarvel::#private::AsSource as _;"
         "    #body"
         "}",
         {{"private", Private{}}, {"body", body}});
