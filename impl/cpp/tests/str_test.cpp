@@ -151,5 +151,41 @@ TEST(String, DecimalDigits) {
     for (const auto& [v, text] : cases) EXPECT_EQ(decimal(v), text);
 }
 
+// Well-formed UTF-8 decodes to its character and encodes back to the same
+// bytes; anything else is refused.
+TEST(Utf8, DecodesWellFormedSequencesAndEncodesThemBack) {
+    struct Case {
+        const char* bytes;
+        size_t size;
+        uint32_t c;  // 0: refused
+        size_t len;
+    };
+    const Case cases[] = {
+        {"a", 1, 'a', 1},
+        {"\xC3\xB6", 2, 0xF6, 2},
+        {"\xE0\xA4\x85", 3, 0x905, 3},
+        {"\xF0\x9F\x98\x80", 4, 0x1F600, 4},
+        {"\xC0\x80", 2, 0, 0},          // overlong
+        {"\xED\xA0\x80", 3, 0, 0},      // a surrogate
+        {"\xF4\x90\x80\x80", 4, 0, 0},  // past U+10FFFF
+        {"\xE4\xB8", 2, 0, 0},          // cut short
+        {"\xE4\xB8x", 3, 0, 0},
+        {"\x80", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        uint32_t v = 0;
+        size_t len = 0;
+        const bool ok = utf8_at(Str(c.bytes, c.size), 0, v, len);
+        EXPECT_EQ(ok, c.c != 0);
+        if (!ok) continue;
+        EXPECT_EQ(v, c.c);
+        EXPECT_EQ(len, c.len);
+        String back;
+        append_utf8(back, v);
+        EXPECT_EQ(Str(back), Str(c.bytes, c.size));
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -43,21 +43,10 @@ inline void u32(std::string& b, uint32_t v) {
 // The character of the UTF-8 sequence at `s[i]`, advancing `i`; false when
 // the bytes there are no well-formed sequence.
 inline bool next_char(std::string_view s, size_t& i, char32_t& c) {
-    auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    unsigned char lead = b(0);
-    size_t len = lead < 0x80                    ? 1
-                 : lead >= 0xC2 && lead <= 0xDF ? 2
-                 : lead >= 0xE0 && lead <= 0xEF ? 3
-                 : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                : 0;
-    if (len == 0 || s.size() - i < len) return false;
-    c = len == 1 ? lead : len == 2 ? lead & 0x1F : len == 3 ? lead & 0x0F : lead & 0x07;
-    for (size_t k = 1; k < len; ++k) {
-        if ((b(k) & 0xC0) != 0x80) return false;
-        c = c << 6 | (b(k) & 0x3F);
-    }
-    const char32_t min[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < min[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    uint32_t v = 0;
+    size_t len = 0;
+    if (!utf8_at(Str(s.data(), s.size()), i, v, len)) return false;
+    c = v;
     i += len;
     return true;
 }

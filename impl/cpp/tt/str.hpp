@@ -258,4 +258,11 @@ private:
 // The decimal digits of `v`.
 String decimal(uint64_t v);
 
+// The character of the well-formed UTF-8 sequence at `s[i]` into `c` and its
+// length into `len`; false when none starts there (a stray or cut-off byte,
+// an overlong form, a surrogate, a value past U+10FFFF).
+bool utf8_at(Str s, size_t i, uint32_t& c, size_t& len);
+// Appends the character `c` in UTF-8.
+void append_utf8(String& out, uint32_t c);
+
 }  // namespace qv

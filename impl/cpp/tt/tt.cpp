@@ -261,37 +261,6 @@ bool escaped_in_literal(uint32_t c) {
     return false;
 }
 
-// The character of the well-formed UTF-8 sequence at `s[i]`, whose length
-// goes to `len`; 0 when none starts there.
-uint32_t utf8_at(Str s, size_t i, size_t& len) {
-    auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    unsigned char lead = b(0);
-    uint32_t c = 0;
-    uint32_t min = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        len = 2;
-        c = lead & 0x1Fu;
-        min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        len = 3;
-        c = lead & 0x0Fu;
-        min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        len = 4;
-        c = lead & 0x07u;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (s.size() - i < len) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        if ((b(k) & 0xC0) != 0x80) return 0;
-        c = c << 6 | (b(k) & 0x3Fu);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return c;
-}
-
 }  // namespace
 }  // namespace tt_detail
 
@@ -310,7 +279,8 @@ String string_literal(Str value) {
             case '\0': out += "\\0"; break;
             default: {
                 size_t len = 0;
-                uint32_t cp = c >= 0x80 ? utf8_at(value, i, len) : 0;
+                uint32_t cp = 0;
+                if (c < 0x80 || !utf8_at(value, i, cp, len)) cp = 0;
                 if (c < 0x20 || c == 0x7f) {
                     out += "\\x";
                     out.push_back(hex[c >> 4]);
