@@ -59,13 +59,11 @@ struct Bind {
 };
 
 // A format plan as the shorthand pass leaves it.
-FormatPlan format(const char* lit, Vec<Bind> bindings = {}, Vec<std::pair<uint32_t, Trait>> bounds = {},
-                  bool uses_as_display = false) {
+FormatPlan format(const char* lit, Vec<Bind> bindings = {}, Vec<std::pair<uint32_t, Trait>> bounds = {}) {
     FormatPlan d;
     d.format_text = lit;
     d.format_span = Span::call_site();
     d.needs_write_macro = std::string_view(lit).find_first_of("{}") != std::string_view::npos;
-    d.uses_as_display = uses_as_display;
     d.field_bounds = std::move(bounds);
     for (const Bind& b : bindings)
         d.bindings.push_back(
@@ -162,8 +160,7 @@ TEST(DisplayStruct, Implementations) {
         {"struct E(u32);",
          [](Struct& s, FormatPlans& p) {
              give(s, p,
-                  format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}},
-                         true));
+                  format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}));
          },
          struct_impl("::core::fmt::Display for E",
                      "use ::quarvel::__private21::AsDisplay as _; #[allow(unused_variables, deprecated)] "
@@ -245,7 +242,7 @@ TEST(DisplayEnum, Implementations) {
          [](Enum& e, FormatPlans& p) {
              give(e, p, 0,
                   format("\"invalid {__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}},
-                         {{0, Trait::Display}}, true));
+                         {{0, Trait::Display}}));
              e.variants[1].attrs.transparent = transparent();
          },
          enum_impl(
@@ -296,7 +293,7 @@ TEST(DisplayEnum, BoundsMergeAcrossVariants) {
     FormatPlans plans = no_plans(e);
     give(e, plans, 0, format("\"{__field0:?}\"", {{"__field0", "_0", BindingKind::Plain}}, {{0, Trait::Debug}}));
     give(e, plans, 1,
-         format("\"{__display_b}\"", {{"__display_b", "b", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true));
+         format("\"{__display_b}\"", {{"__display_b", "b", BindingKind::AsDisplay}}, {{0, Trait::Display}}));
     e.variants[2].attrs.fmt = formatter("show");
     e.variants[3].attrs.transparent = transparent();
     EXPECT_EQ(
@@ -311,8 +308,8 @@ TEST(DisplayEnum, AdapterImportedOnceAtTheTopOfTheMethod) {
     FormatPlans plans = no_plans(e);
     for (size_t v = 0; v < e.variants.size(); ++v)
         give(e, plans, v,
-             format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}, true));
-    plans.variants[1]->uses_as_display = false;
+             format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}));
+    plans.variants[1]->bindings[0].kind = BindingKind::Plain;
     std::string out = norm(display_impl(item.cx(), e, plans, item.header()));
     const std::string use = test::norm("use ::quarvel::__private21::AsDisplay as _;");
     size_t first = out.find(use);

@@ -158,7 +158,7 @@ std::string bounds_of(const FormatPlan& d) {
 std::string flags_of(const FormatPlan& d) {
     std::string out;
     if (d.needs_write_macro) out += " write";
-    if (d.uses_as_display) out += " as_display";
+    if (d.uses_as_display()) out += " as_display";
     if (d.recursive_self_display) out += " self";
     return out.empty() ? out : out.substr(1);
 }

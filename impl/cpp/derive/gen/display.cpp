@@ -132,7 +132,7 @@ Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const Form
         const FormatPlan& d = display_detail::plan_of(plans.strukt);
         requests = d.field_bounds;
         quote_into(body, Span::call_site(), "#use_as_display #allow let Self #pat = self;",
-                   {{"use_as_display", display_detail::use_as_display(d.uses_as_display)},
+                   {{"use_as_display", display_detail::use_as_display(d.uses_as_display())},
                     {"allow", Allow{lints::kStructPattern}},
                     {"pat", fields_pat(input.fields)}});
         render_display(d, formatter, body);
@@ -161,7 +161,7 @@ Opt<TokenStream> display_impl(const Context& cx, const Enum& input, const Format
     for (size_t i = 0; i < input.variants.size(); ++i) {
         const Variant& v = input.variants[i];
         const Opt<FormatPlan>& plan = plans.variants[i];
-        if (v.attrs.display && display_detail::plan_of(plan).uses_as_display) needs_as_display = true;
+        if (v.attrs.display && display_detail::plan_of(plan).uses_as_display()) needs_as_display = true;
         display_detail::BoundRequests requests;
         TokenStream expr = display_detail::arm_expression(v, plan, formatter, requests);
         display_detail::request_bounds(cx, v.fields, requests, bounds);

@@ -164,14 +164,6 @@ bool plainly_displayed(const Context& cx, syntax::TypeId ty) {
     return false;
 }
 
-// Whether a value of `list` goes through the display adapter, whose trait the
-// display method then imports.
-bool calls_adapter(const Vec<FieldBinding>& list) {
-    for (const FieldBinding& b : list)
-        if (b.kind == BindingKind::AsDisplay) return true;
-    return false;
-}
-
 // Whether a format spec takes its width or precision from an argument
 // (`{:w$}`, `{:.1$}`, `{:.*}`).
 bool refers_to_arguments(Str spec) { return spec.find('$') != Str::npos || spec.find('*') != Str::npos; }
@@ -217,6 +209,13 @@ Str take_int(Str& read) {
 }  // namespace
 }  // namespace shorthand_detail
 
+bool FormatPlan::uses_as_display() const {
+    for (const Vec<FieldBinding>* list : {&bindings, &field_args})
+        for (const FieldBinding& b : *list)
+            if (b.kind == BindingKind::AsDisplay) return true;
+    return false;
+}
+
 Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Field>& fields, ContainerKind container,
                    FormatPlan& d) {
     d.format_text = display.format_text;
@@ -240,7 +239,6 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     if (!value) return {};  // not a plain string (a suffix): the compiler rejects it in the call
     Str read = *value;
     String out;
-    bool bare_seen = false;
     bool self_displayed = false;
     Vec<FieldBinding> bindings;
     // Per field: the traits its placeholders ask for (bit per Trait) and the
@@ -340,7 +338,6 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         if (shorthand_detail::refers_to_arguments(format_spec)) stays = false;
         Trait trait = shorthand_detail::trait_of(format_spec);
         bool bare = format_spec.empty();
-        if (bare) bare_seen = true;
 
         if (member->is_named() && member->ident().ident().text == "self") {
             if (trait == Trait::Display) self_displayed = true;
@@ -437,7 +434,6 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         return {};
     }
 
-    d.uses_as_display = bare_seen;
     d.field_bounds.clear();
     for (size_t i = 0; i < uses.size(); ++i)
         for (unsigned t = 0; t < kTraitCount; ++t)
@@ -474,13 +470,11 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         };
         for (int32_t p : positional_args) add(static_cast<uint32_t>(p), nullptr);
         for (size_t k = 0; k < named_args.size(); ++k) add(named_args[k], &named_spellings[k]);
-        d.uses_as_display = shorthand_detail::calls_adapter(d.field_args);
         return {};
     }
     out.append(read);
     d.format_text = string_literal(out);
     d.bindings = std::move(bindings);
-    d.uses_as_display = shorthand_detail::calls_adapter(d.bindings);
     return {};
 }
 

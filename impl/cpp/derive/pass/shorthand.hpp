@@ -43,7 +43,6 @@ struct FormatPlan {
     // each a local of the field's own name (`local`) bound to the field.
     Vec<FieldBinding> aliases;
     bool needs_write_macro = false;
-    bool uses_as_display = false;  // a value goes through the display adapter, whose trait is imported
     bool recursive_self_display = false;
     // The recursion guard's function: `_fmt` unless a field is spelled like it.
     String recursion_guard = "_fmt";
@@ -63,6 +62,10 @@ struct FormatPlan {
     // user's arguments, and these names (at the format string) after them.
     uint32_t stand_in_positionals = 0;
     Vec<Ident> stand_in_names;
+
+    // Whether a value goes through the display adapter, whose trait the
+    // display method then imports.
+    bool uses_as_display() const;
 };
 
 // The plans of one item: the struct's, or one per variant, absent where
