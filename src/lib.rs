@@ -640,6 +640,8 @@ pub mod __private21 {
                     self
                 }
             }
+
+            impl IsErrorSource for dyn $($bound)+ + '_ {}
         )*};
     }
 
@@ -721,19 +723,6 @@ pub mod __private21 {
     pub trait IsErrorSource {}
 
     impl<T: Error> IsErrorSource for T {}
-
-    macro_rules! dyn_is_error_source {
-        ($(($($bound:tt)+))*) => {$(
-            impl IsErrorSource for dyn $($bound)+ + '_ {}
-        )*};
-    }
-
-    dyn_is_error_source! {
-        (Error)
-        (Error + Send)
-        (Error + Send + Sync)
-        (Error + Send + Sync + core::panic::UnwindSafe)
-    }
 
     impl<'r, T: IsErrorSource + ?Sized> SourceArg<'r, T> {
         /// The field as `&dyn Error`.
