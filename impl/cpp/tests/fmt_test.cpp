@@ -134,6 +134,7 @@ std::string bindings_of(const FormatPlan& d) {
             case BindingKind::AsDisplay: return "display ( " + v + " )";
             case BindingKind::Pointer: return ":: quarvel :: __private21 :: Var ( " + v + " )";
             case BindingKind::Deref: return "* " + v;
+            case BindingKind::StandIn: return std::string("& 0u8");
             case BindingKind::Plain: return v;
         }
         return v;
@@ -446,13 +447,22 @@ TEST(ExpandShorthand, UnknownTraitRecordsStandIns) {
         EXPECT_EQ(f.display.format_text, before) << c.item;
         EXPECT_TRUE(f.display.bindings.empty()) << c.item;
         EXPECT_TRUE(f.display.field_bounds.empty()) << c.item;
-        EXPECT_EQ(f.display.stand_in_positionals, c.positionals) << c.item;
+        uint32_t positionals = 0;
         std::string names;
-        for (const Ident& n : f.display.stand_in_names) {
+        for (size_t i = 0; i < f.display.field_args.size(); ++i) {
+            const FieldBinding& a = f.display.field_args[i];
+            EXPECT_EQ(a.kind, BindingKind::StandIn) << c.item;
+            EXPECT_EQ(f.display.field_arg_spans[i], f.display.format_span) << c.item;
+            if (a.local.text.empty()) {
+                EXPECT_TRUE(names.empty()) << c.item;  // positional ones first
+                ++positionals;
+                continue;
+            }
             if (!names.empty()) names += ' ';
-            names += n.to_string();
-            EXPECT_EQ(n.span, f.display.format_span) << c.item;
+            names += a.local.to_string();
+            EXPECT_EQ(a.local.span, f.display.format_span) << c.item;
         }
+        EXPECT_EQ(positionals, c.positionals) << c.item;
         EXPECT_EQ(names, c.names) << c.item;
     }
 }

@@ -139,8 +139,14 @@ TEST(Render, StandInArguments) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FormatPlan d = record("\"{a:Q}\"", true, c.args);
-        d.stand_in_positionals = c.positionals;
-        for (const char* n : c.names) d.stand_in_names.push_back(Ident{n, false, d.format_span});
+        for (uint32_t i = 0; i < c.positionals; ++i) {
+            d.field_args.push_back(FieldBinding{Ident{}, Ident{}, BindingKind::StandIn});
+            d.field_arg_spans.push_back(d.format_span);
+        }
+        for (const char* n : c.names) {
+            d.field_args.push_back(FieldBinding{Ident{n, false, d.format_span}, Ident{}, BindingKind::StandIn});
+            d.field_arg_spans.push_back(d.format_span);
+        }
         TokenStream out = render_display(d, kFormatter);
         EXPECT_EQ(test::norm(out), test::norm(std::string("::core::write!(__formatter, \"{a:Q}\" ") + c.want + ")"));
         for (size_t i = 0; i < out.size(); ++i) {

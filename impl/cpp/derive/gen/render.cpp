@@ -2,6 +2,7 @@
 
 #include "derive/gen/emit.hpp"
 #include "quote/quote.hpp"
+#include "tt/fail.hpp"
 
 namespace qv {
 
@@ -21,28 +22,10 @@ void push_stand_in(Span span, TokenStream& out) {
     out.push_literal("0u8", span);
 }
 
-// The user's arguments between the stand-ins of a string kept as written,
-// each with its leading comma.
-TokenStream with_stand_ins(const FormatPlan& d) {
-    const Span lit = d.format_span;
-    TokenStream args;
-    for (uint32_t i = 0; i < d.stand_in_positionals; ++i) {
-        args.push_punct(',', false, lit);
-        push_stand_in(lit, args);
-    }
-    args.append(d.arg_tokens);
-    for (const Ident& name : d.stand_in_names) {
-        if (args.empty() || !args[args.size() - 1].is_punct(',')) args.push_punct(',', false, lit);
-        args.push_ident(name);
-        args.push_punct('=', false, lit);
-        push_stand_in(lit, args);
-    }
-    return args;
-}
-
 // The value of a field argument, every token at the field: a failing format
 // trait is reported there, and at the placeholder that asked for it.
 void push_field_arg(const FieldBinding& b, Span at, TokenStream& out) {
+    if (b.kind == BindingKind::StandIn) return push_stand_in(at, out);
     const Span path = Span::call_site().located_at(at);
     if (b.kind == BindingKind::AsDisplay) {
         quote_into(out, path, "::quarvel::#private::DisplayArg(#v).display()",
@@ -80,14 +63,11 @@ void write_expression(const FormatPlan& d, const Ident& formatter, TokenStream& 
                    {{"formatter", formatter}, {"lit", format_literal(d)}});
         return;
     }
-    TokenStream stand_in_args;
+    TokenStream field_args;
     const TokenStream* args = &d.arg_tokens;
-    if (d.stand_in_positionals != 0 || !d.stand_in_names.empty()) {
-        stand_in_args = with_stand_ins(d);
-        args = &stand_in_args;
-    } else if (!d.field_args.empty()) {
-        stand_in_args = with_field_args(d);
-        args = &stand_in_args;
+    if (!d.field_args.empty()) {
+        field_args = with_field_args(d);
+        args = &field_args;
     }
     quote_into(out, Span::call_site(), "::core::write!(#formatter, #lit #args)",
                {{"formatter", formatter}, {"lit", format_literal(d)}, {"args", *args}});
@@ -106,6 +86,7 @@ void push_value(const FormatPlan& d, const FieldBinding& b, TokenStream& out) {
             return;
         case BindingKind::Plain:
         case BindingKind::Deref: out.push_ident(b.field); return;
+        case BindingKind::StandIn: throw Fail("a stand-in argument among the bindings");
     }
 }
 

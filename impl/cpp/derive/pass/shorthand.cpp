@@ -428,9 +428,15 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         d.recursion_guard += "fmt";
     }
     if (verbatim) {
-        d.stand_in_positionals = positional_count;
-        for (Ident& name : named_fields) name.span = lit;
-        d.stand_in_names = std::move(named_fields);
+        for (uint32_t i = 0; i < positional_count; ++i) {
+            d.field_args.push_back(FieldBinding{Ident{}, Ident{}, BindingKind::StandIn});
+            d.field_arg_spans.push_back(lit);
+        }
+        for (Ident& name : named_fields) {
+            name.span = lit;
+            d.field_args.push_back(FieldBinding{std::move(name), Ident{}, BindingKind::StandIn});
+            d.field_arg_spans.push_back(lit);
+        }
         return {};
     }
 

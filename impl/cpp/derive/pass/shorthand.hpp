@@ -22,6 +22,7 @@ enum class BindingKind : uint8_t {
     Pointer,    // `{field:p}`: wrapped in the runtime's `Var`
     Plain,      // any other trait: the field's binding itself
     Deref,      // an argument for `{:p}`: the field itself, `*binding`
+    StandIn,    // an argument of a string naming an unknown trait: `&0u8`, which every trait accepts
 };
 
 // A local of the display body bound to a field, which the rewritten format
@@ -52,16 +53,13 @@ struct FormatPlan {
     // When the format string can go to the compiler as the user wrote it, the
     // fields it names are arguments after the user's own: `{0}` and up as
     // positional arguments in index order, then `{name}` as `name = value`.
-    // A positional argument has an empty `local`.
+    // A positional argument has an empty `local`. A string that names an
+    // unknown trait stays as written too, its fields given stand-ins, so that
+    // the compiler's error about the trait is the only one.
     Vec<FieldBinding> field_args;
     // Where each of `field_args` reports a failing format trait: the field's
     // name, or the first token of a positional field's type.
     Vec<Span> field_arg_spans;
-    // A format string naming an unknown trait stays as written; the fields it
-    // names get stand-in arguments: this many positional ones before the
-    // user's arguments, and these names (at the format string) after them.
-    uint32_t stand_in_positionals = 0;
-    Vec<Ident> stand_in_names;
 
     // Whether a value goes through the display adapter, whose trait the
     // display method then imports.
