@@ -15,9 +15,6 @@ namespace {
 
 using BoundRequests = Vec<std::pair<uint32_t, Trait>>;
 
-// The name `fields_pat` binds a field under.
-Ident field_local(const Field& field) { return field.binding(); }
-
 const Field& field_at(const Vec<Field>& fields, uint32_t index) {
     if (index >= fields.size()) throw Fail("display bound for a field that does not exist");
     return fields[index];
@@ -64,7 +61,7 @@ TokenStream arm_expression(const Variant& v, const Opt<FormatPlan>& plan, const 
     if (v.attrs.fmt) {
         TokenStream args;
         for (const Field& f : v.fields) {
-            args.push_ident(field_local(f));
+            args.push_ident(f.binding());
             args.push_punct(',', false, Span::call_site());
         }
         return quote("#path(#args #formatter)",
@@ -74,7 +71,7 @@ TokenStream arm_expression(const Variant& v, const Opt<FormatPlan>& plan, const 
     // Transparent: the binding is already a reference, since the match is on `self`.
     requests.emplace_back(0, Trait::Display);
     return quote("::core::fmt::Display::fmt(#field, #formatter)",
-                 {{"field", field_local(field_at(v.fields, 0))}, {"formatter", formatter}});
+                 {{"field", field_at(v.fields, 0).binding()}, {"formatter", formatter}});
 }
 
 // The formatter parameter of a display implementation, `__formatter` unless a
@@ -112,7 +109,7 @@ TokenStream fields_pat(const Vec<Field>& fields) {
             to_tokens(fields[i].member, out);
             out.push_punct(':', false, cs);
         }
-        out.push_ident(display_detail::field_local(fields[i]));
+        out.push_ident(fields[i].binding());
     }
     out.close();
     return out;
