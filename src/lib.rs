@@ -818,26 +818,69 @@ pub mod __private21 {
         note = "`std::backtrace::Backtrace`, a `Box`, `Rc`, `Arc` or reference to one, and an `Option` of these can be a `#[backtrace]` field; without the `std` feature of quarvel none can"
     )]
     pub trait BacktraceField: sealed::SealedBacktrace {
+        /// Holds when `Self` may be a `#[backtrace]` field. Generated code
+        /// calls it through the field's type as written, so a wrong type is
+        /// reported once, at the type.
+        #[inline]
+        fn assert_field() {}
+
         /// The backtrace the field holds, if any.
         #[cfg(feature = "std")]
         fn backtrace(&self) -> Option<&Backtrace>;
     }
 
-    /// Holds when `T` may be a `#[backtrace]` field, and gives what reads the
-    /// backtrace such a field holds. Generated code names the field's type
-    /// here, to assert it on every compiler and to offer the backtrace, so a
-    /// wrong type is reported once, at the type.
+    /// What a backtrace field can hold: without `std`, nothing.
     #[cfg(feature = "std")]
-    #[inline]
-    pub fn backtrace_field<T: BacktraceField + ?Sized>() -> fn(&T) -> Option<&Backtrace> {
-        T::backtrace
+    pub use std::backtrace::Backtrace as Held;
+    /// What a backtrace field can hold: without `std`, nothing.
+    #[cfg(not(feature = "std"))]
+    pub enum Held {}
+
+    /// A reference to a backtrace field, read by its `backtrace` method: the
+    /// backtrace it holds when its type is a [`BacktraceField`], else
+    /// nothing. The method of this level is bounded by that trait, so the
+    /// lookup falls through to [`BacktraceOther`] for any other type, such as
+    /// a type of another crate that is only named `Backtrace`; a
+    /// `#[backtrace]` field of such a type is reported by the assertion
+    /// generated code makes, not here.
+    pub struct BacktraceArg<'a, T: ?Sized>(BacktraceOther<'a, T>);
+
+    /// The last level of [`BacktraceArg`]: a field that holds no backtrace.
+    pub struct BacktraceOther<'a, T: ?Sized>(&'a T);
+
+    impl<'a, T: ?Sized> BacktraceArg<'a, T> {
+        /// The levels around `field`.
+        #[inline]
+        pub fn new(field: &'a T) -> Self {
+            BacktraceArg(BacktraceOther(field))
+        }
     }
 
-    /// Holds when `T` may be a `#[backtrace]` field, which without `std`
-    /// none may be.
-    #[cfg(not(feature = "std"))]
-    #[inline]
-    pub fn backtrace_field<T: BacktraceField + ?Sized>() {}
+    impl<'a, T: ?Sized> Deref for BacktraceArg<'a, T> {
+        type Target = BacktraceOther<'a, T>;
+
+        #[inline]
+        fn deref(&self) -> &BacktraceOther<'a, T> {
+            &self.0
+        }
+    }
+
+    #[cfg(feature = "std")]
+    impl<'a, T: BacktraceField + ?Sized> BacktraceArg<'a, T> {
+        /// The backtrace the field holds, if any.
+        #[inline]
+        pub fn backtrace(&self) -> Option<&'a Held> {
+            (self.0).0.backtrace()
+        }
+    }
+
+    impl<'a, T: ?Sized> BacktraceOther<'a, T> {
+        /// Nothing: the field's type holds no backtrace.
+        #[inline]
+        pub fn backtrace(&self) -> Option<&'a Held> {
+            None
+        }
+    }
 
     #[cfg(feature = "std")]
     macro_rules! backtrace_fields {
@@ -888,17 +931,17 @@ pub mod __private21 {
         }
     }
 
-    /// Offers a backtrace field's backtrace, if it holds one, to a generic
-    /// member access request.
-    #[cfg(all(quarvel_request, feature = "std"))]
+    /// Offers the backtrace a field holds, if any, to a generic member access
+    /// request.
+    #[cfg(quarvel_request)]
     #[inline]
-    pub fn provide_backtrace<'a>(
-        request: &mut core::error::Request<'a>,
-        backtrace: Option<&'a Backtrace>,
-    ) {
+    pub fn provide_backtrace<'a>(request: &mut core::error::Request<'a>, backtrace: Option<&'a Held>) {
+        #[cfg(feature = "std")]
         if let Some(backtrace) = backtrace {
             request.provide_ref::<Backtrace>(backtrace);
         }
+        #[cfg(not(feature = "std"))]
+        let _ = (request, backtrace);
     }
 
     pub use crate::__quarvel_provide as provide;

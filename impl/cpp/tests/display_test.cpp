@@ -94,13 +94,13 @@ FormatPlans no_plans(const Enum& e) {
 
 std::string norm(const Opt<TokenStream>& ts) { return ts ? test::norm(*ts) : "<none>"; }
 
-const char* const kHead = "#[allow(unused_qualifications)] #[automatically_derived] impl ";
+const char* const kHead = "#[automatically_derived] impl ";
 const char* const kSig = "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result";
 
 // The whole struct implementation around `body`; `header` runs from the
 // impl parameters to the where clause.
 std::string struct_impl(const std::string& header, const std::string& body) {
-    return test::norm(kHead + header + " { #[allow(non_snake_case, clippy::used_underscore_binding)] " + kSig + " { " +
+    return test::norm(kHead + header + " { " + kSig + " { " +
                       body + " } }");
 }
 
@@ -156,14 +156,14 @@ TEST(DisplayStruct, Implementations) {
         {"struct S { code: u8 }", [](Struct&, FormatPlans&) {}, "<none>"},
         {"struct Empty;", [](Struct& s, FormatPlans& p) { give(s, p, format("\"empty\"")); },
          struct_impl("::core::fmt::Display for Empty",
-                     "#[allow(unused_variables, deprecated)] let Self {} = self; __formatter.write_str(\"empty\")")},
+                     "let Self {} = self; __formatter.write_str(\"empty\")")},
         {"struct E(u32);",
          [](Struct& s, FormatPlans& p) {
              give(s, p,
                   format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}));
          },
          struct_impl("::core::fmt::Display for E",
-                     "use ::quarvel::__private21::AsDisplay as _; #[allow(unused_variables, deprecated)] "
+                     "use ::quarvel::__private21::AsDisplay as _; "
                      "let Self(_0) = self; "
                      "match (::quarvel::__private21::DisplayArg(_0).display(),) { (__display0,) => "
                      "::core::write!(__formatter, \"{__display0}\") }")},
@@ -234,7 +234,7 @@ TEST(DisplayEnum, Implementations) {
         {"enum Never {}", [](Enum&, FormatPlans&) {},
          enum_impl(
              "::core::fmt::Display for Never",
-             "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match *self {}")},
+             "match *self {}")},
         {"enum E { A, B(u8) }", [](Enum&, FormatPlans&) {}, "<none>"},
         {"enum E { A(u8), B(u8) }", [](Enum& e, FormatPlans&) { e.variants[0].attrs.transparent = transparent(); },
          "<none>"},
@@ -248,7 +248,7 @@ TEST(DisplayEnum, Implementations) {
          enum_impl(
              "<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display",
              "use ::quarvel::__private21::AsDisplay as _; "
-             "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
+             "match self { "
              "E::Invalid(_0) => match (::quarvel::__private21::DisplayArg(_0).display(),) { (__display0,) => "
              "::core::write!(__formatter, \"invalid {__display0}\") }, "
              "E::Io(_0) => ::core::fmt::Display::fmt(_0, __formatter), }")},
@@ -259,7 +259,7 @@ TEST(DisplayEnum, Implementations) {
          },
          enum_impl(
              "::core::fmt::Display for E",
-             "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
+             "match self { "
              "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter), "
              "E::B { inner: __self_inner } => ::core::fmt::Display::fmt(__self_inner, __formatter), }")},
         {"enum E { Named { code: u8, r#type: u8 }, Tuple(u8), Unit }",
@@ -270,7 +270,7 @@ TEST(DisplayEnum, Implementations) {
          },
          enum_impl(
              "::core::fmt::Display for E",
-             "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
+             "match self { "
              "E::Named { code: __self_code, r#type: __self_type } => render(__self_code, __self_type, __formatter), "
              "E::Tuple(_0) => Self::kind(_0, __formatter), "
              "E::Unit {} => <T as Tr>::fmt(__formatter), }")},
@@ -329,7 +329,7 @@ TEST(DisplayEnum, ArmWithRecursionGuardIsABlock) {
         norm(display_impl(item.cx(), e, plans, item.header())),
         enum_impl(
             "::core::fmt::Display for E",
-            "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
+            "match self { "
             "E::A {} => { #[warn(unconditional_recursion)] fn _fmt() { _fmt() } "
             "::core::write!(__formatter, \"{self}\") }, "
             "E::B {} => __formatter.write_str(\"b\"), }"));

@@ -44,8 +44,8 @@ TEST(Fallback, StandByShapes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         std::string want = test::norm(std::string("::quarvel::__private21::compile_error! { \"boom\" } "
-                                                  "#[allow(unused_qualifications)] #[automatically_derived] ") +
-                                      c.error_impl + " {} #[allow(unused_qualifications)] #[automatically_derived] " +
+                                                  "#[automatically_derived] ") +
+                                      c.error_impl + " {} #[automatically_derived] " +
                                       c.display_impl + kDisplayBody);
         EXPECT_EQ(fallback_of(c.item, Error(Span::call_site(), "boom")), want);
     }
