@@ -566,7 +566,8 @@ TEST(From, Conversions) {
 
 TEST(From, SpansPointAtTheFromAttribute) {
     // A deprecated field, for the lint list.
-    Expansion e("struct E<'a> {\n    #[from]\n    source: Box<dyn Tr + 'a>,\n    #[deprecated] backtrace: Backtrace,\n}");
+    Expansion e(
+        "struct E<'a> {\n    #[from]\n    source: Box<dyn Tr + 'a>,\n    #[deprecated] backtrace: Backtrace,\n}");
     size_t allow = e.find("allow", e.first_impl().size());
     EXPECT_EQ(e.at(allow - 2), "call");  // the lint list's `#`
     EXPECT_EQ(e.at(allow + 2), "call");  // deprecated
