@@ -564,6 +564,69 @@ TEST(From, Conversions) {
     }
 }
 
+// Each `#[allow]` of the output, in order, with the impl it stands before.
+std::vector<std::string> allows(const Expansion& e) {
+    std::vector<std::string> out;
+    const TokenStream& ts = e.out;
+    for (size_t i = 0; i + 2 < ts.size(); ++i) {
+        if (!ts[i].is_punct('#') || !ts[i + 1].is_open(Delim::Bracket) || ts.text(i + 2) != "allow") continue;
+        size_t after = ts.next(i + 1);
+        while (after < ts.size() && ts[after].is_punct('#')) after = ts.next(after + 1);
+        size_t end = after;
+        while (end < ts.size() && !ts[end].is_open(Delim::Brace)) end = ts.next(end);
+        out.push_back(ts.range_to_string(i + 1, ts.next(i + 1)) + " " + ts.range_to_string(after, end));
+    }
+    return out;
+}
+
+TEST(Lints, AllowedOnlyWhereTheItemsCodeCanRaiseThem) {
+    struct Case {
+        const char* item;
+        std::vector<std::string> allows;
+    };
+    const Case cases[] = {
+        // Names of every kind, a source, a conversion, a backtrace, lifetimes:
+        // nothing the generated code raises.
+        {"#[error(\"{code} {r#type} {x_} {a1}\")] struct E<'a> { code: u8, r#type: &'a str, x_: u8, a1: u8, "
+         "#[source] s: Inner, backtrace: Backtrace }",
+         {}},
+        {"enum E<'a> { #[error(\"{0}\")] A(#[from] Inner), #[error(transparent)] B(&'a Inner), #[error(\"{x}\")] C { "
+         "x: u8 } }",
+         {}},
+        // A deprecated field, variant or item, or an item that allows using
+        // one, whose types the impls copy: every impl of the item.
+        {"#[error(\"{old}\")] struct E { #[deprecated] old: u8, #[backtrace] b: Backtrace }",
+         {"[allow(deprecated)] impl ::quarvel::__private21::Error for E",
+          "[allow(deprecated)] impl ::core::fmt::Display for E", "[allow(deprecated)] const _: () ="}},
+        {"enum E { #[deprecated] #[error(\"a\")] A(#[from] Inner) }",
+         {"[allow(deprecated)] impl ::quarvel::__private21::Error for E",
+          "[allow(deprecated)] impl ::core::fmt::Display for E",
+          "[allow(deprecated)] impl ::core::convert::From<Inner> for E"}},
+        {"#[allow(deprecated)] #[error(transparent)] struct E(Old);",
+         {"[allow(deprecated)] impl ::quarvel::__private21::Error for E",
+          "[allow(deprecated)] impl ::core::fmt::Display for E"}},
+        // A field whose locals (`__display__hidden`) are not snake case: the
+        // display impl only.
+        {"#[error(\"{_hidden}\")] struct E { _hidden: u8 }",
+         {"[allow(non_snake_case)] impl ::core::fmt::Display for E"}},
+        {"enum E { #[error(\"a\")] A { nonSnake: u8 }, #[error(\"b\")] B { a__b: u8 } }",
+         {"[allow(non_snake_case)] impl ::core::fmt::Display for E"}},
+        // Whose case the lint reads through Unicode tables.
+        {"#[error(\"x\")] struct E { \u00e9t\u00e9: u8 }", {"[allow(non_snake_case)] impl ::core::fmt::Display for E"}},
+        {"#[deprecated] #[error(\"x\")] struct E { _x: u8 }",
+         {"[allow(deprecated)] impl ::quarvel::__private21::Error for E",
+          "[allow(deprecated, non_snake_case)] impl ::core::fmt::Display for E"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::vector<std::string> want;
+        for (const std::string& a : c.allows) want.push_back(test::norm("#" + a).substr(1));
+        std::vector<std::string> got;
+        for (const std::string& a : allows(Expansion(c.item))) got.push_back(test::norm("#" + a).substr(1));
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST(From, SpansPointAtTheFromAttribute) {
     // A deprecated field, for the lint list.
     Expansion e(

@@ -40,7 +40,6 @@ void to_tokens(const Allow& allow, TokenStream& out) {
     };
     lint(lints::kDeprecated, "deprecated");
     lint(lints::kNonSnakeCase, "non_snake_case");
-    lint(lints::kUnusedVariables, "unused_variables");
     out.close();
     out.close();
 }

@@ -16,12 +16,7 @@ namespace lints {
 enum : uint8_t {
     kDeprecated = 1,
     kNonSnakeCase = 2,
-    kUnusedVariables = 4,
 };
-
-// A local named like a field, for the format arguments that name it so: the
-// arguments may name the field where no variable is read.
-inline constexpr uint8_t kFieldAlias = kUnusedVariables;
 
 }  // namespace lints
 
