@@ -290,8 +290,11 @@
 //! another field instead, which must hold one: a `Backtrace` under any name,
 //! an `Option` of one (which without the mark is a field like any other), or
 //! a `Box`, `Rc`, `Arc` or reference to one (a field of another type is a
-//! compile error at its type). A `From` conversion fills the field with
-//! `Backtrace::capture()`, on every compiler:
+//! compile error at its type, on every compiler). A field found by its
+//! type's name alone may be of another type, such as another crate's
+//! `Backtrace`: it builds on every compiler and is offered to callers only
+//! when it holds a `std::backtrace::Backtrace`. A `From` conversion fills the
+//! field with `Backtrace::capture()`, on every compiler:
 //!
 //! ```
 //! # use quarvel::Error;
@@ -325,6 +328,12 @@
 //!
 //! On a stable compiler no `provide` method is generated and the field is
 //! kept like any other.
+//!
+//! A crate that enables `#![feature(error_generic_member_access)]` only for
+//! its derived errors no longer needs the gate: on nightly it is then
+//! reported as "feature `error_generic_member_access` is declared but not
+//! used" (the `unused_features` lint, an error under `-D warnings`). Drop the
+//! gate, or keep it where the crate's own code uses the request API.
 //!
 //! # Generics and inferred bounds
 //!
@@ -390,12 +399,10 @@
 //! #     Timeout,
 //! #     Io(std::io::Error),
 //! # }
-//! #[allow(unused_qualifications)]
 //! #[automatically_derived]
 //! impl ::quarvel::__private21::Error for FetchError {
 //!     fn source(&self)
 //!         -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-//!         #[allow(deprecated)]
 //!         match self {
 //!             FetchError::Io { 0: source, .. } => ::core::option::Option::Some(
 //!                 (::quarvel::__private21::SourceArg::new(source)).as_source()
@@ -405,11 +412,9 @@
 //!     }
 //! }
 //!
-//! #[allow(unused_qualifications)]
 //! #[automatically_derived]
 //! impl ::core::fmt::Display for FetchError {
 //!     fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
-//!         #[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]
 //!         match self {
 //!             FetchError::Timeout {} => __formatter.write_str("timed out"),
 //!             FetchError::Io(_0) => __formatter.write_str("cannot read the reply"),
@@ -417,10 +422,8 @@
 //!     }
 //! }
 //!
-//! #[allow(deprecated, unused_qualifications,)]
 //! #[automatically_derived]
 //! impl ::core::convert::From<std::io::Error> for FetchError {
-//!     #[allow(clippy::redundant_field_names)]
 //!     fn from(source: std::io::Error) -> Self {
 //!         FetchError::Io { 0: source, }
 //!     }
@@ -429,6 +432,16 @@
 //! # assert_eq!(error.to_string(), "cannot read the reply");
 //! # assert!(std::error::Error::source(&error).is_some());
 //! ```
+//!
+//! The implementations carry no `#[allow]` of their own, so a crate may
+//! `#![forbid]` the lints it holds itself to (`unused_qualifications`,
+//! `unused_variables`, `dead_code`, clippy's `used_underscore_binding`, ...),
+//! with two exceptions where the copied names could raise the lint:
+//! `#[allow(deprecated)]` on the implementations of an item that has an
+//! attribute naming `deprecated` (on the item, a variant or a field), and
+//! `#[allow(non_snake_case)]` on the `Display` implementation of an item with
+//! a field whose name starts with `_` or is not snake case. Such an item
+//! cannot be derived in a crate that forbids that lint.
 //!
 //! This is the expansion of the current version. Its exact shape, the
 //! `Display` body above all, may change between versions; what the sections
