@@ -948,7 +948,10 @@ pub mod __private21 {
     /// request.
     #[cfg(quarvel_request)]
     #[inline]
-    pub fn provide_backtrace<'a>(request: &mut core::error::Request<'a>, backtrace: Option<&'a Held>) {
+    pub fn provide_backtrace<'a>(
+        request: &mut core::error::Request<'a>,
+        backtrace: Option<&'a Held>,
+    ) {
         #[cfg(feature = "std")]
         if let Some(backtrace) = backtrace {
             request.provide_ref::<Backtrace>(backtrace);

@@ -226,7 +226,9 @@ fn backtrace_fields_are_read_through_their_type() {
     assert!(BacktraceArg::new(&None::<Backtrace>).backtrace().is_none());
     assert!(BacktraceArg::new(&None::<&Backtrace>).backtrace().is_none());
     assert!(BacktraceArg::new(&other::Backtrace).backtrace().is_none());
-    assert!(BacktraceArg::new(&Some(other::Backtrace)).backtrace().is_none());
+    assert!(BacktraceArg::new(&Some(other::Backtrace))
+        .backtrace()
+        .is_none());
     assert!(BacktraceArg::new(&String::new()).backtrace().is_none());
 }
 

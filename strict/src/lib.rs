@@ -19,14 +19,20 @@
     clippy::needless_lifetimes,
     clippy::elidable_lifetime_names
 )]
-#![deny(warnings, missing_docs, unused_lifetimes, unused_results, clippy::pedantic)]
+#![deny(
+    warnings,
+    missing_docs,
+    unused_lifetimes,
+    unused_results,
+    clippy::pedantic
+)]
 
 use ::quarvel::Error;
 use ::std::backtrace::Backtrace;
+use ::std::convert::From;
 use ::std::fmt::Debug;
 use ::std::fmt::Display;
 use ::std::io;
-use ::std::convert::From;
 use ::std::marker::{Send, Sync};
 
 /// Another crate's type named like a backtrace, found by its name.
@@ -105,7 +111,11 @@ pub enum Kind<'a, T: Debug + Display> {
     Inner(::std::boxed::Box<dyn ::std::error::Error + Send + Sync>),
     /// Borrowed and generic fields.
     #[error("{0} {_1} {2}", _1 = 1)]
-    Fields(&'a str, #[backtrace] ::std::option::Option<&'a Backtrace>, T),
+    Fields(
+        &'a str,
+        #[backtrace] ::std::option::Option<&'a Backtrace>,
+        T,
+    ),
     /// A generic field.
     #[error("t {t}")]
     Generic {
