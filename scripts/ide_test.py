@@ -716,12 +716,22 @@ def check_error_span(p, out, diagnostics):
     # The input token's row: location and hygiene.
     want = (0, 0, p.base + start, p.base + start + len(case["error_at"].encode("utf-8")), 0)
     found = False
-    # `:: core :: compile_error ! { "message" }`
-    for k, t in enumerate(out):
-        if t.kind == "ident" and t.text == "compile_error":
+
+    def sequences(trees):
+        yield trees
+        for t in trees:
+            if t.kind == "group":
+                yield from sequences(t.children)
+
+    # `__quarvel_core :: compile_error ! { "message" }`, in the block that
+    # names the crate
+    for trees in sequences(out):
+        for k, t in enumerate(trees):
+            if not (t.kind == "ident" and t.text == "compile_error"):
+                continue
             found = True
-            call = out[max(0, k - 5) : k + 3]
-            body = out[k + 2]
+            call = trees[max(0, k - 3) : k + 3]
+            body = trees[k + 2]
             message = body.children[0].text if body.kind == "group" and body.children else None
             if message != case["expect_error"]:
                 faults.append(f"compile_error! message {message!r}, want {case['expect_error']!r}")

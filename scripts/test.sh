@@ -155,7 +155,7 @@ else
     downstream=(env RUSTC_BOOTSTRAP=1 cargo)
     downstream_dir=target/request
 fi
-"${downstream[@]}" build -p quarvel-downstream --target-dir "$downstream_dir"
+"${downstream[@]}" build -p quarvel-downstream -p quarvel-strict --target-dir "$downstream_dir"
 "${downstream[@]}" doc -p quarvel-downstream --no-deps --target-dir "$downstream_dir"
 "${downstream[@]}" test -p quarvel-downstream --features request --target-dir "$downstream_dir"
 

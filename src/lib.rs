@@ -290,8 +290,11 @@
 //! another field instead, which must hold one: a `Backtrace` under any name,
 //! an `Option` of one (which without the mark is a field like any other), or
 //! a `Box`, `Rc`, `Arc` or reference to one (a field of another type is a
-//! compile error at its type). A `From` conversion fills the field with
-//! `Backtrace::capture()`, on every compiler:
+//! compile error at its type, on every compiler). A field found by its
+//! type's name alone may be of another type, such as another crate's
+//! `Backtrace`: it builds on every compiler and is offered to callers only
+//! when it holds a `std::backtrace::Backtrace`. A `From` conversion fills the
+//! field with `Backtrace::capture()`, on every compiler:
 //!
 //! ```
 //! # use quarvel::Error;
@@ -325,6 +328,12 @@
 //!
 //! On a stable compiler no `provide` method is generated and the field is
 //! kept like any other.
+//!
+//! A crate that enables `#![feature(error_generic_member_access)]` only for
+//! its derived errors no longer needs the gate: on nightly it is then
+//! reported as "feature `error_generic_member_access` is declared but not
+//! used" (the `unused_features` lint, an error under `-D warnings`). Drop the
+//! gate, or keep it where the crate's own code uses the request API.
 //!
 //! # Generics and inferred bounds
 //!
@@ -390,12 +399,10 @@
 //! #     Timeout,
 //! #     Io(std::io::Error),
 //! # }
-//! #[allow(unused_qualifications)]
 //! #[automatically_derived]
 //! impl ::quarvel::__private21::Error for FetchError {
 //!     fn source(&self)
 //!         -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
-//!         #[allow(deprecated)]
 //!         match self {
 //!             FetchError::Io { 0: source, .. } => ::core::option::Option::Some(
 //!                 (::quarvel::__private21::SourceArg::new(source)).as_source()
@@ -405,11 +412,9 @@
 //!     }
 //! }
 //!
-//! #[allow(unused_qualifications)]
 //! #[automatically_derived]
 //! impl ::core::fmt::Display for FetchError {
 //!     fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
-//!         #[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)]
 //!         match self {
 //!             FetchError::Timeout {} => __formatter.write_str("timed out"),
 //!             FetchError::Io(_0) => __formatter.write_str("cannot read the reply"),
@@ -417,10 +422,8 @@
 //!     }
 //! }
 //!
-//! #[allow(deprecated, unused_qualifications,)]
 //! #[automatically_derived]
 //! impl ::core::convert::From<std::io::Error> for FetchError {
-//!     #[allow(clippy::redundant_field_names)]
 //!     fn from(source: std::io::Error) -> Self {
 //!         FetchError::Io { 0: source, }
 //!     }
@@ -429,6 +432,16 @@
 //! # assert_eq!(error.to_string(), "cannot read the reply");
 //! # assert!(std::error::Error::source(&error).is_some());
 //! ```
+//!
+//! The implementations carry no `#[allow]` of their own, so a crate may
+//! `#![forbid]` the lints it holds itself to (`unused_qualifications`,
+//! `unused_variables`, `dead_code`, clippy's `used_underscore_binding`, ...),
+//! with two exceptions where the copied names could raise the lint:
+//! `#[allow(deprecated)]` on the implementations of an item that has an
+//! attribute naming `deprecated` (on the item, a variant or a field), and
+//! `#[allow(non_snake_case)]` on the `Display` implementation of an item with
+//! a field whose name starts with `_` or is not snake case. Such an item
+//! cannot be derived in a crate that forbids that lint.
 //!
 //! This is the expansion of the current version. Its exact shape, the
 //! `Display` body above all, may change between versions; what the sections
@@ -818,26 +831,69 @@ pub mod __private21 {
         note = "`std::backtrace::Backtrace`, a `Box`, `Rc`, `Arc` or reference to one, and an `Option` of these can be a `#[backtrace]` field; without the `std` feature of quarvel none can"
     )]
     pub trait BacktraceField: sealed::SealedBacktrace {
+        /// Holds when `Self` may be a `#[backtrace]` field. Generated code
+        /// calls it through the field's type as written, so a wrong type is
+        /// reported once, at the type.
+        #[inline]
+        fn assert_field() {}
+
         /// The backtrace the field holds, if any.
         #[cfg(feature = "std")]
         fn backtrace(&self) -> Option<&Backtrace>;
     }
 
-    /// Holds when `T` may be a `#[backtrace]` field, and gives what reads the
-    /// backtrace such a field holds. Generated code names the field's type
-    /// here, to assert it on every compiler and to offer the backtrace, so a
-    /// wrong type is reported once, at the type.
+    /// What a backtrace field can hold: without `std`, nothing.
     #[cfg(feature = "std")]
-    #[inline]
-    pub fn backtrace_field<T: BacktraceField + ?Sized>() -> fn(&T) -> Option<&Backtrace> {
-        T::backtrace
+    pub use std::backtrace::Backtrace as Held;
+    /// What a backtrace field can hold: without `std`, nothing.
+    #[cfg(not(feature = "std"))]
+    pub enum Held {}
+
+    /// A reference to a backtrace field, read by its `backtrace` method: the
+    /// backtrace it holds when its type is a [`BacktraceField`], else
+    /// nothing. The method of this level is bounded by that trait, so the
+    /// lookup falls through to [`BacktraceOther`] for any other type, such as
+    /// a type of another crate that is only named `Backtrace`; a
+    /// `#[backtrace]` field of such a type is reported by the assertion
+    /// generated code makes, not here.
+    pub struct BacktraceArg<'a, T: ?Sized>(BacktraceOther<'a, T>);
+
+    /// The last level of [`BacktraceArg`]: a field that holds no backtrace.
+    pub struct BacktraceOther<'a, T: ?Sized>(&'a T);
+
+    impl<'a, T: ?Sized> BacktraceArg<'a, T> {
+        /// The levels around `field`.
+        #[inline]
+        pub fn new(field: &'a T) -> Self {
+            BacktraceArg(BacktraceOther(field))
+        }
     }
 
-    /// Holds when `T` may be a `#[backtrace]` field, which without `std`
-    /// none may be.
-    #[cfg(not(feature = "std"))]
-    #[inline]
-    pub fn backtrace_field<T: BacktraceField + ?Sized>() {}
+    impl<'a, T: ?Sized> Deref for BacktraceArg<'a, T> {
+        type Target = BacktraceOther<'a, T>;
+
+        #[inline]
+        fn deref(&self) -> &BacktraceOther<'a, T> {
+            &self.0
+        }
+    }
+
+    #[cfg(feature = "std")]
+    impl<'a, T: BacktraceField + ?Sized> BacktraceArg<'a, T> {
+        /// The backtrace the field holds, if any.
+        #[inline]
+        pub fn backtrace(&self) -> Option<&'a Held> {
+            (self.0).0.backtrace()
+        }
+    }
+
+    impl<'a, T: ?Sized> BacktraceOther<'a, T> {
+        /// Nothing: the field's type holds no backtrace.
+        #[inline]
+        pub fn backtrace(&self) -> Option<&'a Held> {
+            None
+        }
+    }
 
     #[cfg(feature = "std")]
     macro_rules! backtrace_fields {
@@ -888,17 +944,20 @@ pub mod __private21 {
         }
     }
 
-    /// Offers a backtrace field's backtrace, if it holds one, to a generic
-    /// member access request.
-    #[cfg(all(quarvel_request, feature = "std"))]
+    /// Offers the backtrace a field holds, if any, to a generic member access
+    /// request.
+    #[cfg(quarvel_request)]
     #[inline]
     pub fn provide_backtrace<'a>(
         request: &mut core::error::Request<'a>,
-        backtrace: Option<&'a Backtrace>,
+        backtrace: Option<&'a Held>,
     ) {
+        #[cfg(feature = "std")]
         if let Some(backtrace) = backtrace {
             request.provide_ref::<Backtrace>(backtrace);
         }
+        #[cfg(not(feature = "std"))]
+        let _ = (request, backtrace);
     }
 
     pub use crate::__quarvel_provide as provide;

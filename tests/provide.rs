@@ -176,3 +176,48 @@ fn backtraces_under_other_names_and_pointers() {
     }
     assert!(found(&Held::OptionalAlias(None)).is_none());
 }
+
+/// Types of other crates that are only named `Backtrace`.
+mod other {
+    #[derive(Debug)]
+    pub struct Backtrace;
+}
+
+/// A field found by a type named `Backtrace` that holds none offers nothing,
+/// as where the request API is missing; a source is still asked.
+#[derive(Error, Debug)]
+enum Named {
+    #[error("alone")]
+    Alone { backtrace: other::Backtrace },
+    #[error("beside a source")]
+    WithSource {
+        source: Inner,
+        backtrace: other::Backtrace,
+    },
+}
+
+#[derive(Error, Debug)]
+#[error("struct")]
+struct NamedStruct {
+    backtrace: other::Backtrace,
+}
+
+#[test]
+fn types_only_named_backtrace_offer_nothing() {
+    assert!(found(&NamedStruct {
+        backtrace: other::Backtrace
+    })
+    .is_none());
+    assert!(found(&Named::Alone {
+        backtrace: other::Backtrace
+    })
+    .is_none());
+    let e = Named::WithSource {
+        source: inner(),
+        backtrace: other::Backtrace,
+    };
+    let Named::WithSource { source, .. } = &e else {
+        unreachable!()
+    };
+    assert!(std::ptr::eq(found(&e).unwrap(), &source.backtrace));
+}

@@ -191,13 +191,19 @@ fn backtrace_is_built_the_generated_ways() {
     assert!(held.optional.is_some());
 }
 
-/// Each kind of `#[backtrace]` field is read as the backtrace it holds.
+/// Each kind of `#[backtrace]` field is read as the backtrace it holds, and
+/// a field of any other type, such as another type named `Backtrace`, as
+/// holding none.
 #[cfg(feature = "std")]
 #[test]
 fn backtrace_fields_are_read_through_their_type() {
-    use ::quarvel::__private21::{backtrace_field, Backtrace};
+    use ::quarvel::__private21::{Backtrace, BacktraceArg};
     use std::rc::Rc;
     use std::sync::Arc;
+
+    mod other {
+        pub struct Backtrace;
+    }
 
     let own = Backtrace::disabled();
     let boxed = Box::new(Backtrace::disabled());
@@ -205,20 +211,25 @@ fn backtrace_fields_are_read_through_their_type() {
     let shared = Arc::new(Backtrace::disabled());
     let reference = &own;
     let read: [(Option<&Backtrace>, &Backtrace); 5] = [
-        (backtrace_field::<Backtrace>()(&own), &own),
-        (backtrace_field::<Box<Backtrace>>()(&boxed), &*boxed),
-        (backtrace_field::<Rc<Backtrace>>()(&counted), &*counted),
-        (backtrace_field::<Arc<Backtrace>>()(&shared), &*shared),
-        (backtrace_field::<&Backtrace>()(&reference), reference),
+        (BacktraceArg::new(&own).backtrace(), &own),
+        (BacktraceArg::new(&boxed).backtrace(), &*boxed),
+        (BacktraceArg::new(&counted).backtrace(), &*counted),
+        (BacktraceArg::new(&shared).backtrace(), &*shared),
+        (BacktraceArg::new(&reference).backtrace(), reference),
     ];
     for (got, want) in read {
         assert!(std::ptr::eq(got.unwrap(), want));
     }
     let some = Some(Arc::new(Backtrace::disabled()));
-    let got = backtrace_field::<Option<Arc<Backtrace>>>()(&some).unwrap();
+    let got = BacktraceArg::new(&some).backtrace().unwrap();
     assert!(std::ptr::eq(got, &**some.as_ref().unwrap()));
-    assert!(backtrace_field::<Option<Backtrace>>()(&None).is_none());
-    assert!(backtrace_field::<Option<&Backtrace>>()(&None).is_none());
+    assert!(BacktraceArg::new(&None::<Backtrace>).backtrace().is_none());
+    assert!(BacktraceArg::new(&None::<&Backtrace>).backtrace().is_none());
+    assert!(BacktraceArg::new(&other::Backtrace).backtrace().is_none());
+    assert!(BacktraceArg::new(&Some(other::Backtrace))
+        .backtrace()
+        .is_none());
+    assert!(BacktraceArg::new(&String::new()).backtrace().is_none());
 }
 
 #[cfg(quarvel_request)]
@@ -261,7 +272,7 @@ mod provide {
             use ::quarvel::__private21::QuarvelProvide as _;
             ::quarvel::__private21::provide_backtrace(
                 request,
-                ::quarvel::__private21::backtrace_field::<Backtrace>()(&self.backtrace),
+                ::quarvel::__private21::BacktraceArg::new(&self.backtrace).backtrace(),
             );
             self.source.quarvel_provide(request);
         }

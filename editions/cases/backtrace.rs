@@ -27,6 +27,63 @@ pub enum Kind {
     },
 }
 
+/// Items whose backtrace field is checked beside a where clause naming
+/// `Self`, a lifetime only a field uses, and another type named `Backtrace`.
+#[deny(unused_lifetimes)]
+pub mod shapes {
+    use std::backtrace::Backtrace;
+
+    use quarvel::Error;
+
+    pub mod other {
+        #[derive(Debug)]
+        pub struct Backtrace;
+    }
+
+    #[derive(Debug, Error)]
+    #[error("bounded")]
+    pub struct SelfBound<T>
+    where
+        Self: Send,
+    {
+        pub t: T,
+        #[backtrace]
+        pub bt: Backtrace,
+    }
+
+    #[derive(Debug, Error)]
+    #[error("borrowed {r}")]
+    pub struct Borrowed<'a> {
+        pub r: &'a str,
+        #[backtrace]
+        pub bt: Box<Backtrace>,
+    }
+
+    #[derive(Debug, Error)]
+    #[error("other")]
+    pub struct Other {
+        pub backtrace: other::Backtrace,
+    }
+}
+
+#[test]
+fn backtrace_field_shapes() {
+    let bounded = shapes::SelfBound {
+        t: 1u8,
+        bt: Backtrace::disabled(),
+    };
+    assert_eq!(bounded.to_string(), "bounded");
+    let borrowed = shapes::Borrowed {
+        r: "x",
+        bt: Box::new(Backtrace::disabled()),
+    };
+    assert_eq!(borrowed.to_string(), "borrowed x");
+    let other = shapes::Other {
+        backtrace: shapes::other::Backtrace,
+    };
+    assert_eq!(other.to_string(), "other");
+}
+
 #[test]
 fn backtrace_fields() {
     let read = Read::from(fmt::Error);

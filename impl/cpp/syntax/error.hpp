@@ -30,9 +30,10 @@ public:
     void combine(Error other);
     const Vec<Message>& messages() const { return msgs_; }
 
-    // One `::core::compile_error! { "message" }` per message: the tokens before
-    // the brace group carry the start span, the group and the literal the end
-    // span, so the compiler underlines the whole range.
+    // `const _: () = { extern crate core as __quarvel_core; ... };` holding one
+    // `__quarvel_core::compile_error! { "message" }` per message: the tokens
+    // before the brace group carry the start span, the group and the literal
+    // the end span, so the compiler underlines the whole range.
     void to_compile_error(TokenStream& out) const;
     TokenStream to_compile_error() const {
         TokenStream out;

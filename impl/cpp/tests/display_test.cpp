@@ -94,14 +94,13 @@ FormatPlans no_plans(const Enum& e) {
 
 std::string norm(const Opt<TokenStream>& ts) { return ts ? test::norm(*ts) : "<none>"; }
 
-const char* const kHead = "#[allow(unused_qualifications)] #[automatically_derived] impl ";
+const char* const kHead = "#[automatically_derived] impl ";
 const char* const kSig = "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result";
 
 // The whole struct implementation around `body`; `header` runs from the
 // impl parameters to the where clause.
 std::string struct_impl(const std::string& header, const std::string& body) {
-    return test::norm(kHead + header + " { #[allow(non_snake_case, clippy::used_underscore_binding)] " + kSig + " { " +
-                      body + " } }");
+    return test::norm(kHead + header + " { " + kSig + " { " + body + " } }");
 }
 
 std::string enum_impl(const std::string& header, const std::string& body) {
@@ -155,15 +154,14 @@ TEST(DisplayStruct, Implementations) {
     const Case cases[] = {
         {"struct S { code: u8 }", [](Struct&, FormatPlans&) {}, "<none>"},
         {"struct Empty;", [](Struct& s, FormatPlans& p) { give(s, p, format("\"empty\"")); },
-         struct_impl("::core::fmt::Display for Empty",
-                     "#[allow(unused_variables, deprecated)] let Self {} = self; __formatter.write_str(\"empty\")")},
+         struct_impl("::core::fmt::Display for Empty", "let Self {} = self; __formatter.write_str(\"empty\")")},
         {"struct E(u32);",
          [](Struct& s, FormatPlans& p) {
              give(s, p,
                   format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}));
          },
          struct_impl("::core::fmt::Display for E",
-                     "use ::quarvel::__private21::AsDisplay as _; #[allow(unused_variables, deprecated)] "
+                     "use ::quarvel::__private21::AsDisplay as _; "
                      "let Self(_0) = self; "
                      "match (::quarvel::__private21::DisplayArg(_0).display(),) { (__display0,) => "
                      "::core::write!(__formatter, \"{__display0}\") }")},
@@ -231,10 +229,7 @@ TEST(DisplayEnum, Implementations) {
         std::string want;
     };
     const Case cases[] = {
-        {"enum Never {}", [](Enum&, FormatPlans&) {},
-         enum_impl(
-             "::core::fmt::Display for Never",
-             "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match *self {}")},
+        {"enum Never {}", [](Enum&, FormatPlans&) {}, enum_impl("::core::fmt::Display for Never", "match *self {}")},
         {"enum E { A, B(u8) }", [](Enum&, FormatPlans&) {}, "<none>"},
         {"enum E { A(u8), B(u8) }", [](Enum& e, FormatPlans&) { e.variants[0].attrs.transparent = transparent(); },
          "<none>"},
@@ -245,23 +240,21 @@ TEST(DisplayEnum, Implementations) {
                          {{0, Trait::Display}}));
              e.variants[1].attrs.transparent = transparent();
          },
-         enum_impl(
-             "<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display",
-             "use ::quarvel::__private21::AsDisplay as _; "
-             "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
-             "E::Invalid(_0) => match (::quarvel::__private21::DisplayArg(_0).display(),) { (__display0,) => "
-             "::core::write!(__formatter, \"invalid {__display0}\") }, "
-             "E::Io(_0) => ::core::fmt::Display::fmt(_0, __formatter), }")},
+         enum_impl("<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display",
+                   "use ::quarvel::__private21::AsDisplay as _; "
+                   "match self { "
+                   "E::Invalid(_0) => match (::quarvel::__private21::DisplayArg(_0).display(),) { (__display0,) => "
+                   "::core::write!(__formatter, \"invalid {__display0}\") }, "
+                   "E::Io(_0) => ::core::fmt::Display::fmt(_0, __formatter), }")},
         {"enum E { A(Inner), B { inner: Other } }",
          [](Enum& e, FormatPlans&) {
              e.variants[0].attrs.transparent = transparent();
              e.variants[1].attrs.transparent = transparent();
          },
-         enum_impl(
-             "::core::fmt::Display for E",
-             "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
-             "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter), "
-             "E::B { inner: __self_inner } => ::core::fmt::Display::fmt(__self_inner, __formatter), }")},
+         enum_impl("::core::fmt::Display for E",
+                   "match self { "
+                   "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter), "
+                   "E::B { inner: __self_inner } => ::core::fmt::Display::fmt(__self_inner, __formatter), }")},
         {"enum E { Named { code: u8, r#type: u8 }, Tuple(u8), Unit }",
          [](Enum& e, FormatPlans&) {
              e.variants[0].attrs.fmt = formatter("render");
@@ -270,7 +263,7 @@ TEST(DisplayEnum, Implementations) {
          },
          enum_impl(
              "::core::fmt::Display for E",
-             "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
+             "match self { "
              "E::Named { code: __self_code, r#type: __self_type } => render(__self_code, __self_type, __formatter), "
              "E::Tuple(_0) => Self::kind(_0, __formatter), "
              "E::Unit {} => <T as Tr>::fmt(__formatter), }")},
@@ -325,14 +318,12 @@ TEST(DisplayEnum, ArmWithRecursionGuardIsABlock) {
     FormatPlans plans = no_plans(e);
     give(e, plans, 0, format("\"{self}\"")).recursive_self_display = true;
     give(e, plans, 1, format("\"b\""));
-    EXPECT_EQ(
-        norm(display_impl(item.cx(), e, plans, item.header())),
-        enum_impl(
-            "::core::fmt::Display for E",
-            "#[allow(unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding)] match self { "
-            "E::A {} => { #[warn(unconditional_recursion)] fn _fmt() { _fmt() } "
-            "::core::write!(__formatter, \"{self}\") }, "
-            "E::B {} => __formatter.write_str(\"b\"), }"));
+    EXPECT_EQ(norm(display_impl(item.cx(), e, plans, item.header())),
+              enum_impl("::core::fmt::Display for E",
+                        "match self { "
+                        "E::A {} => { #[warn(unconditional_recursion)] fn _fmt() { _fmt() } "
+                        "::core::write!(__formatter, \"{self}\") }, "
+                        "E::B {} => __formatter.write_str(\"b\"), }"));
 }
 
 // A model that validation would have refused is an internal error, never

@@ -9,22 +9,30 @@ namespace {
 TEST(Error, CompileErrorCarriesStartAndEndSpans) {
     Error e(Span::input(1), Span::input(4), "bad thing");
     TokenStream out = e.to_compile_error();
-    EXPECT_EQ(out.to_string(), "::quarvel::__private21::compile_error! { \"bad thing\" }");
-    // Wholly at the user's tokens, so that the compiler reports the error
-    // there and nowhere else; `::quarvel` names the runtime crate in every
-    // edition, which `::core` does not in edition 2015.
+    EXPECT_EQ(test::norm(out), test::norm("const _: () = { extern crate core as __quarvel_core;"
+                                          "    __quarvel_core::compile_error! { \"bad thing\" }"
+                                          "};"));
+    // The crate is named at the call site, where `core` is the core library
+    // in every edition; the call is wholly at the user's tokens, so that the
+    // compiler reports the error there and nowhere else.
     const Span start = Span::input(1), end = Span::input(4);
-    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(out[i].span, start) << i;  // `::quarvel::__private21::compile_error!`
-    EXPECT_EQ(out[10].whole, end);
-    EXPECT_EQ(out[11].span, end);  // the literal
+    size_t call = 0;
+    while (call < out.size() && !(out.text(call) == "__quarvel_core" && out[call].span == start)) ++call;
+    ASSERT_LT(call + 6, out.size());
+    for (size_t i = 0; i < call; ++i) EXPECT_EQ(out[i].tree_span(), Span::call_site()) << i;
+    for (size_t i = call; i < call + 5; ++i) EXPECT_EQ(out[i].span, start) << i;  // `__quarvel_core::compile_error!`
+    EXPECT_EQ(out[call + 5].whole, end);
+    EXPECT_EQ(out[call + 6].span, end);  // the literal
 }
 
 TEST(Error, CombinesInOrder) {
     Error e(Span::call_site(), "first");
     e.combine(Error(Span::call_site(), "second \"quoted\""));
     EXPECT_EQ(test::norm(e.to_compile_error()),
-              test::norm("::quarvel::__private21::compile_error!{\"first\"} "
-                         "::quarvel::__private21::compile_error!{\"second \\\"quoted\\\"\"}"));
+              test::norm("const _: () = { extern crate core as __quarvel_core;"
+                         "    __quarvel_core::compile_error!{\"first\"}"
+                         "    __quarvel_core::compile_error!{\"second \\\"quoted\\\"\"}"
+                         "};"));
 }
 
 TEST(Error, OverANodeRunsFromFirstToLastTree) {

@@ -149,7 +149,6 @@ TEST(ErrorImpl, HeaderAndEmptyBody) {
          {"struct E;", "struct E(u8, String);", "enum E {}", "enum E { A, B(u8), C { code: u8 } }"}) {
         SCOPED_TRACE(item);
         EXPECT_EQ(lines(Expansion(item).first_impl()), lines(R"(
-            #[allow(unused_qualifications)]
             #[automatically_derived]
             impl ::quarvel::__private21::Error for E {}
         )"));
@@ -283,17 +282,17 @@ TEST(Provide, StructBodies) {
             provide! { self request {
                 use ::quarvel::__private21::QuarvelProvide as _;
                 self.source.quarvel_provide(request);
-                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Backtrace>()(&self.backtrace));
+                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(&self.backtrace).backtrace());
             } }
         )"},
         {"struct E { #[backtrace] backtrace: Option<Backtrace> }", R"(
             provide! { self request {
-                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Option<Backtrace>>()(&self.backtrace));
+                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(&self.backtrace).backtrace());
             } }
         )"},
         {"struct E(#[backtrace] Arc<Backtrace>, u8);", R"(
             provide! { self request {
-                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Arc<Backtrace>>()(&self.0));
+                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(&self.0).backtrace());
             } }
         )"},
         {"struct E { #[backtrace] #[source] inner: Inner }", R"(
@@ -308,7 +307,7 @@ TEST(Provide, StructBodies) {
                 if let ::core::option::Option::Some(source) = &self.inner {
                     source.quarvel_provide(request);
                 }
-                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Option<Backtrace>>()(&self.trace));
+                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(&self.trace).backtrace());
             } }
         )"},
     };
@@ -344,15 +343,14 @@ TEST(Provide, EnumArms) {
     // only forwarded to.
     EXPECT_EQ(lines(e.provide()), lines(R"(
         provide! { self request {
-            #[allow(deprecated)]
             match self {
                 E::Both { backtrace: backtrace, source: source, .. } => {
                     use ::quarvel::__private21::QuarvelProvide as _;
                     source.quarvel_provide(request);
-                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Backtrace>()(backtrace));
+                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(backtrace).backtrace());
                 }
                 E::Marked { trace: backtrace, .. } => {
-                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Option<Backtrace>>()(backtrace));
+                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(backtrace).backtrace());
                 }
                 E::Same { 0: source, .. } => {
                     use ::quarvel::__private21::QuarvelProvide as _;
@@ -361,7 +359,7 @@ TEST(Provide, EnumArms) {
                     }
                 }
                 E::Alone { 0: backtrace, .. } => {
-                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::backtrace_field::<Backtrace>()(backtrace));
+                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(backtrace).backtrace());
                 }
                 E::Neither { .. } => {}
             }
@@ -375,7 +373,6 @@ TEST(Provide, ABacktraceThatIsAlsoTheSourceByTypeIsBoundOnce) {
     Expansion e("enum E { A { source: my::Backtrace } }");
     EXPECT_EQ(lines(e.provide()), lines(R"(
         provide! { self request {
-            #[allow(deprecated)]
             match self {
                 E::A { source: source, .. } => {
                     use ::quarvel::__private21::QuarvelProvide as _;
@@ -423,31 +420,47 @@ TEST(BacktraceAssertion, OnlyForAMarkedFieldThatIsNotTheSource) {
     };
     const Case cases[] = {
         {"struct E { #[backtrace] trace: String }", R"(
-            #[allow(dead_code)]
             const _: () = {
-                fn backtrace_fields() {
-                    ::quarvel::__private21::backtrace_field::<String>();
+                trait __BacktraceFields {
+                    fn backtrace_fields();
+                }
+                impl __BacktraceFields for E {
+                    fn backtrace_fields() {
+                        <String as ::quarvel::__private21::BacktraceField>::assert_field();
+                    }
                 }
             };
         )"},
-        // The item's generics and where clause, for types that name them.
-        {"struct E<'a, T: Tr, const N: usize> where T: Clone { source: T, #[backtrace] trace: &'a [T; N] }", R"(
-            #[allow(dead_code)]
+        // The item's generics and where clause, for types that name them; an
+        // impl for the item, where `Self` is the item and every parameter is
+        // used.
+        {"struct E<'a, T: Tr, const N: usize> where T: Clone, Self: Send { source: T, #[backtrace] trace: &'a [T; N] }",
+         R"(
             const _: () = {
-                fn backtrace_fields<'a, T: Tr, const N: usize>()
+                trait __BacktraceFields {
+                    fn backtrace_fields();
+                }
+                impl<'a, T: Tr, const N: usize> __BacktraceFields for E<'a, T, N>
                 where
-                    T: Clone
+                    T: Clone,
+                    Self: Send
                 {
-                    ::quarvel::__private21::backtrace_field::<&'a [T; N]>();
+                    fn backtrace_fields() {
+                        <&'a [T; N] as ::quarvel::__private21::BacktraceField>::assert_field();
+                    }
                 }
             };
         )"},
         {"enum E { A(#[backtrace] Bt), B { #[backtrace] t: Option<Bt> }, C(#[backtrace] #[source] Inner), D(u8) }", R"(
-            #[allow(dead_code)]
             const _: () = {
-                fn backtrace_fields() {
-                    ::quarvel::__private21::backtrace_field::<Bt>();
-                    ::quarvel::__private21::backtrace_field::<Option<Bt>>();
+                trait __BacktraceFields {
+                    fn backtrace_fields();
+                }
+                impl __BacktraceFields for E {
+                    fn backtrace_fields() {
+                        <Bt as ::quarvel::__private21::BacktraceField>::assert_field();
+                        <Option<Bt> as ::quarvel::__private21::BacktraceField>::assert_field();
+                    }
                 }
             };
         )"},
@@ -462,15 +475,14 @@ TEST(BacktraceAssertion, OnlyForAMarkedFieldThatIsNotTheSource) {
         SCOPED_TRACE(c.item);
         Expansion e(c.item);
         TokenStream last;
-        size_t attr = 0, before = 0;  // the starts of the two trees before this one
-        for (size_t i = 0; i < e.out.size(); before = attr, attr = i, i = e.out.next(i))
-            if (e.out.range_to_string(i, i + 1) == "const") last = Expansion::part(e.out, before, e.out.size());
+        for (size_t i = 0; i < e.out.size(); i = e.out.next(i))
+            if (e.out.range_to_string(i, i + 1) == "const") last = Expansion::part(e.out, i, e.out.size());
         EXPECT_EQ(lines(last), lines(c.assertion));
     }
 
     // A wrong type is reported at the field's type.
     Expansion s("struct E {\n    #[backtrace]\n    trace: String,\n}");
-    EXPECT_EQ(s.at(s.find("String", s.find("backtrace_field"))), "3:12");
+    EXPECT_EQ(s.at(s.find("String", s.find("__BacktraceFields"))), "3:12");
 }
 
 TEST(From, Conversions) {
@@ -481,18 +493,14 @@ TEST(From, Conversions) {
     const Case cases[] = {
         {"struct E { source: Inner }", ""},
         {"struct E(#[from] Inner);", R"(
-            #[allow(deprecated, unused_qualifications,)]
             #[automatically_derived]
             impl ::core::convert::From<Inner> for E {
-                #[allow(clippy::redundant_field_names)]
                 fn from(source: Inner) -> Self { E { 0: source, } }
             }
         )"},
         {"struct E { #[from] source: Option<Inner>, #[backtrace] backtrace: Option<Backtrace> }", R"(
-            #[allow(deprecated, unused_qualifications,)]
             #[automatically_derived]
             impl ::core::convert::From<Inner> for E {
-                #[allow(clippy::redundant_field_names)]
                 fn from(source: Inner) -> Self {
                     E {
                         source: ::core::option::Option::Some(source),
@@ -500,47 +508,43 @@ TEST(From, Conversions) {
                     }
                 }
             }
-            #[allow(dead_code)]
             const _: () = {
-                fn backtrace_fields() {
-                    ::quarvel::__private21::backtrace_field::<Option<Backtrace>>();
+                trait __BacktraceFields {
+                    fn backtrace_fields();
+                }
+                impl __BacktraceFields for E {
+                    fn backtrace_fields() {
+                        <Option<Backtrace> as ::quarvel::__private21::BacktraceField>::assert_field();
+                    }
                 }
             };
         )"},
         {"struct E { #[from] e: Option<Option<Utf8Error>> }", R"(
-            #[allow(deprecated, unused_qualifications,)]
             #[automatically_derived]
             impl ::core::convert::From<Option<Utf8Error>> for E {
-                #[allow(clippy::redundant_field_names)]
                 fn from(source: Option<Utf8Error>) -> Self { E { e: ::core::option::Option::Some(source), } }
             }
         )"},
         // The from field that is the backtrace too is set once.
         {"struct E { #[from] #[backtrace] inner: Inner }", R"(
-            #[allow(deprecated, unused_qualifications,)]
             #[automatically_derived]
             impl ::core::convert::From<Inner> for E {
-                #[allow(clippy::redundant_field_names)]
                 fn from(source: Inner) -> Self { E { inner: source, } }
             }
         )"},
         // Generics and the user's where clause as written, nothing inferred.
         {"struct E<'a, T: Tr> where T: Clone { #[from] source: Box<dyn Tr<T> + 'a> }", R"(
-            #[allow(deprecated, unused_qualifications, clippy::elidable_lifetime_names, clippy::needless_lifetimes,)]
             #[automatically_derived]
             impl<'a, T: Tr> ::core::convert::From<Box<dyn Tr<T> + 'a>> for E<'a, T>
             where
                 T: Clone
             {
-                #[allow(clippy::redundant_field_names)]
                 fn from(source: Box<dyn Tr<T> + 'a>) -> Self { E { source: source, } }
             }
         )"},
         {"enum E<T> { A(#[from] T, Backtrace), B(u8), C { #[from] c: Inner } }", R"(
-            #[allow(deprecated, unused_qualifications,)]
             #[automatically_derived]
             impl<T> ::core::convert::From<T> for E<T> {
-                #[allow(clippy::redundant_field_names)]
                 fn from(source: T) -> Self {
                     E::A {
                         0: source,
@@ -548,10 +552,8 @@ TEST(From, Conversions) {
                     }
                 }
             }
-            #[allow(deprecated, unused_qualifications,)]
             #[automatically_derived]
             impl<T> ::core::convert::From<Inner> for E<T> {
-                #[allow(clippy::redundant_field_names)]
                 fn from(source: Inner) -> Self { E::C { c: source, } }
             }
         )"},
@@ -562,8 +564,73 @@ TEST(From, Conversions) {
     }
 }
 
+// Each `#[allow]` of the output, in order, with the impl it stands before.
+std::vector<std::string> allows(const Expansion& e) {
+    std::vector<std::string> out;
+    const TokenStream& ts = e.out;
+    for (size_t i = 0; i + 2 < ts.size(); ++i) {
+        if (!ts[i].is_punct('#') || !ts[i + 1].is_open(Delim::Bracket) || ts.text(i + 2) != "allow") continue;
+        size_t after = ts.next(i + 1);
+        while (after < ts.size() && ts[after].is_punct('#')) after = ts.next(after + 1);
+        size_t end = after;
+        while (end < ts.size() && !ts[end].is_open(Delim::Brace)) end = ts.next(end);
+        out.push_back(ts.range_to_string(i + 1, ts.next(i + 1)) + " " + ts.range_to_string(after, end));
+    }
+    return out;
+}
+
+TEST(Lints, AllowedOnlyWhereTheItemsCodeCanRaiseThem) {
+    struct Case {
+        const char* item;
+        std::vector<std::string> allows;
+    };
+    const Case cases[] = {
+        // Names of every kind, a source, a conversion, a backtrace, lifetimes:
+        // nothing the generated code raises.
+        {"#[error(\"{code} {r#type} {x_} {a1}\")] struct E<'a> { code: u8, r#type: &'a str, x_: u8, a1: u8, "
+         "#[source] s: Inner, backtrace: Backtrace }",
+         {}},
+        {"enum E<'a> { #[error(\"{0}\")] A(#[from] Inner), #[error(transparent)] B(&'a Inner), #[error(\"{x}\")] C { "
+         "x: u8 } }",
+         {}},
+        // A deprecated field, variant or item, or an item that allows using
+        // one, whose types the impls copy: every impl of the item.
+        {"#[error(\"{old}\")] struct E { #[deprecated] old: u8, #[backtrace] b: Backtrace }",
+         {"[allow(deprecated)] impl ::quarvel::__private21::Error for E",
+          "[allow(deprecated)] impl ::core::fmt::Display for E", "[allow(deprecated)] const _: () ="}},
+        {"enum E { #[deprecated] #[error(\"a\")] A(#[from] Inner) }",
+         {"[allow(deprecated)] impl ::quarvel::__private21::Error for E",
+          "[allow(deprecated)] impl ::core::fmt::Display for E",
+          "[allow(deprecated)] impl ::core::convert::From<Inner> for E"}},
+        {"#[allow(deprecated)] #[error(transparent)] struct E(Old);",
+         {"[allow(deprecated)] impl ::quarvel::__private21::Error for E",
+          "[allow(deprecated)] impl ::core::fmt::Display for E"}},
+        // A field whose locals (`__display__hidden`) are not snake case: the
+        // display impl only.
+        {"#[error(\"{_hidden}\")] struct E { _hidden: u8 }",
+         {"[allow(non_snake_case)] impl ::core::fmt::Display for E"}},
+        {"enum E { #[error(\"a\")] A { nonSnake: u8 }, #[error(\"b\")] B { a__b: u8 } }",
+         {"[allow(non_snake_case)] impl ::core::fmt::Display for E"}},
+        // Whose case the lint reads through Unicode tables.
+        {"#[error(\"x\")] struct E { \u00e9t\u00e9: u8 }", {"[allow(non_snake_case)] impl ::core::fmt::Display for E"}},
+        {"#[deprecated] #[error(\"x\")] struct E { _x: u8 }",
+         {"[allow(deprecated)] impl ::quarvel::__private21::Error for E",
+          "[allow(deprecated, non_snake_case)] impl ::core::fmt::Display for E"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::vector<std::string> want;
+        for (const std::string& a : c.allows) want.push_back(test::norm("#" + a).substr(1));
+        std::vector<std::string> got;
+        for (const std::string& a : allows(Expansion(c.item))) got.push_back(test::norm("#" + a).substr(1));
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST(From, SpansPointAtTheFromAttribute) {
-    Expansion e("struct E<'a> {\n    #[from]\n    source: Box<dyn Tr + 'a>,\n    backtrace: Backtrace,\n}");
+    // A deprecated field, for the lint list.
+    Expansion e(
+        "struct E<'a> {\n    #[from]\n    source: Box<dyn Tr + 'a>,\n    #[deprecated] backtrace: Backtrace,\n}");
     size_t allow = e.find("allow", e.first_impl().size());
     EXPECT_EQ(e.at(allow - 2), "call");  // the lint list's `#`
     EXPECT_EQ(e.at(allow + 2), "call");  // deprecated

@@ -15,8 +15,10 @@ TEST(Driver, UnparseableItemGivesOnlyTheParseError) {
     test::Source s = test::lex_source("struct S { a u8 }");
     NoJoinHost host;
     TokenStream out = derive_error(s.tokens, host);
-    EXPECT_EQ(test::norm(out), test::norm("::quarvel::__private21::compile_error! { \"expected `:`\" }"));
-    EXPECT_EQ(s.at(out[0].span), "1:14");
+    EXPECT_EQ(test::norm(out), test::norm("const _: () = { extern crate core as __quarvel_core;"
+                                          "    __quarvel_core::compile_error! { \"expected `:`\" }"
+                                          "};"));
+    EXPECT_EQ(s.at(out[13].span), "1:14");  // the call's first token
 }
 
 TEST(Driver, UnionIsRefusedOverTheWholeItemWithStandByImpls) {
@@ -24,14 +26,15 @@ TEST(Driver, UnionIsRefusedOverTheWholeItemWithStandByImpls) {
     NoJoinHost host;
     TokenStream out = derive_error(s.tokens, host);
     std::string text = test::norm(out);
-    EXPECT_EQ(text.find(test::norm("::quarvel::__private21::compile_error! {\"union as errors are not supported\"}")),
+    EXPECT_EQ(text.find(test::norm("const _: () = { extern crate core as __quarvel_core;"
+                                   "    __quarvel_core::compile_error! {\"union as errors are not supported\"} };")),
               0u)
         << text;
-    EXPECT_EQ(s.at(out[0].span), "1:1");    // from the first token of the item...
-    EXPECT_EQ(s.at(out[10].whole), "2:9");  // ...to its last, the brace group
+    EXPECT_EQ(s.at(out[13].span), "1:1");   // from the first token of the item...
+    EXPECT_EQ(s.at(out[18].whole), "2:9");  // ...to its last, the brace group
     EXPECT_NE(text.find(test::norm("::quarvel::__private21::Error for U")), std::string::npos);
     EXPECT_NE(text.find(test::norm("::core::fmt::Display for U")), std::string::npos);
-    EXPECT_EQ(text.find("compile_error", 40), std::string::npos);  // exactly one message
+    EXPECT_EQ(text.find("compile_error", 80), std::string::npos);  // exactly one message
 }
 
 TEST(Driver, GeneratedNameKeepsLocationAndRawFormButResolvesAtCallSite) {
@@ -85,7 +88,10 @@ TEST(Driver, FirstErrorInPipelineOrder) {
         test::Source s = test::lex_source(item);
         NoJoinHost host;
         std::string out = test::norm(derive_error(s.tokens, host));
-        EXPECT_EQ(out.find(test::norm(std::string("::quarvel::__private21::compile_error! {\"") + message + "\"}")), 0u)
+        EXPECT_EQ(out.find(test::norm(std::string("const _: () = { extern crate core as __quarvel_core;"
+                                                  "    __quarvel_core::compile_error! {\"") +
+                                      message + "\"} };")),
+                  0u)
             << out;
     }
 }

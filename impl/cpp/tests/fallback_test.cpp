@@ -43,10 +43,10 @@ TEST(Fallback, StandByShapes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        std::string want = test::norm(std::string("::quarvel::__private21::compile_error! { \"boom\" } "
-                                                  "#[allow(unused_qualifications)] #[automatically_derived] ") +
-                                      c.error_impl + " {} #[allow(unused_qualifications)] #[automatically_derived] " +
-                                      c.display_impl + kDisplayBody);
+        std::string want = test::norm(std::string("const _: () = { extern crate core as __quarvel_core;"
+                                                  "    __quarvel_core::compile_error! { \"boom\" } }; "
+                                                  "#[automatically_derived] ") +
+                                      c.error_impl + " {} #[automatically_derived] " + c.display_impl + kDisplayBody);
         EXPECT_EQ(fallback_of(c.item, Error(Span::call_site(), "boom")), want);
     }
 }

@@ -128,9 +128,8 @@ Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const Form
     } else if (input.attrs.display) {
         const FormatPlan& d = display_detail::plan_of(plans.strukt);
         requests = d.field_bounds;
-        quote_into(body, Span::call_site(), "#use_as_display #allow let Self #pat = self;",
+        quote_into(body, Span::call_site(), "#use_as_display let Self #pat = self;",
                    {{"use_as_display", display_detail::use_as_display(d.uses_as_display())},
-                    {"allow", Allow{lints::kStructPattern}},
                     {"pat", fields_pat(input.fields)}});
         render_display(d, formatter, body);
     } else {
@@ -140,8 +139,7 @@ Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const Form
     InferredBounds bounds;
     display_detail::request_bounds(cx, input.fields, requests, bounds);
     TokenStream out;
-    write_display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter,
-                       quote("#allow", {{"allow", Allow{lints::kStructFmt}}}),
+    write_display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
                        [&body](TokenStream& o) { o.append(body); });
     return out;
 }
@@ -173,10 +171,8 @@ Opt<TokenStream> display_impl(const Context& cx, const Enum& input, const Format
                        [&](TokenStream& o) {
                            quote_into(o, Span::call_site(),
                                       "#use_as_display\n"
-                                      "#allow\n"
                                       "match #deref self { #arms }\n",
                                       {{"use_as_display", display_detail::use_as_display(needs_as_display)},
-                                       {"allow", Allow{lints::kEnumMatch}},
                                        {"deref", deref},
                                        {"arms", arms}});
                        });

@@ -32,6 +32,7 @@ struct ImplHeader {
     Ident ty;                   // call_site_ident of the item's name
     TokenStream impl_generics;  // `<T: Bound>` or nothing
     TokenStream ty_generics;    // `<T>` or nothing
+    ItemLints lints;            // what the item's generated code can raise
 };
 ImplHeader impl_header(const Context& cx, const Ident& name, const syntax::Generics& generics);
 

@@ -132,18 +132,19 @@ TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident
     }
     // One arm for every variant without a source, as a hand-written match has.
     if (sourceless) quote_into(arms, Span::call_site(), "_ => ::core::option::Option::None,");
-    return source_method(quote("#allow match self { #arms }", {{"allow", Allow{lints::kErrorMatch}}, {"arms", arms}}));
+    return source_method(quote("match self { #arms }", {{"arms", arms}}));
 }
 
 // Offers the backtrace a field holds; `value` is a reference to the field.
-// The runtime reads it through the field's type as written, where a type that
-// holds no backtrace is reported.
-void push_own_backtrace(const Context& cx, const Field& field, const TokenStream& value, const Ident& request,
-                        TokenStream& out) {
-    quote_into(
-        out, Span::call_site(),
-        "::quarvel::#private::provide_backtrace(#request, ::quarvel::#private::backtrace_field::<#ty>()(#value));",
-        {{"value", value}, {"request", request}, {"private", Private{}}, {"ty", type_tokens(cx, field.ty)}});
+// The runtime reads it only when the field's type is one of its backtrace
+// types: a field found by a type named `Backtrace` that is none offers
+// nothing, as on a compiler without the request API, and a `#[backtrace]`
+// field of such a type is reported by the assertions alone.
+void push_own_backtrace(const TokenStream& value, const Ident& request, TokenStream& out) {
+    quote_into(out, Span::call_site(),
+               "::quarvel::#private::provide_backtrace(#request, "
+               "::quarvel::#private::BacktraceArg::new(#value).backtrace());",
+               {{"value", value}, {"request", request}, {"private", Private{}}});
 }
 
 // Hands the request to the source first. `value` is the source for the direct
@@ -186,9 +187,9 @@ TokenStream struct_provide_method(const Context& cx, const Struct& input, const 
         const char* value = type_is_option(cx, source->ty) ? "&#this.#src" : "#this.#src";
         push_forward(cx, *source, span, quote_spanned(span, value, {{"this", self_at(span)}, {"src", source->member}}),
                      request, body);
-        if (!(source->member == backtrace.member)) push_own_backtrace(cx, backtrace, own, request, body);
+        if (!(source->member == backtrace.member)) push_own_backtrace(own, request, body);
     } else {
-        push_own_backtrace(cx, backtrace, own, request, body);
+        push_own_backtrace(own, request, body);
     }
     return provide_method(request, body);
 }
@@ -208,7 +209,7 @@ void push_variant_provide_arm(const Context& cx, const Variant& v, const Ident& 
     if (source && !backtrace->attrs.backtrace && !(source->member == backtrace->member)) {
         push_provide_import(block);
         push_forward(cx, *source, source->member.span(), source_binding, request, block);
-        push_own_backtrace(cx, *backtrace, backtrace_binding, request, block);
+        push_own_backtrace(backtrace_binding, request, block);
         quote_into(
             arms, Span::call_site(), "#ty::#variant {#bt: backtrace, #src: source, ..} => { #block }",
             {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"src", source->member}, {"block", block}});
@@ -218,7 +219,7 @@ void push_variant_provide_arm(const Context& cx, const Variant& v, const Ident& 
         quote_into(arms, Span::call_site(), "#ty::#variant {#bt: source, ..} => { #block }",
                    {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"block", block}});
     } else {
-        push_own_backtrace(cx, *backtrace, backtrace_binding, request, block);
+        push_own_backtrace(backtrace_binding, request, block);
         quote_into(arms, Span::call_site(), "#ty::#variant {#bt: backtrace, ..} => { #block }",
                    {{"ty", ty}, {"variant", v.name}, {"bt", backtrace->member}, {"block", block}});
     }
@@ -228,28 +229,34 @@ TokenStream enum_provide_method(const Context& cx, const Enum& input, const Iden
     Ident request = call_site("request");
     TokenStream arms;
     for (const Variant& v : input.variants) push_variant_provide_arm(cx, v, ty, request, arms);
-    return provide_method(request,
-                          quote("#allow match self { #arms }", {{"allow", Allow{lints::kErrorMatch}}, {"arms", arms}}));
+    return provide_method(request, quote("match self { #arms }", {{"arms", arms}}));
 }
 
 // Asserts that the type of every `#[backtrace]` field that offers its own
 // backtrace holds one, on every compiler: without the request API no
-// `provide` method uses the field. The assertions sit in a function with
-// the item's generics, whose types they may name; the compiler reports a
-// wrong type at the field's type. Nothing when no field asks for it.
+// `provide` method uses the field. The assertions sit in a method of a trait
+// of their own, implemented for the item as the item's generics and where
+// clause state them, so they may name what the field types name (`Self` too)
+// and declare only what the item does; the compiler reports a wrong type at
+// the field's type. Nothing when no field asks for it.
 TokenStream backtrace_assertions(const Context& cx, const ImplParts& parts, const Vec<const Field*>& fields) {
     if (fields.empty()) return {};
     TokenStream calls;
     for (const Field* f : fields)
-        quote_into(calls, Span::call_site(), "::quarvel::#private::backtrace_field::<#ty>();",
+        quote_into(calls, Span::call_site(), "<#ty as ::quarvel::#private::BacktraceField>::assert_field();",
                    {{"private", Private{}}, {"ty", type_tokens(cx, f->ty)}});
     return quote(
         "#allow "
         "const _: () = {"
-        "    fn backtrace_fields #impl_generics () #where_clause { #calls }"
+        "    trait __BacktraceFields { fn backtrace_fields(); }"
+        "    impl #impl_generics __BacktraceFields for #ty #ty_generics #where_clause {"
+        "        fn backtrace_fields() { #calls }"
+        "    }"
         "};",
-        {{"allow", Allow{lints::kBacktraceAssertions}},
+        {{"allow", Allow{parts.header.lints.of_impl()}},
          {"impl_generics", parts.header.impl_generics},
+         {"ty", parts.header.ty},
+         {"ty_generics", parts.header.ty_generics},
          {"where_clause", parts.where_clause},
          {"calls", calls}});
 }
@@ -260,7 +267,7 @@ TokenStream error_impl_of(const ImplParts& parts, const TokenStream& where_claus
         "#allow "
         "#[automatically_derived]"
         "impl #impl_generics ::quarvel::#private::Error for #ty #ty_generics #where_clause { #source #provide }",
-        {{"allow", Allow{lints::kErrorImpl}},
+        {{"allow", Allow{parts.header.lints.of_impl()}},
          {"impl_generics", parts.header.impl_generics},
          {"private", Private{}},
          {"ty", parts.header.ty},

@@ -24,7 +24,7 @@ TokenStream expand(const Context& cx, Error error) {
                "impl #impl_generics ::quarvel::#private::Error for #ty #ty_generics\n"
                "where #predicates for<'workaround> #ty #ty_generics: ::core::fmt::Debug,\n"
                "{}\n",
-               {{"allow", Allow{lints::kErrorImpl}},
+               {{"allow", Allow{h.lints.of_impl()}},
                 {"impl_generics", h.impl_generics},
                 {"private", Private{}},
                 {"ty", h.ty},

@@ -19,14 +19,10 @@ TokenStream from_impl(const Context& cx, const ImplParts& parts, const Field& fr
     TokenStream path;
     path.push_ident(parts.header.ty);
     if (variant) quote_into(path, Span::call_site(), "::#variant", {{"variant", *variant}});
-    TokenStream function =
-        quote("#allow fn from(#var: #source_ty) -> Self { #path #body }", {{"allow", Allow{lints::kFromFn}},
-                                                                           {"var", source_var},
-                                                                           {"source_ty", source_ty},
-                                                                           {"path", path},
-                                                                           {"body", body}});
+    TokenStream function = quote("fn from(#var: #source_ty) -> Self { #path #body }",
+                                 {{"var", source_var}, {"source_ty", source_ty}, {"path", path}, {"body", body}});
     TokenStream out;
-    to_tokens(Allow{lints::kFromImpl, parts.has_lifetime}, out);
+    to_tokens(Allow{parts.header.lints.of_impl()}, out);
     quote_into(out, span,
                "#[automatically_derived]"
                "impl #impl_generics #from<#source_ty> for #ty #ty_generics #where_clause { #function }",

@@ -1,50 +1,52 @@
-// The lints generated code allows: one list per kind of generated item, for
-// the `#[allow(...)]` before it.
+// The lints generated code allows. An `#[allow]` goes only on an item whose
+// generated code can raise the lint, so that a crate forbidding a lint builds
+// with every derive whose code cannot: a `forbid` rejects an inner `#[allow]`.
 #pragma once
 
+#include <cstdint>
+
+#include "derive/context.hpp"
 #include "tt/str.hpp"
 #include "tt/tt.hpp"
 
 namespace qv {
 
-// A list as it stands between the parentheses, and the lints added for an
-// item with lifetime parameters.
-struct Lints {
-    Str list;
-    Str with_lifetimes = Str();
-};
-
 namespace lints {
 
-// The `Error` impl, the fallback's too.
-inline constexpr Lints kErrorImpl{"unused_qualifications"};
-// The `match self` of an enum's `source` and `provide` methods.
-inline constexpr Lints kErrorMatch{"deprecated"};
-// The function that holds the assertions on `#[backtrace]` fields.
-inline constexpr Lints kBacktraceAssertions{"dead_code"};
-// The `Display` impl, the fallback's too.
-inline constexpr Lints kDisplayImpl{"unused_qualifications"};
-// A struct's `fmt` method, whose pattern binds the fields.
-inline constexpr Lints kStructFmt{"non_snake_case, clippy::used_underscore_binding"};
-// The `let Self { .. } = self;` of a struct's display body.
-inline constexpr Lints kStructPattern{"unused_variables, deprecated"};
-// The `match self` of an enum's display body.
-inline constexpr Lints kEnumMatch{"unused_variables, deprecated, non_snake_case, clippy::used_underscore_binding"};
-// A local named like a field, for the format arguments that name it so.
-inline constexpr Lints kFieldAlias{"unused_variables"};
-// A `From` impl.
-inline constexpr Lints kFromImpl{"deprecated, unused_qualifications,",
-                                 "clippy::elidable_lifetime_names, clippy::needless_lifetimes,"};
-// The `from` method.
-inline constexpr Lints kFromFn{"clippy::redundant_field_names"};
+enum : uint8_t {
+    kDeprecated = 1,
+    kNonSnakeCase = 2,
+};
 
 }  // namespace lints
 
-// `#[allow(...)]` at the call site with `lints`, and its lifetime lints when
-// `lifetimes`.
+// What the generated code of one item can raise, read from its input.
+struct ItemLints {
+    // An attribute of the item, a variant or a field names `deprecated`: a
+    // deprecated item, or an item that allows uses of one, whose types and
+    // members the implementations copy with the user's spans.
+    bool deprecated = false;
+    // A local of the display body named after a field (`__display_name`) is
+    // not snake case, as for a field named `_name`.
+    bool non_snake_case = false;
+
+    // The lints of an `Error` or `From` implementation, or of the
+    // backtrace assertions.
+    uint8_t of_impl() const { return deprecated ? lints::kDeprecated : 0; }
+    // The lints of a `Display` implementation.
+    uint8_t of_display() const { return of_impl() | (non_snake_case ? lints::kNonSnakeCase : 0); }
+};
+ItemLints item_lints(const Context& cx);
+
+// Whether a field named `name` gives locals named `__<word>_<name>` that the
+// compiler's `non_snake_case` lint takes as snake case; a name with any
+// non-ASCII character counts as not, since the lint reads Unicode case.
+bool field_locals_are_snake_case(Str name);
+
+// `#[allow(...)]` at the call site with `lints`, or nothing when there are
+// none.
 struct Allow {
-    const Lints& lints;
-    bool lifetimes = false;
+    uint8_t lints = 0;
 };
 void to_tokens(const Allow& allow, TokenStream& out);
 

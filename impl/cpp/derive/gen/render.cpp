@@ -101,10 +101,12 @@ void render_display(const FormatPlan& d, const Ident& formatter, TokenStream& ou
         quote_into(out, d.format_span, "#[warn(unconditional_recursion)] fn #guard() { #guard() }",
                    {{"guard", Ident{d.recursion_guard, false, d.format_span}}});
 
-    // Locals of the fields' own names, for arguments that name them so.
+    // Locals of the fields' own names, for arguments that name them so. The
+    // arguments may name the field where they read no variable: the second
+    // statement reads it, so that no allow of `unused_variables` is needed.
     for (const FieldBinding& a : d.aliases)
-        quote_into(out, Span::call_site(), "#allow let #local = #field;",
-                   {{"allow", Allow{lints::kFieldAlias}}, {"local", a.local}, {"field", a.field}});
+        quote_into(out, Span::call_site(), "let #local = #field; let _ = #local;",
+                   {{"local", a.local}, {"field", a.field}});
 
     if (d.bindings.empty()) {
         write_expression(d, formatter, out);
