@@ -659,8 +659,9 @@
 //!
 //! The derive's engine is written in C++ and compiled by the build script of
 //! `quarvel-impl`, so building needs a C++20 compiler besides Rust. Without
-//! one, the build stops with one line that says what to install, the first
-//! under cargo's "failed to run custom build command".
+//! one, the build stops with one line that says what to install: the first
+//! line of the build script's output that cargo shows under "failed to run
+//! custom build command".
 //!
 //! On Unix hosts the compiler is the first that `CXX_<host triple>` (as
 //! `CXX_x86_64-unknown-linux-gnu`, or with `_` for `-`), `HOST_CXX` or `CXX`
