@@ -14,7 +14,8 @@
 //! the host: the compiler and flags are read from `CXX_<triple>`, `HOST_CXX`
 //! and then `CXX` (the same for `CXXFLAGS`, `AR` and `CXXSTDLIB`), as `cc`
 //! reads them for a host build. When none names a compiler, `clang++` is tried
-//! before `c++`: it builds the engine at `-O0` in about half of g++'s time.
+//! before `c++`: it builds the engine at `-O0` in about two thirds of g++'s
+//! time (GCC 12 and Clang 14 on x86_64 Linux).
 //! The script's output, which `cargo build -vv` shows, names the compiler
 //! that built the engine and why it was chosen.
 
@@ -49,8 +50,6 @@ const INSTALL_HINT: &str = "install a C++20 compiler such as g++ 12 or clang++ 1
 // 10 to 20 ms of the script's compile.
 
 fn main() {
-    println!("cargo::rerun-if-changed=cpp");
-
     let manifest_dir =
         PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("cargo sets CARGO_MANIFEST_DIR"));
     let cpp = manifest_dir.join("cpp");
@@ -64,6 +63,9 @@ fn main() {
         Ok(level) => level,
     };
     build::compile(&units, &cpp, &out_dir, opt);
+    // Printed once the engine is built: a failed script is rerun anyway, and
+    // cargo shows its output above the error, which must come first.
+    println!("cargo::rerun-if-changed=cpp");
 }
 
 /// How many translation units the engine is compiled as.
@@ -201,6 +203,9 @@ fn fail(message: &str) -> ! {
 struct Settings {
     target: String,
     kind: &'static str,
+    /// The `rerun-if-env-changed` lines of the variables read, printed by
+    /// `print_reruns` after a successful build.
+    reruns: String,
 }
 
 impl Settings {
@@ -208,29 +213,41 @@ impl Settings {
         let target = env::var("TARGET").expect("cargo sets TARGET");
         let host = env::var("HOST").expect("cargo sets HOST");
         let kind = if host == target { "HOST" } else { "TARGET" };
-        Settings { target, kind }
+        Settings {
+            target,
+            kind,
+            reruns: String::new(),
+        }
     }
 
     /// The value and name of the first of `<base>_<triple>`,
     /// `<base>_<triple with _>`, `HOST_<base>` and `<base>` that is set.
-    fn get(&self, base: &str) -> Option<(String, String)> {
+    fn get(&mut self, base: &str) -> Option<(String, String)> {
         let mut underscored = format!("{base}_");
         for c in self.target.chars() {
             underscored.push(if c == '-' { '_' } else { c });
         }
         let mut found = None;
-        look(format!("{base}_{}", self.target), &mut found);
-        look(underscored, &mut found);
-        look(format!("{}_{base}", self.kind), &mut found);
-        look(base.to_string(), &mut found);
+        let reruns = &mut self.reruns;
+        look(format!("{base}_{}", self.target), &mut found, reruns);
+        look(underscored, &mut found, reruns);
+        look(format!("{}_{base}", self.kind), &mut found, reruns);
+        look(base.to_string(), &mut found, reruns);
         found
+    }
+
+    /// Asks cargo to rerun the script when a variable read changes.
+    fn print_reruns(&self) {
+        print!("{}", self.reruns);
     }
 }
 
-/// Asks cargo to rerun the script when the variable `name` changes, and
-/// puts its value and name in `found` if it is set and `found` is empty.
-fn look(name: String, found: &mut Option<(String, String)>) {
-    println!("cargo::rerun-if-env-changed={name}");
+/// Notes in `reruns` that the script reads the variable `name`, and puts its
+/// value and name in `found` if it is set and `found` is empty.
+fn look(name: String, found: &mut Option<(String, String)>, reruns: &mut String) {
+    reruns.push_str("cargo::rerun-if-env-changed=");
+    reruns.push_str(name.as_str());
+    reruns.push('\n');
     if found.is_none() {
         if let Ok(value) = env::var(name.as_str()) {
             *found = Some((value, name));
@@ -257,7 +274,7 @@ mod build {
     ];
 
     pub fn compile(units: &[PathBuf; UNITS], cpp: &Path, out_dir: &Path, opt: &str) {
-        let settings = Settings::new();
+        let mut settings = Settings::new();
         let (mut cxx, cxx_name) = match settings.get("CXX") {
             Some(found) => found,
             None => ("c++".to_string(), String::new()),
@@ -339,6 +356,7 @@ mod build {
         };
         archive(&compiler.objects, out_dir, ar);
         link(&stdlib);
+        settings.print_reruns();
     }
 
     /// Puts the engine's objects into `libquarvel_engine.a` in `out_dir`.

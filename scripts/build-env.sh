@@ -9,7 +9,10 @@
 #   missing   no compiler, which says what to install;
 #   clang     no compiler named: clang++ builds the engine;
 #   fallback  no compiler named and a clang++ that fails: c++ builds it.
-# The build script's output names the compiler that built the engine.
+# The build script's output names the compiler that built the engine. With
+# CARGO_BUILD_JOBS=N (test.sh sets it from QUARVEL_JOBS) N/2 cases build at
+# a time, at least one, each with two jobs: the build script compiles the
+# engine's two halves side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,28 +44,46 @@ exit 1
 EOF
 chmod +x "$tools/cross-c++" "$tools/host-c++" "$tools/clang/clang++" "$tools/broken/clang++"
 
+jobs=${CARGO_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
+slots=$((jobs / 2))
+[ "$slots" -ge 1 ] || slots=1
+running=0
+
+# Starts a case in the background, once fewer than `slots` run; its exit
+# status goes to $tools/<case>.status.
 check() {
     local case=$1
     shift
+    if [ "$running" -ge "$slots" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    running=$((running + 1))
     # From scratch: cargo would not rerun the engine's build for a changed
     # PATH, and the wrappers' logs must show this run.
     rm -rf "${target:?}/$case"
-    env "$@" cargo check -p quarvel-impl --target-dir "$target/$case" >"$tools/$case.out" 2>&1
+    {
+        local rc=0
+        env CARGO_BUILD_JOBS=2 "$@" cargo check -p quarvel-impl --target-dir "$target/$case" \
+            >"$tools/$case.out" 2>&1 || rc=$?
+        echo "$rc" >"$tools/$case.status"
+    } &
 }
 
-check flags CXXFLAGS="-std=c++17 -fno-exceptions -fno-rtti -x c" & flags=$!
-check cross CXX="$tools/cross-c++" CXXFLAGS=-mcpu=cortex-a72 AR=false & cross=$!
-check host HOST_CXX="$tools/host-c++" HOST_CXXFLAGS=-DQUARVEL_HOST_FLAG CXX=false CXXFLAGS=-bad & host=$!
-check breaking CXXFLAGS="-O1 -nostdinc++" & breaking=$!
-check missing HOST_CXX=quarvel-no-such-compiler & missing=$!
-check clang PATH="$tools/clang:$PATH" & clang=$!
-check fallback PATH="$tools/broken:$PATH" & fallback=$!
+check flags CXXFLAGS="-std=c++17 -fno-exceptions -fno-rtti -x c"
+check cross CXX="$tools/cross-c++" CXXFLAGS=-mcpu=cortex-a72 AR=false
+check host HOST_CXX="$tools/host-c++" HOST_CXXFLAGS=-DQUARVEL_HOST_FLAG CXX=false CXXFLAGS=-bad
+check breaking CXXFLAGS="-O1 -nostdinc++"
+check missing HOST_CXX=quarvel-no-such-compiler
+check clang PATH="$tools/clang:$PATH"
+check fallback PATH="$tools/broken:$PATH"
+wait
 
 failed=0
 expect() {
-    local case=$1 pid=$2 status=$3 pattern=$4
-    local rc=0
-    wait "$pid" || rc=$?
+    local case=$1 status=$2 pattern=$3
+    local rc
+    rc=$(cat "$tools/$case.status")
     if { [ "$status" = ok ] && [ "$rc" -ne 0 ]; } || { [ "$status" = fails ] && [ "$rc" -eq 0 ]; } ||
         { [ -n "$pattern" ] && ! grep -q -e "$pattern" "$tools/$case.out"; }; then
         echo "build-env: case $case: expected the build to be $status with output matching '$pattern'; got:"
@@ -70,8 +91,8 @@ expect() {
         failed=1
     fi
 }
-expect flags "$flags" ok ''
-expect cross "$cross" ok 'builds for another architecture than the host'
+expect flags ok ''
+expect cross ok 'builds for another architecture than the host'
 # A wrapper compiler of the case left a line matching `pattern` in its log.
 logged() {
     local case=$1 log=$2 pattern=$3 what=$4
@@ -80,13 +101,21 @@ logged() {
         failed=1
     }
 }
-expect host "$host" ok ''
+expect host ok ''
 logged host host.log -DQUARVEL_HOST_FLAG 'HOST_CXX was not run with HOST_CXXFLAGS'
-expect breaking "$breaking" fails 'the flag `-nostdinc++` in CXXFLAGS breaks the engine'
-expect missing "$missing" fails 'no C++ compiler `quarvel-no-such-compiler` found; install a C++20 compiler'
-expect clang "$clang" ok ''
+expect breaking fails 'the flag `-nostdinc++` in CXXFLAGS breaks the engine'
+expect missing fails 'no C++ compiler `quarvel-no-such-compiler` found; install a C++20 compiler'
+# Cargo shows a failed build script's whole output above its error: the
+# script prints its `rerun-if` lines only once the engine is built, so that
+# the error is the first line under cargo's own.
+if grep -q 'cargo::' "$tools/missing.out"; then
+    echo "build-env: case missing: the build script's directives come before its error:"
+    cat "$tools/missing.out"
+    failed=1
+fi
+expect clang ok ''
 logged clang clang.log quarvel_engine 'clang++ did not build the engine'
-expect fallback "$fallback" ok ''
+expect fallback ok ''
 logged fallback broken.log quarvel_engine 'clang++ was not tried first'
 # The build script's output (what `cargo build -vv` shows) names the compiler.
 named() {

@@ -2,7 +2,8 @@
 # Runs every test layer on a Debian or Ubuntu machine with Rust (stable, with
 # rustfmt and clippy), installing through apt-get (as root, or with sudo) the
 # tools that are missing: g++, CMake, Ninja, GoogleTest, clang with its
-# sanitizer and libFuzzer runtime, clang-format. The layers:
+# sanitizer and libFuzzer runtime, clang-format, Python 3. The layers, in the
+# order they run; the first that fails ends the run, and the script says which:
 #   1. the engine's C++ unit tests (g++), under ctest, unoptimized and in a
 #      Release build, whose optimizer finds warnings the other builds miss;
 #   2. the same suite built with clang under AddressSanitizer and UBSan, and a
@@ -11,7 +12,8 @@
 #      users' environments hold (scripts/build-env.sh);
 #   4. the Rust tests, doc tests and compile-fail cases on the stable compiler;
 #      then the derive as an IDE runs it: expansions through the toolchain's
-#      rust-analyzer proc-macro server, against rustc's (scripts/ide_test.py);
+#      rust-analyzer proc-macro server, against rustc's (scripts/ide_test.py,
+#      Python 3);
 #   5. the Rust tests again with the unstable request API enabled (backtrace
 #      provision), on the stable compiler with RUSTC_BOOTSTRAP=1 for that run
 #      only and in a target directory of its own;
@@ -23,10 +25,13 @@
 #
 # Environment:
 #   QUARVEL_NO_INSTALL=1  installs nothing: says what is missing and which
-#                         layers fail or skip for it; the first layer that
-#                         fails ends the run
-#   QUARVEL_JOBS=N        parallel jobs of the builds and test runs (default:
-#                         the number of cores)
+#                         layers fail or skip for it
+#   QUARVEL_JOBS=N        parallel jobs (default: the number of cores): of
+#                         CMake's builds and ctest, of cargo (CARGO_BUILD_JOBS)
+#                         and of the Rust tests (RUST_TEST_THREADS), and
+#                         layer 3 builds N/2 cases at a time (at least one).
+#                         Each build of the engine by impl/build.rs compiles
+#                         its two halves side by side, outside cargo's count
 #   QUARVEL_BUILD_DIR     where the CMake builds go (default: target/cpp)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,8 +45,9 @@ case $jobs in
     exit 2
     ;;
 esac
-# Cargo's builds, here and in the scripts this one runs, too.
-export CARGO_BUILD_JOBS=$jobs
+# Cargo's builds and the Rust test threads, here and in the scripts this one
+# runs, too.
+export CARGO_BUILD_JOBS=$jobs RUST_TEST_THREADS=$jobs
 
 apt_install() {
     echo "==> installing with apt-get, without recommended packages: $*"
@@ -85,7 +91,8 @@ missing_packages() {
     else
         echo "clang|layer 2 fails, and layer 3 in its clang++ case"
     fi
-    command -v clang-format >/dev/null || echo "clang-format|layer 6 fails at the C++ layout check"
+    command -v clang-format >/dev/null || echo "clang-format|layer 7 fails at the C++ layout check"
+    command -v python3 >/dev/null || echo "python3|layer 4 fails at the IDE check (scripts/ide_test.py)"
 }
 
 install_packages() {
@@ -105,53 +112,62 @@ install_packages() {
         for line in "${lines[@]}"; do packages+=("${line%%|*}"); done
         [ ${#packages[@]} -eq 0 ] || apt_install "${packages[@]}"
     fi
-    cargo fmt --version >/dev/null 2>&1 || echo "==> rustfmt is missing (rustup component add rustfmt): layer 6 fails"
-    cargo clippy --version >/dev/null 2>&1 || echo "==> clippy is missing (rustup component add clippy): layer 6 fails"
+    cargo fmt --version >/dev/null 2>&1 || echo "==> rustfmt is missing (rustup component add rustfmt): layer 7 fails"
+    cargo clippy --version >/dev/null 2>&1 || echo "==> clippy is missing (rustup component add clippy): layer 7 fails"
 }
 
-step() { echo; echo "==> $*"; }
+# `step N what` starts a step of layer N; the run ends at the first failure,
+# which names the layer.
+layer=0
+step() {
+    layer=$1
+    shift
+    echo
+    echo "==> layer $layer: $*"
+}
+trap 'status=$?; [ "$status" -eq 0 ] || [ "$layer" -eq 0 ] || echo "test.sh: layer $layer failed (exit status $status); the layers after it did not run" >&2' EXIT
 
 install_packages
 
-step "C++ unit tests (g++, engine as one translation unit, holding both of the cargo build's)"
+step 1 "C++ unit tests (g++, engine as one translation unit, holding both of the cargo build's)"
 cmake -S impl -B "$build/gcc" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DQUARVEL_UNITY=ON >/dev/null
 cmake --build "$build/gcc" -j "$jobs"
 ctest --test-dir "$build/gcc" --output-on-failure -j "$jobs"
 
-step "C++ unit tests (g++ Release, warnings of the optimizer are errors too)"
+step 1 "C++ unit tests (g++ Release, warnings of the optimizer are errors too)"
 cmake -S impl -B "$build/gcc-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DQUARVEL_UNITY=ON >/dev/null
 cmake --build "$build/gcc-release" -j "$jobs"
 ctest --test-dir "$build/gcc-release" --output-on-failure -j "$jobs"
 
-step "C++ unit tests (clang, AddressSanitizer + UBSan)"
+step 2 "C++ unit tests (clang, AddressSanitizer + UBSan)"
 cmake -S impl -B "$build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUARVEL_SANITIZE=ON -DQUARVEL_FUZZ=ON >/dev/null
 cmake --build "$build/asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$build/asan" --output-on-failure -j "$jobs"
 
-step "fuzz smoke run of the whole engine (fixed seed, sanitizers on)"
+step 2 "fuzz smoke run of the whole engine (fixed seed, sanitizers on)"
 fuzz_corpus=$(mktemp -d)
 cp impl/cpp/fuzz/corpus/* "$fuzz_corpus"/
 "$build/asan/fuzz_derive" -seed=1 -runs=50000 -max_len=512 "$fuzz_corpus" 2>&1 | tail -n 1
 rm -rf "$fuzz_corpus"
 
-step "engine build under users' C++ environments (CXXFLAGS, a cross CXX, HOST_CXX, no compiler)"
+step 3 "engine build under users' C++ environments (CXXFLAGS, a cross CXX, HOST_CXX, no compiler)"
 bash scripts/build-env.sh
 
-step "Rust tests (stable)"
+step 4 "Rust tests (stable)"
 cargo test --workspace
 
-step "IDE: expansions through the toolchain's rust-analyzer proc-macro server, against rustc's"
+step 4 "IDE: expansions through the toolchain's rust-analyzer proc-macro server, against rustc's"
 python3 scripts/ide_test.py
 
-step "Rust tests of the request API (RUSTC_BOOTSTRAP=1 for this run only)"
+step 5 "Rust tests of the request API (RUSTC_BOOTSTRAP=1 for this run only)"
 RUSTC_BOOTSTRAP=1 cargo test --workspace --target-dir target/request
 
 if rustup toolchain list 2>/dev/null | grep -q '^nightly'; then
-    step "a downstream crate with backtrace fields on nightly: build, doc, request_ref"
+    step 6 "a downstream crate with backtrace fields on nightly: build, doc, request_ref"
     downstream=(cargo +nightly)
     downstream_dir=target/nightly
 else
-    step "a downstream crate with backtrace fields (no nightly toolchain: stable with RUSTC_BOOTSTRAP=1)"
+    step 6 "a downstream crate with backtrace fields (no nightly toolchain: stable with RUSTC_BOOTSTRAP=1)"
     downstream=(env RUSTC_BOOTSTRAP=1 cargo)
     downstream_dir=target/request
 fi
@@ -159,7 +175,7 @@ fi
 "${downstream[@]}" doc -p quarvel-downstream --no-deps --target-dir "$downstream_dir"
 "${downstream[@]}" test -p quarvel-downstream --features request --target-dir "$downstream_dir"
 
-step "rustfmt, clang-format and clippy"
+step 7 "rustfmt, clang-format and clippy"
 cargo fmt --all -- --check
 # Layouts differ between clang-format releases; the tree is kept with 14.
 format_major=$(clang-format --version | sed -E 's/.*version ([0-9]+).*/\1/')

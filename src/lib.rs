@@ -28,6 +28,36 @@
 //! allocation, nothing the derive adds to your public API. The type still
 //! needs `Debug`, which the error trait requires: derive it beside `Error`.
 //!
+//! `quarvel::Error` is only the derive macro, and macros live in another
+//! namespace than traits: `use std::error::Error;` and `use quarvel::Error;`
+//! stand side by side, and `Error` names the macro in `#[derive(...)]` and
+//! the trait elsewhere.
+//!
+//! ```
+//! use quarvel::Error;
+//! use std::error::Error;
+//!
+//! #[derive(Debug, Error)]
+//! #[error("not found")]
+//! pub struct NotFound;
+//!
+//! fn boxed() -> Box<dyn Error + Send + Sync> {
+//!     Box::new(NotFound)
+//! }
+//!
+//! assert_eq!(boxed().to_string(), "not found");
+//! assert!(boxed().source().is_none());
+//! ```
+//!
+//! Two programs in the package's `examples/` show the derive at work:
+//! [`demo.rs`](https://github.com/quarvel/quarvel/blob/main/examples/demo.rs)
+//! (`cargo run --example demo` in a clone of the repository) prints errors of
+//! every kind with their `source()` chains, and
+//! [`hierarchy.rs`](https://github.com/quarvel/quarvel/blob/main/examples/hierarchy.rs)
+//! (`cargo run --example hierarchy`) is a library-style hierarchy in which
+//! each layer has its own error type and `?` converts the lower layer's
+//! errors through `#[from]`.
+//!
 //! # Attributes at a glance
 //!
 //! | attribute | where it may stand | what it does |
@@ -214,11 +244,13 @@
 //!
 //! # `#[source]`: the cause
 //!
-//! `source()` returns the field marked `#[source]`, or else a field named
-//! `source`. The field's type must be an error: a type that implements
-//! `Error`, a `dyn Error` behind a pointer such as `Box<dyn Error + Send +
-//! Sync>`, or anything that dereferences to one. A type without a source
-//! field returns `None`.
+//! `source()` returns the field marked `#[source]` (or `#[from]`), or else a
+//! field named `source`, which needs no attribute. The field's type must be
+//! an error: a type that implements `Error`, a `dyn Error` behind a pointer
+//! such as `Box<dyn Error + Send + Sync>`, or anything that dereferences to
+//! one. A type without a source field returns `None`; so does one whose
+//! error field has another name, such as `err`, and no `#[source]`, which
+//! compiles without a word.
 //!
 //! ```
 //! # use quarvel::Error;
@@ -234,6 +266,46 @@
 //! let cause = "x".parse::<u8>().unwrap_err();
 //! let e = BadSetting { key: "port".into(), cause };
 //! assert_eq!(e.source().unwrap().to_string(), "invalid digit found in string");
+//!
+//! #[derive(Debug, Error)]
+//! #[error("cannot save")]
+//! pub struct SaveError {
+//!     err: std::io::Error, // neither named `source` nor marked: no source
+//! }
+//!
+//! let e = SaveError { err: std::io::Error::other("disk full") };
+//! assert!(e.source().is_none());
+//! ```
+//!
+//! ## Adding context
+//!
+//! A lower error often lacks what the caller knows, such as the file it was
+//! reading. Give the variant that context as fields beside the source and
+//! build it with `map_err` where the lower error appears; `#[from]` suits a
+//! variant that adds nothing to its source.
+//!
+//! ```
+//! # use quarvel::Error;
+//! use std::path::{Path, PathBuf};
+//!
+//! #[derive(Debug, Error)]
+//! pub enum LoadError {
+//!     #[error("cannot read {path}")]
+//!     Read { path: PathBuf, source: std::io::Error },
+//!     #[error("bad port number")]
+//!     Port(#[from] std::num::ParseIntError),
+//! }
+//!
+//! fn load_port(path: &Path) -> Result<u16, LoadError> {
+//!     let text = std::fs::read_to_string(path).map_err(|source| LoadError::Read {
+//!         path: path.to_path_buf(),
+//!         source,
+//!     })?;
+//!     Ok(text.trim().parse()?)
+//! }
+//!
+//! let error = load_port(Path::new("/no/such/port.txt")).unwrap_err();
+//! assert_eq!(error.to_string(), "cannot read /no/such/port.txt");
 //! ```
 //!
 //! ## `Option` sources
@@ -557,11 +629,29 @@
 //! hand beside `#[error("...")]` as conflicting implementations
 //! (`ui/tests/ui/mistake-display-twice.stderr`).
 //!
+//! # A renamed dependency
+//!
+//! The generated code names this crate as `::quarvel`, so that your own
+//! names cannot change its meaning. Under another name, as with
+//! `qv = { package = "quarvel", ... }` in `Cargo.toml`, `#[derive(qv::Error)]`
+//! fails with "cannot find `quarvel` in the crate root". Give the crate that
+//! name as well, at the root of your crate, which works in every edition:
+//!
+//! ```ignore
+//! extern crate qv as quarvel;
+//! ```
+//!
+//! A `use qv as quarvel;` is not enough: a path that starts with `::` finds
+//! only crates.
+//!
 //! # Minimum Rust version and features
 //!
 //! Rust 1.81 or newer, the first release with `core::error::Error`; both
-//! crates declare it as their `rust-version`. Building also needs a C++20
-//! compiler, [below](#building-a-c-compiler).
+//! crates declare it as their `rust-version`. A raise of the minimum comes
+//! only with a new minor version (before 1.0: 0.2, 0.3, ...), never in a
+//! patch release, and the changelog says so: a dependency on `0.1` keeps
+//! building with Rust 1.81. Building also needs a C++20 compiler,
+//! [below](#building-a-c-compiler).
 //!
 //! | feature | default | what it adds |
 //! |---|---|---|
@@ -581,13 +671,29 @@
 //! # Building: a C++ compiler
 //!
 //! The derive's engine is written in C++ and compiled by the build script of
-//! `quarvel-impl`, so building needs a C++20 compiler besides Rust. On Unix
-//! hosts it is the compiler `HOST_CXX` or `CXX` names, else `clang++` when it
-//! builds the engine, else `c++`; on Windows the `cc` crate finds MSVC or
-//! MinGW. It is compiled once per clean build, as two translation units
-//! compiled side by side. `cargo build -vv` shows which compiler built it, in
-//! a line of `quarvel-impl`'s build script that starts with `engine built by`;
-//! to pin one, name it, as in `HOST_CXX=g++ cargo build`.
+//! `quarvel-impl`, so building needs a C++20 compiler besides Rust. Without
+//! one, the build stops with one line that says what to install: the first
+//! line of the build script's output that cargo shows under "failed to run
+//! custom build command".
+//!
+//! On Unix hosts the compiler is the first that `CXX_<host triple>` (as
+//! `CXX_x86_64-unknown-linux-gnu`, or with `_` for `-`), `HOST_CXX` or `CXX`
+//! names, else `clang++` when it builds the engine, else `c++`; the flags
+//! come from `CXXFLAGS`, the archiver from `AR` and the C++ runtime from
+//! `CXXSTDLIB`, each read in the same three forms. On Windows the `cc` crate
+//! finds MSVC or MinGW. The engine is compiled once per clean build, as two
+//! translation units compiled side by side. `cargo build -vv` shows which
+//! compiler built it, in a line of `quarvel-impl`'s build script that starts
+//! with `engine built by`; to pin one, name it, as in
+//! `HOST_CXX=g++ cargo build`.
+//!
+//! The proc-macro runs inside the compiler, so the engine is built for the
+//! host even when your crate is cross-compiled: a plain `CXX` that builds for
+//! another architecture is ignored, with the plain `CXXFLAGS` and `AR`, and
+//! `HOST_CXX` chooses the host's compiler. The build script warns when it
+//! ignores `CXX`, but cargo shows that warning only when quarvel is a path
+//! dependency; for a git or registry dependency it hides build-script
+//! warnings unless you build with `-vv`.
 
 #![no_std]
 #![cfg_attr(
@@ -602,7 +708,7 @@ extern crate std;
 
 pub use quarvel_impl::Error;
 
-/// The README's example, compiled as a doc test.
+/// The README's examples, compiled as doc tests.
 #[cfg(doctest)]
 #[doc = include_str!("../README.md")]
 struct ReadmeExample;

@@ -19,10 +19,14 @@ mod wire;
 /// attributes) for a struct or an enum.
 ///
 /// The attributes are `#[error("format", args...)]`, `#[error(transparent)]`,
-/// `#[error(fmt = path)]`, `#[source]`, `#[from]` and `#[backtrace]`. The
-/// guide to each of them, with examples, generic bounds, the mistakes the
-/// compiler reports and `no_std` use, is the crate documentation of
-/// [quarvel](https://docs.rs/quarvel), the crate to depend on.
+/// `#[error(fmt = path)]`, `#[source]`, `#[from]` and `#[backtrace]`; a
+/// field named `source` is the source without an attribute. The guide to
+/// each of them, with examples, generic bounds, the mistakes the compiler
+/// reports and `no_std` use, is the crate documentation of `quarvel`, the
+/// crate to depend on, which re-exports this macro: `cargo doc --open -p
+/// quarvel` builds it in any crate that depends on it, and from the release
+/// on it is on [docs.rs](https://docs.rs/quarvel). The README of `quarvel`
+/// shows every attribute with an example.
 #[proc_macro_derive(Error, attributes(backtrace, error, from, source))]
 pub fn derive_error(input: TokenStream) -> TokenStream {
     match panic::catch_unwind(AssertUnwindSafe(|| expand(input))) {
