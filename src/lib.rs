@@ -714,6 +714,32 @@ pub use quarvel_impl::Error;
 struct ReadmeExample;
 
 /// Items used by the code that `#[derive(Error)]` generates. Not public API.
+/// The types a `#[backtrace]` field may have: a
+/// [`std::backtrace::Backtrace`], a `Box`, `Rc`, `Arc` or reference to one, or
+/// an `Option` of any of these (none without the `std` feature).
+///
+/// The derive checks every `#[backtrace]` field against this trait, so a field
+/// of another type is reported at its type, on every compiler. The trait is
+/// sealed: no other type can implement it.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` is not a backtrace",
+    label = "a `#[backtrace]` field must be a `Backtrace` or an `Option` of one",
+    note = "`std::backtrace::Backtrace`, a `Box`, `Rc`, `Arc` or reference to one, and an `Option` of these can be a `#[backtrace]` field; without the `std` feature of quarvel none can"
+)]
+pub trait BacktraceField: __private21::sealed::SealedBacktrace {
+    /// Holds when `Self` may be a `#[backtrace]` field. Generated code calls
+    /// it through the field's type as written, so a wrong type is reported
+    /// once, at the type.
+    #[doc(hidden)]
+    #[inline]
+    fn assert_field() {}
+
+    /// The backtrace the field holds, if any.
+    #[doc(hidden)]
+    #[cfg(feature = "std")]
+    fn backtrace(&self) -> Option<&std::backtrace::Backtrace>;
+}
+
 #[doc(hidden)]
 pub mod __private21 {
     pub use core::compile_error;
@@ -725,7 +751,7 @@ pub mod __private21 {
     use core::fmt::{self, Pointer};
     use core::ops::Deref;
 
-    mod sealed {
+    pub(crate) mod sealed {
         #[cfg(quarvel_request)]
         use core::error::Error;
 
@@ -927,26 +953,7 @@ pub mod __private21 {
         }
     }
 
-    /// The types a `#[backtrace]` field may have: a `Backtrace`, a
-    /// pointer to one, or an `Option` of either. Generated code asserts it for
-    /// every such field, so a field of another type is reported with this
-    /// message on every compiler.
-    #[diagnostic::on_unimplemented(
-        message = "`{Self}` is not a backtrace",
-        label = "a `#[backtrace]` field must be a `Backtrace` or an `Option` of one",
-        note = "`std::backtrace::Backtrace`, a `Box`, `Rc`, `Arc` or reference to one, and an `Option` of these can be a `#[backtrace]` field; without the `std` feature of quarvel none can"
-    )]
-    pub trait BacktraceField: sealed::SealedBacktrace {
-        /// Holds when `Self` may be a `#[backtrace]` field. Generated code
-        /// calls it through the field's type as written, so a wrong type is
-        /// reported once, at the type.
-        #[inline]
-        fn assert_field() {}
-
-        /// The backtrace the field holds, if any.
-        #[cfg(feature = "std")]
-        fn backtrace(&self) -> Option<&Backtrace>;
-    }
+    pub use crate::BacktraceField;
 
     /// What a backtrace field can hold: without `std`, nothing.
     #[cfg(feature = "std")]
