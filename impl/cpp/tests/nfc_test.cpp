@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "derive/model/nfc.hpp"
+#include "tt/nfc.hpp"
 #include "tools/str_io.hpp"
 
 namespace qv {

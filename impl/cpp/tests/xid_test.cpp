@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "derive/model/xid.hpp"
+#include "tt/xid.hpp"
 
 namespace qv {
 namespace {

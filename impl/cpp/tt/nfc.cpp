@@ -1,8 +1,8 @@
-#include "derive/model/nfc.hpp"
+#include "tt/nfc.hpp"
 
 #include <cstdint>
 
-#include "derive/model/xid.hpp"
+#include "tt/xid.hpp"
 #include "tt/base.hpp"
 
 namespace qv {
@@ -14,7 +14,7 @@ struct CombiningRange {
     uint32_t lo, hi, ccc;
 };
 
-#include "derive/model/nfc_table.def"
+#include "tt/nfc_table.def"
 
 // A mapping of kDecomposition; `second` 0 for a singleton.
 struct Decomposition {

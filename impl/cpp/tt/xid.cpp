@@ -1,4 +1,4 @@
-#include "derive/model/xid.hpp"
+#include "tt/xid.hpp"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ struct XidRange {
     uint32_t lo, hi;
 };
 
-#include "derive/model/xid_table.def"
+#include "tt/xid_table.def"
 
 template <size_t N>
 bool in(const XidRange (&table)[N], char32_t c) {

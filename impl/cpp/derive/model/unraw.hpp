@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "derive/model/nfc.hpp"
+#include "tt/nfc.hpp"
 #include "syntax/cursor.hpp"
 #include "tt/str.hpp"
 #include "tt/tt.hpp"
