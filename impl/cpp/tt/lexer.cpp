@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "tt/chars.hpp"
+#include "tt/lit.hpp"
 
 namespace qv {
 

@@ -154,7 +154,4 @@ private:
 inline void to_tokens(const TokenStream& v, TokenStream& out) { out.append(v); }
 inline void to_tokens(const Ident& v, TokenStream& out) { out.push_ident(v); }
 
-// Literal text for a string value, escaped as a plain Rust string literal.
-String string_literal(Str value);
-
 }  // namespace qv
