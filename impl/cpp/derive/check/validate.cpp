@@ -19,10 +19,11 @@ Status check_transparent_source(const Context& cx, const FieldList& list, const 
 // the first field that is neither the from field nor the backtrace it fills.
 Error extra_from_field_error(const Context& cx, const FieldList& list, const Field& from) {
     const Field* marked = marked_backtrace_field(list);
-    const Field* backtrace = !marked ? backtrace_typed_field(cx, list) : marked != &from ? marked : nullptr;
+    const Field* backtrace = !marked ? backtrace_typed_field(cx, list) : marked->id != from.id ? marked : nullptr;
+    const FieldId filled = backtrace ? backtrace->id : FieldId();
     const Field* extra = &list.fields[0];
     for (const Field& f : list.fields)
-        if (&f != &from && &f != backtrace) {
+        if (f.id != from.id && f.id != filled) {
             extra = &f;
             break;
         }

@@ -46,9 +46,10 @@ Status Field::multiple_from_parser(const Context& cx, const Vec<syntax::Field>& 
     out.reserve(out.size() + list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const syntax::Field& node = list[i];
+        const FieldId id(static_cast<uint32_t>(i));
         MemberUnraw member = node.ident.valid() ? MemberUnraw::named(IdentUnraw(cx.ts().ident(node.ident)))
-                                                : MemberUnraw::unnamed(static_cast<uint32_t>(i), Span::call_site());
-        out.push_back(Field{&node, {}, std::move(member), node.ty, scope.intersects(cx, node.ty)});
+                                                : MemberUnraw::unnamed(id.index(), Span::call_site());
+        out.push_back(Field{&node, {}, std::move(member), node.ty, scope.intersects(cx, node.ty), id});
         QV_TRY(get_into(cx, node.attrs, out.back().attrs));
     }
     return {};

@@ -22,12 +22,17 @@ Str to_string(ContainerKind k);
 ContainerKind container_from_struct(const syntax::Fields& body);
 ContainerKind container_from_variant(const syntax::Variant& node);
 
+// A field's position in its struct's or variant's list, which is also a
+// tuple field's member. An invalid id stands for no field.
+using FieldId = Id<struct FieldTag>;
+
 struct Field {
     const syntax::Field* node = nullptr;
     Attrs attrs;
     MemberUnraw member;
     syntax::TypeId ty;  // in the item's type arena
     bool mentions_type_param = false;
+    FieldId id;
 
     // Appends the fields of `list` to `out`, each built in place.
     static Status multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list, const ParamsInScope& scope,
@@ -41,6 +46,8 @@ struct Field {
 // A struct's or a variant's fields.
 struct FieldList {
     Vec<Field> fields;
+
+    const Field& operator[](FieldId id) const { return fields[id.index()]; }
 };
 
 struct Variant : FieldList {
