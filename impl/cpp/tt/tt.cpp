@@ -40,16 +40,16 @@ void TokenStream::set_ident(size_t i, const Ident& id) {
     Token& t = toks_[i];
     if (t.kind != Kind::Ident) throw Fail("set_ident on an entry that is no identifier");
     t.flag = id.raw ? 1 : 0;
-    t.plain = 0;
+    t.known_ascii = 0;
     t.len = static_cast<uint32_t>(id.text.size());
     t.text = store(id.text);
     t.span = id.span;
 }
 
-void TokenStream::push_plain_ident(Str text, Span span) {
+void TokenStream::push_ascii_ident(Str text, Span span) {
     Token t;
     t.kind = Kind::Ident;
-    t.plain = 1;
+    t.known_ascii = 1;
     t.len = static_cast<uint32_t>(text.size());
     t.text = store(text);
     t.span = span;

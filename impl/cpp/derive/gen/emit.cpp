@@ -11,7 +11,7 @@ void to_tokens(const Allow& allow, TokenStream& out) {
     const Span cs = Span::call_site();
     out.push_punct('#', false, cs);
     out.open(Delim::Bracket, cs);
-    out.push_plain_ident("allow", cs);
+    out.push_ascii_ident("allow", cs);
     out.open(Delim::Paren, cs);
     quote_into(out, cs, allow.lints.list);
     if (allow.lifetimes) quote_into(out, cs, allow.lints.with_lifetimes);

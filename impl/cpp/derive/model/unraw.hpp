@@ -23,10 +23,14 @@ inline String positional_local(uint32_t index) {
 // The words the parser refuses as plain identifiers.
 bool is_reserved_word(Str word);
 
+// An identifier that compares, orders and hashes by its bare text: without
+// `r#` and normalized to NFC, as the compiler reads identifiers. It keeps the
+// identifier as written, for output.
 class IdentUnraw {
 public:
+    // Wraps `ident`, keeping its NFC beside it where that differs.
     explicit IdentUnraw(Ident ident) : ident_(std::move(ident)) {
-        if (may_change_under_nfc(ident_.text)) normalize();
+        if (may_change_under_nfc(ident_.text)) store_nfc();
     }
 
     const Ident& ident() const { return ident_; }
@@ -46,7 +50,7 @@ public:
     bool equals_written(Str s) const;
 
 private:
-    void normalize();
+    void store_nfc();
 
     Ident ident_;
     String nfc_;  // the NFC of the text where it differs, else empty
