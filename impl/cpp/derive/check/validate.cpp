@@ -18,12 +18,10 @@ Status check_transparent_source(const Context& cx, const FieldList& list, const 
 // The second message of a `From` conversion that cannot fill every field: at
 // the first field that is neither the from field nor the backtrace it fills.
 Error extra_from_field_error(const Context& cx, const FieldList& list, const Field& from) {
-    const Field* marked = marked_backtrace_field(list);
-    const Field* backtrace = !marked ? backtrace_typed_field(cx, list) : marked->id != from.id ? marked : nullptr;
-    const FieldId filled = backtrace ? backtrace->id : FieldId();
+    const Field* backtrace = backtrace_field(cx, list);
     const Field* extra = &list.fields[0];
     for (const Field& f : list.fields)
-        if (f.id != from.id && f.id != filled) {
+        if (f.id != from.id && (!backtrace || f.id != backtrace->id)) {
             extra = &f;
             break;
         }
