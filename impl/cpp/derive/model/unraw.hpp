@@ -62,6 +62,8 @@ void to_tokens(const IdentUnraw& v, TokenStream& out);
 
 class MemberUnraw {
 public:
+    // Unnamed 0 at the call site, until a built member is assigned.
+    MemberUnraw() : MemberUnraw(0, Span::call_site()) {}
     static MemberUnraw named(IdentUnraw ident) { return MemberUnraw(std::move(ident)); }
     static MemberUnraw unnamed(uint32_t index, Span span) { return MemberUnraw(index, span); }
 
