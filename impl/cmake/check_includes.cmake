@@ -5,8 +5,8 @@
 cmake_minimum_required(VERSION 3.20)
 
 # A folder and the include prefixes its files may use; the longest folder
-# that holds a file gives its rule. Tests, tools and the fuzz target may
-# include anything.
+# that holds a file gives its rule. The tools and the fuzz target reach the
+# derive through its entry only; the tests may include anything.
 set(rules
   "tt/: tt/"
   "syntax/: tt/ syntax/"
@@ -16,7 +16,9 @@ set(rules
   "derive/check/: tt/ syntax/ derive/context.hpp derive/model/ derive/check/"
   "derive/pass/: tt/ syntax/ derive/context.hpp derive/model/ derive/pass/"
   "derive/gen/: tt/ syntax/ quote/ derive/context.hpp derive/model/ derive/pass/ derive/gen/"
-  "ffi/: tt/ syntax/ derive/expand.hpp ffi/")
+  "ffi/: tt/ syntax/ derive/expand.hpp ffi/"
+  "tools/: tt/ syntax/ quote/ derive/expand.hpp ffi/ tools/"
+  "fuzz/: tt/ syntax/ quote/ derive/expand.hpp ffi/ tools/")
 
 file(GLOB_RECURSE files RELATIVE ${CPP_DIR} ${CPP_DIR}/*.cpp ${CPP_DIR}/*.hpp ${CPP_DIR}/*.def)
 set(problems "")

@@ -49,7 +49,7 @@ TokenStream derive_error(const TokenStream& input, const Host& host) {
     Context cx{item.value(), host};
     auto r = expand_detail::try_expand(cx);
     if (r) return std::move(r).value();
-    return fallback::expand(cx, std::move(r).error());
+    return fallback_expansion(cx, std::move(r).error());
 }
 
 }  // namespace qv

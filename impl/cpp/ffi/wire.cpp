@@ -202,7 +202,7 @@ Vec<uint8_t> runnable(const TokenStream& ts) {
         if (t.span.loc != 0 || t.span.res != 0) continue;
         const Token* next = i + 1 < n ? &tk[i + 1] : nullptr;
         switch (t.kind) {
-            case Kind::Ident: ok[i] = t.plain || is_ascii_ident(text + t.text, t.len, t.flag != 0); break;
+            case Kind::Ident: ok[i] = t.known_ascii || is_ascii_ident(text + t.text, t.len, t.flag != 0); break;
             case Kind::Literal: ok[i] = t.len > 0 && text[t.text] != '-'; break;
             case Kind::Punct:
                 if (!is_punct_byte(t.ch)) break;

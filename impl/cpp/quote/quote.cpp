@@ -46,7 +46,7 @@ void quote_into(TokenStream& out, Span span, Str tmpl, std::initializer_list<QAr
                           (len == 2 && (b[0] == 'b' || b[0] == 'c') && b[1] == 'r');
             if (prefix && p < end && (*p == '#' || *p == '"' || *p == '\''))
                 bad_template("holds a prefixed token", tmpl);
-            out.push_plain_ident(Str(b, len), span);
+            out.push_ascii_ident(Str(b, len), span);
         } else if (c == '\'') {
             // A lifetime, not a character literal.
             if (!(p + 1 < end && cls[static_cast<unsigned char>(p[1])] == kIdentStartChar &&

@@ -1,7 +1,7 @@
 // A cheap, copyable parse position over a flat token stream. A trial parse is
 // a copy of the cursor. Groups without delimiters are stepped into
-// transparently by every operation except `group(Delim::None)`, `none_group`
-// and `token_tree`.
+// transparently by every operation except `peek_group` and `take_group` of
+// `Delim::None` (`peek_none_group`, `take_none_group`) and `take_tree`.
 #pragma once
 
 #include "syntax/error.hpp"

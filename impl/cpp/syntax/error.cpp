@@ -1,5 +1,7 @@
 #include "syntax/error.hpp"
 
+#include "tt/lit.hpp"
+
 namespace qv {
 
 Span first_span(const TokenStream& ts, size_t b, size_t e) {

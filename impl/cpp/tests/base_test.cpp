@@ -224,5 +224,19 @@ TEST(Vec, FillGivesCopiesOfAnyValue) {
     }
 }
 
+TEST(Base, FindRangeFindsTheRangeHoldingAValue) {
+    struct Range {
+        uint32_t lo, hi;
+    };
+    static constexpr Range table[] = {{2, 4}, {7, 7}, {10, 12}};
+    // Per value 0 to 13, the range that holds it, or -1.
+    const int expected[] = {-1, -1, 0, 0, 0, -1, -1, 1, -1, -1, 2, 2, 2, -1};
+    for (uint32_t c = 0; c < 14; ++c) {
+        SCOPED_TRACE(c);
+        const Range* r = find_range(table, c);
+        EXPECT_EQ(r ? r - table : -1, expected[c]);
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -26,7 +26,11 @@ public:
     const ImplHeader& header() const { return header_; }
     const test::Source& src() const { return src_; }
 
-    Struct strukt() const { return build(Struct::from_parser(cx_)); }
+    Struct strukt() const {
+        Struct s;
+        if (!Struct::build(cx_, s)) throw std::logic_error("test item has no model");
+        return s;
+    }
     Enum enm() const {
         Enum e;
         if (!Enum::build(cx_, e)) throw std::logic_error("test item has no model");
@@ -37,11 +41,6 @@ private:
     static syntax::DeriveInput parse(const TokenStream& ts) {
         auto r = syntax::parse_derive_input(ts);
         if (!r) throw std::logic_error("test item does not parse");
-        return std::move(r).value();
-    }
-    template <class T>
-    static T build(Result<T> r) {
-        if (!r) throw std::logic_error("test item has no model");
         return std::move(r).value();
     }
 

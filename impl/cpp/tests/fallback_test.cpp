@@ -13,7 +13,7 @@ std::string fallback_of(const std::string& src, Error err) {
     EXPECT_TRUE(item.ok());
     NoJoinHost host;
     Context cx{item.value(), host};
-    return test::norm(fallback::expand(cx, std::move(err)));
+    return test::norm(fallback_expansion(cx, std::move(err)));
 }
 
 const char* const kDisplayBody =

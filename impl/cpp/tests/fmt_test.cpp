@@ -112,8 +112,9 @@ struct Fixture {
             body = &item.variants[0].fields;
             container = container_from_variant(item.variants[0]);
         }
-        if (!Field::multiple_from_parser(cx, body->list, scope, fields))
-            throw std::logic_error("fixture fields fail: " + text);
+        FieldList list;
+        if (!FieldList::build(cx, body->list, scope, list)) throw std::logic_error("fixture fields fail: " + text);
+        fields = std::move(list.fields);
 
         Result<Attrs> read = get(cx, *attrs);
         if (!read || !read.value().display) throw std::logic_error("fixture has no format attribute: " + text);

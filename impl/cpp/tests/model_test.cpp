@@ -218,5 +218,31 @@ TEST(Model, FirstErrorInReadingOrderWins) {
     }
 }
 
+// After an error, the model holds what was read before it, whose format
+// strings are planned first: an enum's variants before the one whose
+// attributes failed, and no struct.
+TEST(Model, AfterAnErrorHoldsWhatWasReadBeforeIt) {
+    struct Case {
+        const char* item;
+        Opt<size_t> variants;  // nothing for no enum
+    };
+    const Case cases[] = {
+        {"enum E { A, #[error(\"b\")] B, #[source(x)] C, D }", 2},
+        {"enum E { A(#[from] #[from] X), B }", 0},
+        {"struct S { a: A, #[from] #[from] b: B }", nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        test::Parsed p(c.item);
+        Input input;
+        ASSERT_FALSE(Input::build(*p.cx, input));
+        EXPECT_FALSE(input.strukt.has_value());
+        ASSERT_EQ(input.enm.has_value(), c.variants.has_value());
+        if (c.variants) {
+            EXPECT_EQ(input.enm->variants.size(), *c.variants);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "derive/model/nfc.hpp"
+#include "tt/nfc.hpp"
 #include "tools/str_io.hpp"
 
 namespace qv {
@@ -37,6 +37,7 @@ TEST(Nfc, NormalizesAsUnicodeSays) {
         {"Hangul LV syllable and T", "\uac00\u11a8", "\uac01"},
         {"Hangul LVT syllable", "\ud55c", "\ud55c"},
         {"Hangul LVT syllable takes no second T", "\uac01\u11a8", "\uac01\u11a8"},
+        {"Hangul LV syllable and the filler before the first T", "\uac00\u11a7", "\uac00\u11a7"},
         {"empty", "", ""},
         {"not UTF-8", "a\xc3", "a\xc3"},
     };
@@ -53,7 +54,7 @@ TEST(Nfc, NormalizesAsUnicodeSays) {
 TEST(Nfc, TextOfCodePointsNormalizationLeavesAloneSkipsIt) {
     const std::string alone[] = {"", "size", "r#type", "_0", "gr\u00f6\u00dfe", "\u00e9t\u00e9", "\u0149"};
     for (const std::string& s : alone) EXPECT_FALSE(may_change_under_nfc(s)) << s;
-    const std::string may[] = {"e\u0301", "\u212a"};
+    const std::string may[] = {"e\u0301", "\u212a", "a\u0300"};  // U+0300: the first code point NFC changes
     for (const std::string& s : may) EXPECT_TRUE(may_change_under_nfc(s)) << s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "derive/model/model.hpp"
 #include "derive/model/roles.hpp"
+#include "derive/model/types.hpp"
 #include "syntax/parse.hpp"
 #include "tests/support.hpp"
 #include "tools/source_host.hpp"

@@ -187,5 +187,31 @@ TEST(Utf8, DecodesWellFormedSequencesAndEncodesThemBack) {
     }
 }
 
+TEST(Str, FirstCodePointReadsOneCharacterOrOneBadByte) {
+    struct Case {
+        std::string_view s;
+        char32_t value;
+        size_t length;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"a…", U'a', 1},
+        {"ö!", U'ö', 2},
+        {"一", U'一', 3},
+        {"\xF0\x9F\x98\x80", 0x1F600, 4},
+        {"\xC3", 0xFFFD, 1},          // cut short
+        {"\xE4\xB8x", 0xFFFD, 1},     // not a continuation byte
+        {"\x80x", 0xFFFD, 1},         // a continuation byte first
+        {"\xC0\x80", 0xFFFD, 1},      // overlong
+        {"\xED\xA0\x80", 0xFFFD, 1},  // a surrogate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.s));
+        CodePoint cp = first_code_point(c.s);
+        EXPECT_EQ(cp.value, c.value);
+        EXPECT_EQ(cp.length, c.length);
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "derive/model/text_index.hpp"
+#include "tt/text_index.hpp"
 
 namespace qv {
 namespace {

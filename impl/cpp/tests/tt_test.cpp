@@ -63,35 +63,6 @@ TEST(TokenStream, EqualityIsByText) {
     EXPECT_FALSE(a == lex_fixed("T: Display"));
 }
 
-TEST(StringLiteral, EscapesWhatRustRequires) {
-    EXPECT_EQ(string_literal("a\"b\\c\nd\te\x01"), "\"a\\\"b\\\\c\\nd\\te\\x01\"");
-    EXPECT_EQ(string_literal("{x} é"), "\"{x} é\"");
-}
-
-// Characters that the compiler lints in a literal or that hide or reorder
-// text are escaped; the rest of the text, and bytes of no well-formed UTF-8
-// sequence, go over as they are. Every literal reads back as the value.
-TEST(StringLiteral, EscapesControlAndBidiCharacters) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"plain \u2068x\u2069", "\"plain \\u{2068}x\\u{2069}\""},
-        {"\u202A\u202B\u202C\u202D\u202E", "\"\\u{202a}\\u{202b}\\u{202c}\\u{202d}\\u{202e}\""},
-        {"\u2066\u2067 \u200E\u200F\u061C", "\"\\u{2066}\\u{2067} \\u{200e}\\u{200f}\\u{61c}\""},
-        {"\u0080\u0085\u009F \u00AD", "\"\\u{80}\\u{85}\\u{9f} \\u{ad}\""},  // C1 controls
-        {"\u200B\u2060\uFEFF\u2028\u2029", "\"\\u{200b}\\u{2060}\\u{feff}\\u{2028}\\u{2029}\""},
-        {"\U000E0041", "\"\\u{e0041}\""},  // a tag character, four bytes
-        {"\x1b[1m\x7f", "\"\\x1b[1m\\x7f\""},
-        {"\u00A0\u2027\u202F\u2070 \U0001D11E", "\"\u00A0\u2027\u202F\u2070 \U0001D11E\""},  // neighbours stay
-        {"\xE2\x80 \xE2\x80\xAE\xAE \xC0\xAE \xED\xA0\x80", "\"\xE2\x80 \\u{202e}\xAE \xC0\xAE \xED\xA0\x80\""},
-        {"\xE2\x80", "\"\xE2\x80\""},  // a sequence cut by the end
-    };
-    for (const auto& [value, literal] : cases) {
-        EXPECT_EQ(string_literal(value), literal) << value;
-        Opt<String> back = str_value(string_literal(value));
-        ASSERT_TRUE(back.has_value()) << value;
-        EXPECT_EQ(*back, value);
-    }
-}
-
 // The keyword table holds the strict and reserved words of every edition and
 // nothing else: contextual words are plain identifiers.
 TEST(Keywords, HoldEveryEditionsReservedWords) {

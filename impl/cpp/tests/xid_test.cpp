@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "derive/model/xid.hpp"
+#include "tt/xid.hpp"
 
 namespace qv {
 namespace {
@@ -25,30 +25,6 @@ TEST(Xid, StartAndContinueAsRustReadsIdentifiers) {
         SCOPED_TRACE(static_cast<uint32_t>(c.c));
         EXPECT_EQ(is_xid_start(c.c), c.start);
         EXPECT_EQ(is_xid_continue(c.c), c.cont);
-    }
-}
-
-TEST(Xid, FirstCodePointDecodesUtf8) {
-    struct Case {
-        std::string_view s;
-        char32_t value;
-        size_t length;
-    };
-    const Case cases[] = {
-        {"", 0, 0},
-        {"a…", U'a', 1},
-        {"ö!", U'ö', 2},
-        {"一", U'一', 3},
-        {"\xF0\x9F\x98\x80", 0x1F600, 4},
-        {"\xC3", 0xFFFD, 1},       // cut short
-        {"\xE4\xB8x", 0xFFFD, 1},  // not a continuation byte
-        {"\x80x", 0xFFFD, 1},      // a continuation byte first
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.s));
-        CodePoint cp = first_code_point(c.s);
-        EXPECT_EQ(cp.value, c.value);
-        EXPECT_EQ(cp.length, c.length);
     }
 }
 

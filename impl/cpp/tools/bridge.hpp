@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "derive/model/xid.hpp"
+#include "tt/xid.hpp"
 #include "ffi/wire.hpp"
 #include "tt/chars.hpp"
 #include "tt/keywords.hpp"

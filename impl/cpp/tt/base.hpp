@@ -231,6 +231,32 @@ bool insert_sorted(Vec<T>& set, T v) {
     return true;
 }
 
+// The position of the first of `items[0, n)` for which `before` is false,
+// the items ordered so that it holds for a prefix of them: the binary search
+// of a sorted table.
+template <class T, class Before>
+size_t partition_point(const T* items, size_t n, const Before& before) {
+    size_t lo = 0, hi = n;
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (before(items[mid])) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+template <class T, size_t N, class Before>
+size_t partition_point(const T (&items)[N], const Before& before) {
+    return partition_point(+items, N, before);
+}
+
+// The entry of a table of sorted, disjoint, inclusive ranges (entries with
+// `lo` and `hi`) that holds `c`; nullptr when none does.
+template <class Range, size_t N>
+const Range* find_range(const Range (&table)[N], uint32_t c) {
+    size_t i = partition_point(table, [c](const Range& r) { return r.hi < c; });
+    return i < N && table[i].lo <= c ? &table[i] : nullptr;
+}
+
 template <class T, class U>
 bool contains(const Vec<T>& items, const U& x) {
     for (const T& e : items)

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "tt/chars.hpp"
+#include "tt/lit.hpp"
 
 namespace qv {
 
@@ -243,9 +244,7 @@ private:
     bool at_char_literal() const {
         if (peek(1) == '\\') return true;
         if (peek(1) == '\0') return false;
-        unsigned char first = static_cast<unsigned char>(peek(1));
-        size_t n = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;  // bytes of the character
-        return peek(1 + n) == '\'';
+        return peek(1 + first_code_point(src_.substr(i_ + 1)).length) == '\'';
     }
 
     // `'a` or `'r#a`: a joint `'` and the name.

@@ -12,6 +12,30 @@ int hex_value(char c) {
     return -1;
 }
 
+// The non-ASCII characters a string literal writes as `\u{...}`: controls,
+// and the invisible ones that change how the text around them reads (bidi
+// embeddings, overrides, isolates and marks, which the compiler denies in a
+// literal by default; zero-width characters, separators, tags): sorted,
+// disjoint, inclusive ranges.
+struct EscapedRange {
+    uint32_t lo, hi;
+};
+
+// clang-format off
+constexpr EscapedRange kEscapedInLiteral[] = {
+    {0x80, 0x9F},        // C1 controls
+    {0xAD, 0xAD},        // soft hyphen
+    {0x61C, 0x61C},      // Arabic letter mark
+    {0x180E, 0x180E},    // Mongolian vowel separator
+    {0x200B, 0x200F},    // zero-width space and joiners, left-to-right and right-to-left marks
+    {0x2028, 0x202E},    // line and paragraph separators, bidi embeddings and overrides
+    {0x2060, 0x206F},    // word joiner, invisible operators, bidi isolates
+    {0xFEFF, 0xFEFF},    // zero-width no-break space
+    {0xFFF9, 0xFFFB},    // interlinear annotation
+    {0xE0000, 0xE007F},  // tags
+};
+// clang-format on
+
 }  // namespace
 }  // namespace lit_detail
 
@@ -134,6 +158,44 @@ Opt<uint32_t> to_u32(const IntLit& lit) {
         if (v > UINT32_MAX) return nullopt;
     }
     return static_cast<uint32_t>(v);
+}
+
+String string_literal(Str value) {
+    using namespace lit_detail;
+    String out = "\"";
+    static const char* hex = "0123456789abcdef";
+    for (size_t i = 0; i < value.size(); ++i) {
+        auto c = static_cast<unsigned char>(value[i]);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
+            default: {
+                size_t len = 0;
+                uint32_t cp = 0;
+                if (c < 0x80 || !utf8_at(value, i, cp, len)) cp = 0;
+                if (c < 0x20 || c == 0x7f) {
+                    out += "\\x";
+                    out.push_back(hex[c >> 4]);
+                    out.push_back(hex[c & 15]);
+                } else if (cp != 0 && find_range(kEscapedInLiteral, cp)) {
+                    out += "\\u{";
+                    int shift = 20;
+                    while (shift > 0 && (cp >> shift) == 0) shift -= 4;
+                    for (; shift >= 0; shift -= 4) out.push_back(hex[(cp >> shift) & 15]);
+                    out.push_back('}');
+                    i += len - 1;
+                } else {
+                    out.push_back(static_cast<char>(c));  // other characters go over byte by byte
+                }
+            }
+        }
+    }
+    out.push_back('"');
+    return out;
 }
 
 }  // namespace qv

@@ -8,6 +8,9 @@
 
 namespace qv {
 
+// Literal text for a string value, escaped as a plain Rust string literal.
+String string_literal(Str value);
+
 // The value of a string literal (`"..."` or `r#"..."#`, no suffix), with
 // escapes resolved; nothing for any other literal.
 Opt<String> str_value(Str literal);

@@ -69,6 +69,14 @@ bool utf8_at(Str s, size_t i, uint32_t& c, size_t& len) {
     return c >= min && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
 }
 
+CodePoint first_code_point(Str s) {
+    if (s.empty()) return CodePoint{0, 0};
+    uint32_t c = 0;
+    size_t len = 0;
+    if (!utf8_at(s, 0, c, len)) return CodePoint{0xFFFD, 1};
+    return CodePoint{c, len};
+}
+
 void append_utf8(String& out, uint32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));

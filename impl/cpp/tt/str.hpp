@@ -262,6 +262,14 @@ String decimal(uint64_t v);
 // length into `len`; false when none starts there (a stray or cut-off byte,
 // an overlong form, a surrogate, a value past U+10FFFF).
 bool utf8_at(Str s, size_t i, uint32_t& c, size_t& len);
+// The code point at the start of `s` and its length in bytes, as utf8_at
+// reads it; where no well-formed sequence starts, one byte of U+FFFD, which
+// is no identifier character; {0, 0} for empty text.
+struct CodePoint {
+    char32_t value;
+    size_t length;
+};
+CodePoint first_code_point(Str s);
 // Appends the character `c` in UTF-8.
 void append_utf8(String& out, uint32_t c);
 

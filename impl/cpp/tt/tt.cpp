@@ -40,16 +40,16 @@ void TokenStream::set_ident(size_t i, const Ident& id) {
     Token& t = toks_[i];
     if (t.kind != Kind::Ident) throw Fail("set_ident on an entry that is no identifier");
     t.flag = id.raw ? 1 : 0;
-    t.plain = 0;
+    t.known_ascii = 0;
     t.len = static_cast<uint32_t>(id.text.size());
     t.text = store(id.text);
     t.span = id.span;
 }
 
-void TokenStream::push_plain_ident(Str text, Span span) {
+void TokenStream::push_ascii_ident(Str text, Span span) {
     Token t;
     t.kind = Kind::Ident;
-    t.plain = 1;
+    t.known_ascii = 1;
     t.len = static_cast<uint32_t>(text.size());
     t.text = store(text);
     t.span = span;
@@ -233,73 +233,5 @@ String TokenStream::range_to_string(size_t b, size_t e) const {
 }
 
 String TokenStream::to_string() const { return range_to_string(0, toks_.size()); }
-
-namespace tt_detail {
-namespace {
-
-// The non-ASCII characters a string literal writes as `\u{...}`: controls,
-// and the invisible ones that change how the text around them reads (bidi
-// embeddings, overrides, isolates and marks, which the compiler denies in a
-// literal by default; zero-width characters, separators, tags).
-bool escaped_in_literal(uint32_t c) {
-    // clang-format off
-    static constexpr uint32_t kRanges[][2] = {
-        {0x80, 0x9F},        // C1 controls
-        {0xAD, 0xAD},        // soft hyphen
-        {0x61C, 0x61C},      // Arabic letter mark
-        {0x180E, 0x180E},    // Mongolian vowel separator
-        {0x200B, 0x200F},    // zero-width space and joiners, left-to-right and right-to-left marks
-        {0x2028, 0x202E},    // line and paragraph separators, bidi embeddings and overrides
-        {0x2060, 0x206F},    // word joiner, invisible operators, bidi isolates
-        {0xFEFF, 0xFEFF},    // zero-width no-break space
-        {0xFFF9, 0xFFFB},    // interlinear annotation
-        {0xE0000, 0xE007F},  // tags
-    };
-    // clang-format on
-    for (const auto& r : kRanges)
-        if (c >= r[0] && c <= r[1]) return true;
-    return false;
-}
-
-}  // namespace
-}  // namespace tt_detail
-
-String string_literal(Str value) {
-    using namespace tt_detail;
-    String out = "\"";
-    static const char* hex = "0123456789abcdef";
-    for (size_t i = 0; i < value.size(); ++i) {
-        auto c = static_cast<unsigned char>(value[i]);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
-            default: {
-                size_t len = 0;
-                uint32_t cp = 0;
-                if (c < 0x80 || !utf8_at(value, i, cp, len)) cp = 0;
-                if (c < 0x20 || c == 0x7f) {
-                    out += "\\x";
-                    out.push_back(hex[c >> 4]);
-                    out.push_back(hex[c & 15]);
-                } else if (cp != 0 && escaped_in_literal(cp)) {
-                    out += "\\u{";
-                    int shift = 20;
-                    while (shift > 0 && (cp >> shift) == 0) shift -= 4;
-                    for (; shift >= 0; shift -= 4) out.push_back(hex[(cp >> shift) & 15]);
-                    out.push_back('}');
-                    i += len - 1;
-                } else {
-                    out.push_back(static_cast<char>(c));  // other characters go over byte by byte
-                }
-            }
-        }
-    }
-    out.push_back('"');
-    return out;
-}
 
 }  // namespace qv

@@ -45,14 +45,14 @@ enum class Kind : uint8_t { Ident, Punct, Literal, Open, Close };
 // a Close entry; each of the two knows the distance to the other.
 struct Token {
     Kind kind = Kind::Punct;
-    uint8_t flag = 0;   // Ident: raw; Punct: joint; Open/Close: Delim
-    char ch = 0;        // Punct character
-    uint8_t plain = 0;  // Ident: known to be a plain ASCII identifier, not raw
-    uint32_t text = 0;  // Ident/Literal: offset into the stream's text
-    uint32_t len = 0;   // Ident/Literal: text length
-    uint32_t jump = 0;  // Open: index of Close minus own index; Close: own minus Open's
-    Span span;          // own span; Open/Close: the delimiter's span
-    Span whole;         // Open/Close: the span of the whole group
+    uint8_t flag = 0;         // Ident: raw; Punct: joint; Open/Close: Delim
+    char ch = 0;              // Punct character
+    uint8_t known_ascii = 0;  // Ident: known to be an ASCII identifier, not raw
+    uint32_t text = 0;        // Ident/Literal: offset into the stream's text
+    uint32_t len = 0;         // Ident/Literal: text length
+    uint32_t jump = 0;        // Open: index of Close minus own index; Close: own minus Open's
+    Span span;                // own span; Open/Close: the delimiter's span
+    Span whole;               // Open/Close: the span of the whole group
 
     QV_INLINE Token() {}
 
@@ -108,8 +108,9 @@ public:
 
     void push_ident(Str text, Span span, bool raw = false);
     void push_ident(const Ident& id) { push_ident(id.text, id.span, id.raw); }
-    // An identifier the caller knows is plain ASCII and not raw (a template's).
-    void push_plain_ident(Str text, Span span);
+    // An identifier the caller knows is ASCII and not raw (a template's),
+    // which the wire's encoder then need not check.
+    void push_ascii_ident(Str text, Span span);
     void push_punct(char c, bool joint, Span span);
     // Pushes the characters of `op` as puncts, all joint but the last.
     void push_op(Str op, Span span);
@@ -153,8 +154,5 @@ private:
 // interpolates has an overload.
 inline void to_tokens(const TokenStream& v, TokenStream& out) { out.append(v); }
 inline void to_tokens(const Ident& v, TokenStream& out) { out.push_ident(v); }
-
-// Literal text for a string value, escaped as a plain Rust string literal.
-String string_literal(Str value);
 
 }  // namespace qv

@@ -10,26 +10,18 @@ namespace {
 
 bool is_static(const Context& cx, TokenId lifetime_name) { return cx.ts().text(lifetime_name) == "static"; }
 
-Status check_transparent_source(const Context& cx, const Vec<Field>& fields, const char* text) {
-    for (const Field& f : fields)
-        if (f.attrs.source) return attr_error(cx, *f.attrs.source->attribute, text);
+Status check_transparent_source(const Context& cx, const FieldList& list, const char* text) {
+    if (const Field* f = marked_source_field(list)) return attr_error(cx, *f->attrs.source->attribute, text);
     return {};
 }
 
 // The second message of a `From` conversion that cannot fill every field: at
 // the first field that is neither the from field nor the backtrace it fills.
-Error extra_from_field_error(const Context& cx, const Vec<Field>& fields, const Field& from,
-                             const Field* marked_backtrace) {
-    const Field* backtrace = marked_backtrace != &from ? marked_backtrace : nullptr;
-    if (!marked_backtrace)
-        for (const Field& f : fields)
-            if (type_is_backtrace(cx, f.ty)) {
-                backtrace = &f;
-                break;
-            }
-    const Field* extra = &fields[0];
-    for (const Field& f : fields)
-        if (&f != &from && &f != backtrace) {
+Error extra_from_field_error(const Context& cx, const FieldList& list, const Field& from) {
+    const Field* backtrace = backtrace_field(cx, list);
+    const Field* extra = &list.fields[0];
+    for (const Field& f : list.fields)
+        if (f.id != from.id && (!backtrace || f.id != backtrace->id)) {
             extra = &f;
             break;
         }
@@ -50,41 +42,39 @@ Status check_non_field_attrs(const Context& cx, const Attrs& attrs) {
     return {};
 }
 
-// The rules for one field list taken as a whole.
-Status check_field_attrs(const Context& cx, const Vec<Field>& fields) {
-    // Per kind of field attribute, its first field.
-    const Field* first[sizeof(kAttrRules) / sizeof(kAttrRules[0])] = {};
-    bool has_backtrace = false;
-    for (const Field& f : fields) {
+// The rules for one field list taken as a whole: no attribute twice, then
+// the from field's.
+Status check_field_attrs(const Context& cx, const FieldList& list) {
+    // Per kind of field attribute, whether a field had it.
+    bool seen[sizeof(kAttrRules) / sizeof(kAttrRules[0])] = {};
+    for (const Field& f : list.fields) {
         for (const AttrRule& r : kAttrRules) {
             const syntax::Attribute* a = f.attrs.find(r.kind);
             if (!a) continue;
             if (r.place == AttrPlace::TopInList) return attr_error(cx, *a, r.misplaced);
             if (r.place != AttrPlace::Field) continue;
-            const Field*& seen = first[static_cast<size_t>(r.kind)];
-            if (seen) return attr_error(cx, *a, r.duplicate);
-            seen = &f;
+            if (seen[static_cast<size_t>(r.kind)]) return attr_error(cx, *a, r.duplicate);
+            seen[static_cast<size_t>(r.kind)] = true;
         }
-        if (f.attrs.backtrace || type_is_backtrace(cx, f.ty)) has_backtrace = true;
     }
-    const Field* from_field = first[static_cast<size_t>(AttrKind::From)];
-    const Field* source_field = first[static_cast<size_t>(AttrKind::Source)];
-    const Field* backtrace_field = first[static_cast<size_t>(AttrKind::Backtrace)];
-    if (from_field && source_field && from_field->member != source_field->member)
-        return attr_error(cx, *from_field->attrs.from->attribute,
+    const Field* from = from_field(list);
+    const Field* marked_source = marked_source_field(list);
+    if (from && marked_source && from->member != marked_source->member)
+        return attr_error(cx, *from->attrs.from->attribute,
                           "#[from] is only supported on the source field, not any other field");
-    if (from_field) {
-        size_t allowed = 1;
-        if (backtrace_field) allowed += backtrace_field->member != from_field->member ? 1 : 0;
-        else allowed += has_backtrace ? 1 : 0;
-        if (fields.size() > allowed) {
-            Error error = attr_error(cx, *from_field->attrs.from->attribute,
+    if (from) {
+        // The from field, and a backtrace field beside it.
+        const Field* marked_backtrace = marked_backtrace_field(list);
+        const bool with_backtrace =
+            marked_backtrace ? marked_backtrace->member != from->member : backtrace_typed_field(cx, list) != nullptr;
+        if (list.fields.size() > (with_backtrace ? 2u : 1u)) {
+            Error error = attr_error(cx, *from->attrs.from->attribute,
                                      "deriving From requires no fields other than source and backtrace");
-            error.combine(extra_from_field_error(cx, fields, *from_field, backtrace_field));
+            error.combine(extra_from_field_error(cx, list, *from));
             return error;
         }
     }
-    const Field* source = source_field ? source_field : from_field;
+    const Field* source = attributed_source_field(list);
     if (source && contains_non_static_lifetime(cx, source->ty))
         return cx.error_over(cx.type(source->ty).range,
                              "non-static lifetimes are not allowed in the source of an error, because "
@@ -106,12 +96,12 @@ Status check_struct(const Context& cx, const Struct& s) {
     if (s.attrs.transparent) {
         if (s.fields.size() != 1)
             return attr_error(cx, *s.attrs.transparent->attribute, "#[error(transparent)] requires exactly one field");
-        QV_TRY(check_transparent_source(cx, s.fields, "transparent error struct can't contain #[source]"));
+        QV_TRY(check_transparent_source(cx, s, "transparent error struct can't contain #[source]"));
     }
     for (const AttrRule& r : kAttrRules)
         if (const syntax::Attribute* a = s.attrs.find(r.kind); a && r.not_on_struct)
             return attr_error(cx, *a, r.not_on_struct);
-    QV_TRY(check_field_attrs(cx, s.fields));
+    QV_TRY(check_field_attrs(cx, s));
     for (const Field& f : s.fields) QV_TRY(check_field(cx, f));
     return {};
 }
@@ -121,9 +111,9 @@ Status check_variant(const Context& cx, const Variant& v) {
     if (v.attrs.transparent) {
         if (v.fields.size() != 1)
             return cx.error_over(v.node->range, "#[error(transparent)] requires exactly one field");
-        QV_TRY(check_transparent_source(cx, v.fields, "transparent variant can't contain #[source]"));
+        QV_TRY(check_transparent_source(cx, v, "transparent variant can't contain #[source]"));
     }
-    QV_TRY(check_field_attrs(cx, v.fields));
+    QV_TRY(check_field_attrs(cx, v));
     for (const Field& f : v.fields) QV_TRY(check_field(cx, f));
     return {};
 }

@@ -1,26 +1,9 @@
 #include "derive/gen/emit.hpp"
 
-#include "derive/model/types.hpp"
 #include "quote/quote.hpp"
 #include "syntax/parse.hpp"
 
 namespace qv {
-
-namespace emit_detail {
-namespace {
-
-// `T` of a type written as a path ending in `Option<T>`.
-Opt<syntax::TypeId> type_parameter_of_option(const Context& cx, syntax::TypeId ty) {
-    const syntax::PathSegment* last = last_segment(cx, ty);
-    if (!last || cx.ts()[last->ident].raw() || cx.ts().text(last->ident) != "Option") return nullopt;
-    if (last->args != syntax::ArgsKind::Angle || last->angle_args.size() != 1) return nullopt;
-    const syntax::GenericArg& a = cx.item.arena.args(*last)[0];
-    if (a.kind != syntax::GenericArgKind::Type) return nullopt;
-    return a.type;
-}
-
-}  // namespace
-}  // namespace emit_detail
 
 void to_tokens(Private, TokenStream& out) { out.push_ident("__private21", Span::call_site()); }
 
@@ -29,7 +12,7 @@ void to_tokens(const Allow& allow, TokenStream& out) {
     const Span cs = Span::call_site();
     out.push_punct('#', false, cs);
     out.open(Delim::Bracket, cs);
-    out.push_plain_ident("allow", cs);
+    out.push_ascii_ident("allow", cs);
     out.open(Delim::Paren, cs);
     bool first = true;
     auto lint = [&](uint8_t bit, Str name) {
@@ -160,12 +143,8 @@ TokenStream type_tokens(const Context& cx, syntax::TypeId ty) {
     return out;
 }
 
-bool type_is_option(const Context& cx, syntax::TypeId ty) {
-    return emit_detail::type_parameter_of_option(cx, ty).has_value();
-}
-
 TokenStream unoptional_type(const Context& cx, syntax::TypeId ty) {
-    auto inner = emit_detail::type_parameter_of_option(cx, ty);
+    Opt<syntax::TypeId> inner = option_parameter(cx, ty);
     return type_tokens(cx, inner ? *inner : ty);
 }
 

@@ -4,6 +4,7 @@
 
 #include "derive/context.hpp"
 #include "derive/gen/lints.hpp"
+#include "derive/model/types.hpp"
 #include "derive/pass/fmt_traits.hpp"
 #include "tt/base.hpp"
 
@@ -60,9 +61,8 @@ void write_display_impl(TokenStream& out, const ImplHeader& header, const TokenS
     out.close();  // the impl
 }
 
-// Whether a type is written as a path ending in `Option<T>`, and the tokens
-// of that `T` (of the type itself when it is no `Option`).
-bool type_is_option(const Context& cx, syntax::TypeId ty);
+// The tokens of `T` of a type written as a path ending in `Option<T>` (of the
+// type itself when it is no `Option`); `type_is_option` tells which.
 TokenStream unoptional_type(const Context& cx, syntax::TypeId ty);
 
 // The tokens of a type of the item.

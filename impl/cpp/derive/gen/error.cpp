@@ -41,8 +41,8 @@ void insert_self_bounds(const ImplParts& parts, InferredBounds& bounds) {
     bounds.insert(self_ty, Trait::Display);
 }
 
-// The `source` method around its body; the import brings `as_source` into
-// scope for every value in it.
+// The `source` method around its body, whose values reach `as_source`
+// through `SourceArg`'s inherent methods, without an import.
 TokenStream source_method(const TokenStream& body) {
     return quote(
         "fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::#private::Error + 'static)> {"

@@ -4,9 +4,9 @@
 #include "quote/quote.hpp"
 #include "syntax/parse.hpp"
 
-namespace qv::fallback {
+namespace qv {
 
-TokenStream expand(const Context& cx, Error error) {
+TokenStream fallback_expansion(const Context& cx, Error error) {
     const syntax::DeriveInput& item = cx.item;
     const syntax::Generics& g = item.generics;
     ImplHeader h = impl_header(cx, cx.ts().ident(item.ident), g);
@@ -36,4 +36,4 @@ TokenStream expand(const Context& cx, Error error) {
     return out;
 }
 
-}  // namespace qv::fallback
+}  // namespace qv

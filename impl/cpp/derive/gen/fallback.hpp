@@ -4,8 +4,8 @@
 
 #include "derive/context.hpp"
 
-namespace qv::fallback {
+namespace qv {
 
-TokenStream expand(const Context& cx, Error error);
+TokenStream fallback_expansion(const Context& cx, Error error);
 
-}  // namespace qv::fallback
+}  // namespace qv

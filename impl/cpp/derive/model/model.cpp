@@ -41,34 +41,39 @@ ContainerKind container_from_variant(const syntax::Variant& node) {
                                  ContainerKind::UnitVariant);
 }
 
-Status Field::multiple_from_parser(const Context& cx, const Vec<syntax::Field>& list, const ParamsInScope& scope,
-                                   Vec<Field>& out) {
-    out.reserve(out.size() + list.size());
+Status Field::build(const Context& cx, const syntax::Field& node, FieldId id, const ParamsInScope& scope, Field& out) {
+    out.node = &node;
+    out.member = node.ident.valid() ? MemberUnraw::named(IdentUnraw(cx.ts().ident(node.ident)))
+                                    : MemberUnraw::unnamed(id.index(), Span::call_site());
+    out.ty = node.ty;
+    out.mentions_type_param = scope.intersects(cx, node.ty);
+    out.id = id;
+    return get_into(cx, node.attrs, out.attrs);
+}
+
+Status FieldList::build(const Context& cx, const Vec<syntax::Field>& list, const ParamsInScope& scope, FieldList& out) {
+    out.fields.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
-        const syntax::Field& node = list[i];
-        MemberUnraw member = node.ident.valid() ? MemberUnraw::named(IdentUnraw(cx.ts().ident(node.ident)))
-                                                : MemberUnraw::unnamed(static_cast<uint32_t>(i), Span::call_site());
-        out.push_back(Field{&node, {}, std::move(member), node.ty, scope.intersects(cx, node.ty)});
-        QV_TRY(get_into(cx, node.attrs, out.back().attrs));
+        out.fields.push_back({});
+        QV_TRY(Field::build(cx, list[i], FieldId(static_cast<uint32_t>(i)), scope, out.fields.back()));
     }
     return {};
 }
 
-Status Variant::from_parser(const Context& cx, const syntax::Variant& node, const ParamsInScope& scope,
-                            Vec<Variant>& out) {
-    out.push_back(Variant{{}, &node, {}, cx.ts().ident(node.ident)});
-    Variant& v = out.back();
-    QV_TRY(get_into(cx, node.attrs, v.attrs));
-    return Field::multiple_from_parser(cx, node.fields.list, scope, v.fields);
+Status Variant::build(const Context& cx, const syntax::Variant& node, const ParamsInScope& scope, Variant& out) {
+    out.node = &node;
+    out.name = cx.ts().ident(node.ident);
+    QV_TRY(get_into(cx, node.attrs, out.attrs));
+    return FieldList::build(cx, node.fields.list, scope, out);
 }
 
-Result<Struct> Struct::from_parser(const Context& cx) {
+Status Struct::build(const Context& cx, Struct& out) {
     const syntax::DeriveInput& item = cx.item;
-    QV_TRY_ASSIGN(Attrs attrs, get(cx, item.attrs));
+    out.name = cx.ts().ident(item.ident);
+    out.generics = &item.generics;
+    QV_TRY(get_into(cx, item.attrs, out.attrs));
     ParamsInScope scope(cx, item.generics);
-    Vec<Field> fields;
-    QV_TRY(Field::multiple_from_parser(cx, item.fields.list, scope, fields));
-    return Struct{{std::move(fields)}, std::move(attrs), cx.ts().ident(item.ident), &item.generics};
+    return FieldList::build(cx, item.fields.list, scope, out);
 }
 
 Status Enum::build(const Context& cx, Enum& out) {
@@ -79,7 +84,8 @@ Status Enum::build(const Context& cx, Enum& out) {
     ParamsInScope scope(cx, item.generics);
     out.variants.reserve(item.variants.size());
     for (const syntax::Variant& node : item.variants) {
-        if (Status read = Variant::from_parser(cx, node, scope, out.variants); !read) {
+        out.variants.push_back({});
+        if (Status read = Variant::build(cx, node, scope, out.variants.back()); !read) {
             out.variants.pop_back();
             return read;
         }
@@ -117,7 +123,8 @@ Status Input::build(const Context& cx, Input& out) {
     const syntax::DeriveInput& item = cx.item;
     switch (item.kind) {
         case syntax::DataKind::Struct: {
-            QV_TRY_ASSIGN(Struct s, Struct::from_parser(cx));
+            Struct s;
+            QV_TRY(Struct::build(cx, s));
             out.strukt = std::move(s);
             return {};
         }

@@ -10,20 +10,40 @@ const Field* from_field(const FieldList& list) {
     return nullptr;
 }
 
-const Field* source_field(const FieldList& list) {
+const Field* marked_source_field(const FieldList& list) {
+    for (const Field& f : list.fields)
+        if (f.attrs.source) return &f;
+    return nullptr;
+}
+
+const Field* attributed_source_field(const FieldList& list) {
     for (const Field& f : list.fields)
         if (f.attrs.from || f.attrs.source) return &f;
+    return nullptr;
+}
+
+const Field* source_field(const FieldList& list) {
+    if (const Field* f = attributed_source_field(list)) return f;
     for (const Field& f : list.fields)
         if (f.member.equals_written("source")) return &f;
     return nullptr;
 }
 
-const Field* backtrace_field(const Context& cx, const FieldList& list) {
+const Field* marked_backtrace_field(const FieldList& list) {
     for (const Field& f : list.fields)
         if (f.attrs.backtrace) return &f;
+    return nullptr;
+}
+
+const Field* backtrace_typed_field(const Context& cx, const FieldList& list) {
     for (const Field& f : list.fields)
         if (type_is_backtrace(cx, f.ty)) return &f;
     return nullptr;
+}
+
+const Field* backtrace_field(const Context& cx, const FieldList& list) {
+    if (const Field* f = marked_backtrace_field(list)) return f;
+    return backtrace_typed_field(cx, list);
 }
 
 const Field* distinct_backtrace_field(const Context& cx, const FieldList& list) {
@@ -39,12 +59,6 @@ const Field* asserted_backtrace_field(const Context& cx, const FieldList& list) 
     const Field* source = source_field(list);
     if (source && source->member == backtrace->member) return nullptr;
     return backtrace;
-}
-
-bool type_is_backtrace(const Context& cx, syntax::TypeId ty) {
-    const syntax::PathSegment* last = last_segment(cx, ty);
-    if (!last || cx.ts()[last->ident].raw() || cx.ts().text(last->ident) != "Backtrace") return false;
-    return last->args == syntax::ArgsKind::None || (last->args == syntax::ArgsKind::Angle && last->angle_args.empty());
 }
 
 Span source_span(const Field& field) {

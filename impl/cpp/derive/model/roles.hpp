@@ -10,8 +10,16 @@ namespace qv {
 
 // The first `#[from]` field.
 const Field* from_field(const FieldList& list);
+// The first `#[source]` field.
+const Field* marked_source_field(const FieldList& list);
+// The first `#[from]` or `#[source]` field.
+const Field* attributed_source_field(const FieldList& list);
 // The first `#[from]` or `#[source]` field, else the first field named `source`.
 const Field* source_field(const FieldList& list);
+// The first `#[backtrace]` field.
+const Field* marked_backtrace_field(const FieldList& list);
+// The first field of a backtrace type.
+const Field* backtrace_typed_field(const Context& cx, const FieldList& list);
 // The first `#[backtrace]` field, else the first field of a backtrace type.
 const Field* backtrace_field(const Context& cx, const FieldList& list);
 // The backtrace field unless it is the from field itself.
@@ -19,9 +27,6 @@ const Field* distinct_backtrace_field(const Context& cx, const FieldList& list);
 // The `#[backtrace]` field unless it is the source, which is only forwarded
 // to: generated code asserts that its type holds a backtrace.
 const Field* asserted_backtrace_field(const Context& cx, const FieldList& list);
-
-// A path type whose last segment is `Backtrace` without arguments.
-bool type_is_backtrace(const Context& cx, syntax::TypeId ty);
 
 // Where a source field reports: its `#[source]`, else its `#[from]`, else
 // its member.

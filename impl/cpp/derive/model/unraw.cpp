@@ -15,7 +15,7 @@ Ident IdentUnraw::to_local() const {
     return Ident{ident_.text, true, Span::call_site()};
 }
 
-void IdentUnraw::normalize() {
+void IdentUnraw::store_nfc() {
     String nfc = to_nfc(ident_.text);
     if (Str(nfc) != Str(ident_.text)) nfc_ = std::move(nfc);
 }

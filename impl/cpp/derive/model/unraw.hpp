@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "derive/model/nfc.hpp"
+#include "tt/nfc.hpp"
 #include "syntax/cursor.hpp"
 #include "tt/str.hpp"
 #include "tt/tt.hpp"
@@ -23,10 +23,14 @@ inline String positional_local(uint32_t index) {
 // The words the parser refuses as plain identifiers.
 bool is_reserved_word(Str word);
 
+// An identifier that compares, orders and hashes by its bare text: without
+// `r#` and normalized to NFC, as the compiler reads identifiers. It keeps the
+// identifier as written, for output.
 class IdentUnraw {
 public:
+    // Wraps `ident`, keeping its NFC beside it where that differs.
     explicit IdentUnraw(Ident ident) : ident_(std::move(ident)) {
-        if (may_change_under_nfc(ident_.text)) normalize();
+        if (may_change_under_nfc(ident_.text)) store_nfc();
     }
 
     const Ident& ident() const { return ident_; }
@@ -46,7 +50,7 @@ public:
     bool equals_written(Str s) const;
 
 private:
-    void normalize();
+    void store_nfc();
 
     Ident ident_;
     String nfc_;  // the NFC of the text where it differs, else empty
@@ -58,6 +62,8 @@ void to_tokens(const IdentUnraw& v, TokenStream& out);
 
 class MemberUnraw {
 public:
+    // Unnamed 0 at the call site, until a built member is assigned.
+    MemberUnraw() : MemberUnraw(0, Span::call_site()) {}
     static MemberUnraw named(IdentUnraw ident) { return MemberUnraw(std::move(ident)); }
     static MemberUnraw unnamed(uint32_t index, Span span) { return MemberUnraw(index, span); }
 

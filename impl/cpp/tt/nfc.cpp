@@ -1,8 +1,7 @@
-#include "derive/model/nfc.hpp"
+#include "tt/nfc.hpp"
 
 #include <cstdint>
 
-#include "derive/model/xid.hpp"
 #include "tt/base.hpp"
 
 namespace qv {
@@ -14,7 +13,7 @@ struct CombiningRange {
     uint32_t lo, hi, ccc;
 };
 
-#include "derive/model/nfc_table.def"
+#include "tt/nfc_table.def"
 
 // A mapping of kDecomposition; `second` 0 for a singleton.
 struct Decomposition {
@@ -32,26 +31,15 @@ constexpr uint32_t kLCount = 19, kVCount = 21, kTCount = 28, kSCount = kLCount *
 
 uint32_t combining_class(char32_t c) {
     if (c < kNfcInertBelow) return 0;
-    size_t lo = 0, hi = sizeof kCombiningClass / sizeof kCombiningClass[0];
-    while (lo < hi) {
-        size_t mid = lo + (hi - lo) / 2;
-        if (kCombiningClass[mid].hi < c) lo = mid + 1;
-        else hi = mid;
-    }
-    constexpr size_t n = sizeof kCombiningClass / sizeof kCombiningClass[0];
-    return lo < n && kCombiningClass[lo].lo <= c ? kCombiningClass[lo].ccc : 0;
+    const CombiningRange* r = find_range(kCombiningClass, c);
+    return r ? r->ccc : 0;
 }
 
 // The mapping of `c`, or one whose `cp` is 0.
 Decomposition decomposition(char32_t c) {
-    size_t lo = 0, hi = sizeof kDecomposition / sizeof kDecomposition[0];
-    while (lo < hi) {
-        size_t mid = lo + (hi - lo) / 2;
-        if ((kDecomposition[mid] >> 42) < c) lo = mid + 1;
-        else hi = mid;
-    }
     constexpr size_t n = sizeof kDecomposition / sizeof kDecomposition[0];
-    return lo < n && (kDecomposition[lo] >> 42) == c ? unpack(kDecomposition[lo]) : Decomposition{0, 0, 0};
+    size_t i = partition_point(kDecomposition, [c](uint64_t d) { return (d >> 42) < c; });
+    return i < n && (kDecomposition[i] >> 42) == c ? unpack(kDecomposition[i]) : Decomposition{0, 0, 0};
 }
 
 void decompose(char32_t c, Vec<char32_t>& out) {
@@ -74,14 +62,11 @@ void decompose(char32_t c, Vec<char32_t>& out) {
 char32_t compose(char32_t a, char32_t b) {
     if (a - kLBase < kLCount && b - kVBase < kVCount) return kSBase + ((a - kLBase) * kVCount + (b - kVBase)) * kTCount;
     if (a - kSBase < kSCount && (a - kSBase) % kTCount == 0 && b - kTBase - 1 < kTCount - 1) return a + (b - kTBase);
-    size_t lo = 0, hi = sizeof kComposition / sizeof kComposition[0];
-    while (lo < hi) {
-        size_t mid = lo + (hi - lo) / 2;
-        Decomposition d = unpack(kDecomposition[kComposition[mid]]);
-        if (d.first < a || (d.first == a && d.second < b)) lo = mid + 1;
-        else hi = mid;
-    }
     constexpr size_t n = sizeof kComposition / sizeof kComposition[0];
+    size_t lo = partition_point(kComposition, [a, b](uint16_t k) {
+        Decomposition d = unpack(kDecomposition[k]);
+        return d.first < a || (d.first == a && d.second < b);
+    });
     if (lo == n) return 0;
     Decomposition d = unpack(kDecomposition[kComposition[lo]]);
     return d.first == a && d.second == b ? d.cp : 0;
