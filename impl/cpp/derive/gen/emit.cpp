@@ -18,7 +18,7 @@ void to_tokens(const Allow& allow, TokenStream& out) {
     auto lint = [&](uint8_t bit, Str name) {
         if (!(allow.lints & bit)) return;
         if (!first) out.push_punct(',', false, cs);
-        out.push_plain_ident(name, cs);
+        out.push_ascii_ident(name, cs);
         first = false;
     };
     lint(lints::kDeprecated, "deprecated");
