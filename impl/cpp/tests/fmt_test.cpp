@@ -133,9 +133,9 @@ std::string bindings_of(const FormatPlan& d) {
         switch (b.kind) {
             case BindingKind::AsDisplay: return "display ( " + v + " )";
             case BindingKind::Pointer: return ":: quarvel :: __private21 :: Var ( " + v + " )";
-            case BindingKind::Deref: return "* " + v;
+            case BindingKind::Value: return "* " + v;
             case BindingKind::StandIn: return std::string("& 0u8");
-            case BindingKind::Plain: return v;
+            case BindingKind::Reference: return v;
         }
         return v;
     };
@@ -201,18 +201,40 @@ const ShorthandCase kShorthand[] = {
     // Repeated placeholders share one argument.
     {R"(#[error("{code} and {code}")] struct S { code: u8 })", R"("{code} and {code}")", "arg code = __self_code",
      "0 Display", "write"},
+    // One argument serves a field shown through `{}` and another trait: the
+    // adapter's view formats as the field.
+    {R"(#[error("{code} {code:?}")] struct S { code: u8 })", R"("{code} {code:?}")", "arg code = __self_code",
+     "0 Debug, 0 Display", "write"},
+    {R"(#[error("{c} {c:?} {n}")] struct S { c: Co, n: u8 })", R"("{c} {c:?} {n}")",
+     "arg c = display(__self_c); arg n = __self_n", "0 Debug, 0 Display, 1 Display", "write as_display"},
+    // Counts naming fields take the fields as arguments, by value; `.*`
+    // takes the user's positional argument.
+    {R"(#[error("{a:w$}")] struct S { a: u8, w: usize })", R"("{a:w$}")", "arg a = *__self_a; arg w = *__self_w",
+     "0 Display", "write"},
+    {R"(#[error("[{x:>w$}] [{v:.prec$}] [{:>0$}]", w)] struct S { x: u8, w: usize, v: f64, prec: usize })",
+     R"("[{x:>w$}] [{v:.prec$}] [{:>0$}]")",
+     "arg x = *__self_x; arg w = *__self_w; arg v = *__self_v; arg prec = *__self_prec", "0 Display, 2 Display",
+     "write"},
+    {R"(#[error("[{0:>1$}] [{1:x<+#01$.1$}]")] struct S(&'static str, usize);)", R"("[{0:>1$}] [{1:x<+#01$.1$}]")",
+     "arg 0 = *_0; arg 1 = *_1", "0 Display, 1 Display", "write"},
+    {R"(#[error("{a:.*}", 2)] struct S { a: f32 })", R"("{a:.*}")", "arg a = __self_a", "0 Display", "write"},
+    // An index past the fields stays, for the compiler to report at it.
+    {R"(#[error("bad {0} and {1}")] struct S(String);)", R"("bad {0} and {1}")", "arg 0 = _0", "0 Display", "write"},
     // Where the string cannot stay, the placeholders become locals bound to
-    // the fields: one field through the adapter and as itself, ...
-    {R"(#[error("{code} {code:?}")] struct S { code: u8 })", R"("{__display_code} {__field_code:?}")",
-     "__display_code = __self_code; __field_code = __self_code", "0 Debug, 0 Display", "write"},
-    // ... positional fields with a gap, or beside `{}` that would take them, ...
+    // the fields: positional fields with a gap, or beside `{}` that would
+    // take them, ...
     {R"(#[error("{1}")] struct S(u8, u8);)", R"("{__display1}")", "__display1 = _1", "1 Display", "write"},
     {R"(#[error("{} {0}")] struct S(u8);)", R"("{} {__display0}")", "__display0 = _0", "0 Display", "write"},
-    // ... a width or precision taken from an argument, ...
-    {R"(#[error("{a:w$}")] struct S { a: u8, w: usize })", R"("{__field_a:w$}")", "__field_a = __self_a", "0 Display",
-     "write"},
-    {R"(#[error("{a:.*}", 2)] struct S { a: f32 })", R"("{__field_a:.*}")", "__field_a = __self_a", "0 Display",
-     "write"},
+    // ... named fields beside a `{}` the user's arguments do not cover, ...
+    {R"(#[error("{} {} {a}", 1)] struct S { a: u8 })", R"("{} {} {__display_a}")", "__display_a = __self_a",
+     "0 Display", "write"},
+    // ... one field through the adapter and as a pointer or a count, ...
+    {R"(#[error("{c} {c:p}")] struct S { c: Co })", R"("{__display_c} {__pointer_c:p}")",
+     "__display_c = display(__self_c); __pointer_c = ::quarvel::__private21::Var(__self_c)", "0 Display, 0 Pointer",
+     "write as_display"},
+    {R"(#[error("{c} {x:c$}")] struct S { c: Co, x: u8 })", R"("{__display_c} {__field_x:__count_c$}")",
+     "__display_c = display(__self_c); __field_x = __self_x; __count_c = *__self_c", "0 Display, 1 Display",
+     "write as_display"},
     // ... and a field whose name is a keyword: `{type}` or `{r#type}`.
     {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")", "__display_type = __self_type",
      "0 Display", "write"},
@@ -237,8 +259,7 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{type}", r#type = 1)] struct S { r#type: u8 })", R"("{type}")", "", "", "write"},
     // Long field lists are searched through an index.
     {R"(#[error("{j} {a:?} {e} {j:x} {zz}")] struct S { a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8, h: u8, i: u8, j: u8 })",
-     R"("{__display_j} {__field_a:?} {__display_e} {__field_j:x} {zz}")",
-     "__display_j = __self_j; __field_a = __self_a; __display_e = __self_e; __field_j = __self_j",
+     R"("{j} {a:?} {e} {j:x} {zz}")", "arg j = __self_j; arg a = *__self_a; arg e = *__self_e",
      "0 Debug, 4 Display, 9 Display, 9 LowerHex", "write"},
     {R"(#[error("{9:?} {0}")] struct S(u8, u8, u8, u8, u8, u8, u8, u8, u8, u8);)", R"("{__field9:?} {__display0}")",
      "__field9 = _9; __display0 = _0", "0 Display, 9 Debug", "write"},
@@ -250,11 +271,11 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{·x} {١}")] struct S { x: u8 })", R"("{·x} {١}")", "", "", "write"},  // no identifier starts so
     {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{_x}")", "arg _x = __self__x", "0 Display", "write"},
     // Fields spelled like generated locals push every local's name further.
-    {R"(#[error("{a} {a:?} {__display_a:?}")] struct S { a: u8, __display_a: u8 })",
+    {R"(#[error("{r#a} {a:?} {__display_a:?}")] struct S { a: u8, __display_a: u8 })",
      R"("{___display_a} {___field_a:?} {___field___display_a:?}")",
      "___display_a = __self_a; ___field_a = __self_a; ___field___display_a = __self___display_a",
      "0 Debug, 0 Display, 1 Debug", "write"},
-    {R"(#[error("{a:p} {b} {b:?}")] struct S { a: *const u8, b: u8, ____pointers: u8 })",
+    {R"(#[error("{a:p} {r#b} {b:?}")] struct S { a: *const u8, b: u8, ____pointers: u8 })",
      R"("{_____pointer_a:p} {_____display_b} {_____field_b:?}")",
      "_____pointer_a = ::quarvel::__private21::Var(__self_a); _____display_b = __self_b; _____field_b = "
      "__self_b",
@@ -283,7 +304,7 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("disk full", n = 1)] struct S;)", R"("disk full")", "", "", "write"},  // arguments need the macro
     {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"(r"tab\t{code}")", "arg code = __self_code", "0 Display",
      "write"},
-    {R"(#[error(r"tab\t{code} {code:?}")] struct S { code: u8 })", R"("tab\\t{__display_code} {__field_code:?}")",
+    {R"(#[error(r"tab\t{r#code} {code:?}")] struct S { code: u8 })", R"("tab\\t{__display_code} {__field_code:?}")",
      "__display_code = __self_code; __field_code = __self_code", "0 Debug, 0 Display", "write"},
     // Malformed strings stop the expansion and keep the user's literal,
     // dropping what earlier placeholders produced.
@@ -371,7 +392,7 @@ TEST(ExpandShorthand, FieldArgumentSpans) {
         EXPECT_EQ(f.src.at_res(b.field.span), "call");
     }
     EXPECT_EQ(f.display.field_args[0].kind, BindingKind::AsDisplay);
-    EXPECT_EQ(f.display.field_args[1].kind, BindingKind::Deref);
+    EXPECT_EQ(f.display.field_args[1].kind, BindingKind::Value);
 
     Fixture tuple(R"(#[error("{0}")] struct S(Vec<u8>);)");
     ASSERT_TRUE(tuple.expand().ok());
@@ -383,7 +404,7 @@ TEST(ExpandShorthand, FieldArgumentSpans) {
 // Locals sit at the format string; the field's binding is there too but
 // resolves at the call site, where the pattern binds it.
 TEST(ExpandShorthand, BindingSpans) {
-    Fixture f(R"(#[error("{code} {code:?} {ptr:p}")] struct S { code: Co, ptr: *const u8 })");
+    Fixture f(R"(#[error("{code} {r#code:?} {ptr:p}")] struct S { code: Co, ptr: *const u8 })");
     Span lit = f.attr.format_span;
     ASSERT_TRUE(f.expand().ok());
     ASSERT_EQ(f.display.bindings.size(), 3u);
@@ -401,6 +422,34 @@ TEST(ExpandShorthand, BindingSpans) {
     EXPECT_EQ(pointer.kind, BindingKind::Pointer);
     EXPECT_EQ(f.src.at(pointer.field.span), "1:9");
     EXPECT_EQ(f.src.at_res(pointer.field.span), "call");
+}
+
+// Locals of the fields' own names: for a field the arguments name without
+// the dot, and for every field but those spelled like items when a name is
+// no field (a typo or a capture), so that the compiler can suggest the field.
+TEST(ExpandShorthand, FieldsGetLocalsOfTheirNames) {
+    struct Case {
+        const char* item;
+        const char* aliases;
+    };
+    const Case cases[] = {
+        {R"(#[error("{name}")] struct S { name: u8, code: u8 })", ""},
+        {R"(#[error("{nmae}")] struct S { name: u8, LIMIT: u8, r#type: u8 })", "name type"},
+        {R"(#[error("{x:w$}")] struct S { x: u8, name: u8 })", "x name"},
+        {R"(#[error("{}", .nmae)] struct S { name: u8 })", "name"},
+        {R"(#[error("{}", name)] struct S { name: u8, code: u8 })", "name"},
+        // A path segment is no field.
+        {R"(#[error("{} {}", .LIMIT, self::LIMIT)] struct S { LIMIT: u8 })", ""},
+        {R"(#[error("{}", LIMIT::MAX)] struct S { LIMIT: u8 })", ""},
+        {R"(#[error("{}", crate::name)] struct S { name: u8 })", ""},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.item);
+        ASSERT_TRUE(f.expand().ok()) << c.item;
+        std::string names;
+        for (const FieldBinding& a : f.display.aliases) names += (names.empty() ? "" : " ") + a.local.text;
+        EXPECT_EQ(names, c.aliases) << c.item;
+    }
 }
 
 TEST(ExpandShorthand, TupleFieldValueResolvesAtCallSite) {

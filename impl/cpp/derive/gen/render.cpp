@@ -32,7 +32,7 @@ void push_field_arg(const FieldBinding& b, Span at, TokenStream& out) {
                    {{"private", Private{}}, {"v", b.field}});
         return;
     }
-    if (b.kind == BindingKind::Deref) out.push_punct('*', false, at);
+    if (b.kind == BindingKind::Value) out.push_punct('*', false, at);
     out.push_ident(b.field);
 }
 
@@ -84,8 +84,11 @@ void push_value(const FormatPlan& d, const FieldBinding& b, TokenStream& out) {
             quote_into(out, Span::call_site(), "::quarvel::#private::Var(#v)",
                        {{"private", Private{}}, {"v", b.field}});
             return;
-        case BindingKind::Plain:
-        case BindingKind::Deref: out.push_ident(b.field); return;
+        case BindingKind::Reference: out.push_ident(b.field); return;
+        case BindingKind::Value:
+            out.push_punct('*', false, Span::call_site());
+            out.push_ident(b.field);
+            return;
         case BindingKind::StandIn: throw Fail("a stand-in argument among the bindings");
     }
 }

@@ -18,10 +18,10 @@ namespace qv {
 
 // How the display body hands a field to the format string.
 enum class BindingKind : uint8_t {
-    AsDisplay,  // `{field}`: through the runtime's `AsDisplay`
-    Pointer,    // `{field:p}`: wrapped in the runtime's `Var`
-    Plain,      // any other trait: the field's binding itself
-    Deref,      // an argument for `{:p}`: the field itself, `*binding`
+    AsDisplay,  // `{field}`: through the runtime's display adapter
+    Pointer,    // `{field:p}` in a rewritten string: wrapped in the runtime's `Var`
+    Reference,  // the field's binding, a reference to the field
+    Value,      // the field itself, `*binding`: a count (`w$`), or an argument that must not be a reference
     StandIn,    // an argument of a string naming an unknown trait: `&0u8`, which every trait accepts
 };
 
@@ -72,6 +72,11 @@ struct FormatPlans {
     Opt<FormatPlan> strukt;
     Vec<Opt<FormatPlan>> variants;
 };
+
+// Whether `ty` is a standard type that shows with `Display` and is no path
+// (a primitive, `str` or `String`, or a reference to one), so that a bare
+// placeholder shows it without the display adapter.
+bool displays_as_itself(const Context& cx, syntax::TypeId ty);
 
 // Plans `display` for `fields` into `out`, which is empty: the placeholders
 // that name a field are rewritten and their bindings and bounds recorded. An
