@@ -123,7 +123,8 @@ struct Fixture {
     Status expand() { return plan_format(Context{item, host}, attr, fields, container, display); }
 };
 
-// Each binding as `local = value`, then each field argument as `arg name =
+// Each local of a field's name as `let local = value`, each binding as
+// `local = value`, then each field argument as `arg name =
 // value` (`arg 0 = value` for a positional one); `display(x)` stands for the
 // adapter call, `*x` for the field itself.
 std::string bindings_of(const FormatPlan& d) {
@@ -139,6 +140,8 @@ std::string bindings_of(const FormatPlan& d) {
         }
         return v;
     };
+    for (const FieldBinding& b : d.aliases)
+        out += (out.empty() ? "" : "; ") + std::string("let ") + std::string(b.local.to_string()) + " = " + value_of(b);
     for (const FieldBinding& b : d.bindings)
         out += (out.empty() ? "" : "; ") + b.local.to_string() + " = " + value_of(b);
     size_t position = 0;
@@ -211,7 +214,7 @@ const ShorthandCase kShorthand[] = {
     // takes the user's positional argument.
     {R"(#[error("{a:w$}")] struct S { a: u8, w: usize })", R"("{a:w$}")", "arg a = *__self_a; arg w = *__self_w",
      "0 Display", "write"},
-    {R"(#[error("[{x:>w$}] [{v:.prec$}] [{:>0$}]", w)] struct S { x: u8, w: usize, v: f64, prec: usize })",
+    {R"(#[error("[{x:>w$}] [{v:.prec$}] [{:>0$}]", 3)] struct S { x: u8, w: usize, v: f64, prec: usize })",
      R"("[{x:>w$}] [{v:.prec$}] [{:>0$}]")",
      "arg x = *__self_x; arg w = *__self_w; arg v = *__self_v; arg prec = *__self_prec", "0 Display, 2 Display",
      "write"},
@@ -225,9 +228,6 @@ const ShorthandCase kShorthand[] = {
     // take them, ...
     {R"(#[error("{1}")] struct S(u8, u8);)", R"("{__display1}")", "__display1 = _1", "1 Display", "write"},
     {R"(#[error("{} {0}")] struct S(u8);)", R"("{} {__display0}")", "__display0 = _0", "0 Display", "write"},
-    // ... named fields beside a `{}` the user's arguments do not cover, ...
-    {R"(#[error("{} {} {a}", 1)] struct S { a: u8 })", R"("{} {} {__display_a}")", "__display_a = __self_a",
-     "0 Display", "write"},
     // ... one field through the adapter and as a pointer or a count, ...
     {R"(#[error("{c} {c:p}")] struct S { c: Co })", R"("{__display_c} {__pointer_c:p}")",
      "__display_c = display(__self_c); __pointer_c = ::quarvel::__private21::Var(__self_c)", "0 Display, 0 Pointer",
@@ -247,7 +247,7 @@ const ShorthandCase kShorthand[] = {
      "write"},
     // A raw placeholder that names no field reaches the compiler as written.
     {R"(#[error("{r#nope} {type}")] struct S { r#type: u8 })", R"("{r#nope} {__display_type}")",
-     "__display_type = __self_type", "0 Display", "write"},
+     "let r#type = __self_type; __display_type = __self_type", "0 Display", "write"},
     // Explicit arguments take the name; locals step aside from them.
     {R"(#[error("{code}", code = 1)] struct S { code: u8 })", R"("{code}")", "", "", "write"},
     {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{code}")", "arg code = __self_code",
@@ -259,7 +259,10 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{type}", r#type = 1)] struct S { r#type: u8 })", R"("{type}")", "", "", "write"},
     // Long field lists are searched through an index.
     {R"(#[error("{j} {a:?} {e} {j:x} {zz}")] struct S { a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8, h: u8, i: u8, j: u8 })",
-     R"("{j} {a:?} {e} {j:x} {zz}")", "arg j = __self_j; arg a = *__self_a; arg e = *__self_e",
+     R"("{j} {a:?} {e} {j:x} {zz}")",
+     "let a = __self_a; let b = __self_b; let c = __self_c; let d = __self_d; let e = __self_e; let f = __self_f; "
+     "let g = __self_g; let h = __self_h; let i = __self_i; let j = __self_j; arg j = __self_j; arg a = *__self_a; "
+     "arg e = *__self_e",
      "0 Debug, 4 Display, 9 Display, 9 LowerHex", "write"},
     {R"(#[error("{9:?} {0}")] struct S(u8, u8, u8, u8, u8, u8, u8, u8, u8, u8);)", R"("{__field9:?} {__display0}")",
      "__field9 = _9; __display0 = _0", "0 Display, 9 Debug", "write"},
@@ -284,18 +287,29 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{0}", x)] struct S { a: u8 })", R"("{0}")", "", "", "write"},
     {R"(#[error("{} {0}", x)] struct S;)", R"("{} {0}")", "", "", "write"},
     {R"(#[error("{007}")] struct S { a: u8 })", R"("{007}")", "", "", "write"},
-    {R"(#[error("{007} {a} {a:?}")] struct S { a: u8 })", R"("{7} {__display_a} {__field_a:?}")",
-     "__display_a = __self_a; __field_a = __self_a", "0 Debug, 0 Display", "write"},
-    // Named arguments after a `{}` or a number would be taken by position.
-    {R"(#[error("{0} {a}")] struct S { a: u8 })", R"("{0} {__display_a}")", "__display_a = __self_a", "0 Display",
+    // Named arguments after a `{}` or a number the user's arguments do not
+    // cover would be taken by position: the fields are locals the string
+    // captures, and the compiler reports the missing argument.
+    {R"(#[error("{007} {a} {a:?}")] struct S { a: u8 })", R"("{007} {a} {a:?}")", "let a = __self_a",
+     "0 Debug, 0 Display", "write"},
+    {R"(#[error("{0} {a}")] struct S { a: u8 })", R"("{0} {a}")", "let a = __self_a", "0 Display", "write"},
+    {R"(#[error("expected {}, found {a:?}")] struct S { a: u8 })", R"("expected {}, found {a:?}")", "let a = __self_a",
+     "0 Debug", "write"},
+    {R"(#[error("{} {} {a} {c} {w} {x:w$}", 1)] struct S { a: u8, c: Co, w: usize, x: u8 })",
+     R"("{} {} {a} {c} {w} {x:w$}")",
+     "let a = __self_a; let c = display(__self_c); let w = *__self_w; let x = __self_x",
+     "0 Display, 1 Display, 2 Display, 3 Display", "write as_display"},
+    // ... unless a field is spelled like an item or shown as a pointer: the
+    // string is rewritten.
+    {R"(#[error("{} {A}")] struct S { A: u8 })", R"("{} {__display_A}")", "__display_A = __self_A", "0 Display",
      "write"},
-    {R"(#[error("expected {}, found {a:?}")] struct S { a: u8 })", R"("expected {}, found {__field_a:?}")",
-     "__field_a = __self_a", "0 Debug", "write"},
+    {R"(#[error("{} {p:p}")] struct S { p: Box<u8> })", R"("{} {__pointer_p:p}")",
+     "__pointer_p = ::quarvel::__private21::Var(__self_p)", "0 Pointer", "write"},
     // `self` and placeholders that name no field.
     {R"(#[error("{self}")] struct S;)", R"("{self}")", "", "", "write self"},
     {R"(#[error("{self:?}")] struct S;)", R"("{self:?}")", "", "", "write"},
     {R"(#[error("{_} {} {:?} {{code}}")] struct S { code: u8 })", R"("{_} {} {:?} {{code}}")", "", "", "write"},
-    {R"(#[error("{missing}")] struct S { code: u8 })", R"("{missing}")", "", "", "write"},
+    {R"(#[error("{missing}")] struct S { code: u8 })", R"("{missing}")", "let code = __self_code", "", "write"},
     {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{code}}}")", "arg code = __self_code", "0 Display", "write"},
     {R"(#[error("a}b")] struct S;)", R"("a}b")", "", "", "write"},
     // Plain text stays; a rewritten string is an ordinary literal in which

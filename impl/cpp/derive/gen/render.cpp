@@ -104,10 +104,13 @@ void render_display(const FormatPlan& d, const Ident& formatter, TokenStream& ou
         quote_into(out, d.format_span, "#[warn(unconditional_recursion)] fn #guard() { #guard() }",
                    {{"guard", Ident{d.recursion_guard, false, d.format_span}}});
 
-    // Locals of the fields' own names, for arguments that name them so.
-    for (const FieldBinding& a : d.aliases)
-        quote_into(out, Span::call_site(), "#allow let #local = #field;",
-                   {{"allow", Allow{lints::kFieldAlias}}, {"local", a.local}, {"field", a.field}});
+    // Locals of the fields' own names, for arguments and captures that name them so.
+    for (const FieldBinding& a : d.aliases) {
+        TokenStream value;
+        push_value(d, a, value);
+        quote_into(out, Span::call_site(), "#allow let #local = #value;",
+                   {{"allow", Allow{lints::kFieldAlias}}, {"local", a.local}, {"value", value}});
+    }
 
     if (d.bindings.empty()) {
         write_expression(d, formatter, out);

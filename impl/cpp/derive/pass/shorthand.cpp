@@ -348,7 +348,7 @@ bool displays_as_itself(const Context& cx, syntax::TypeId ty) {
 }
 
 bool FormatPlan::uses_as_display() const {
-    for (const Vec<FieldBinding>* list : {&bindings, &field_args})
+    for (const Vec<FieldBinding>* list : {&aliases, &bindings, &field_args})
         for (const FieldBinding& b : *list)
             if (b.kind == BindingKind::AsDisplay) return true;
     return false;
@@ -596,7 +596,8 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     // the compiler suggests the field for a misspelled one, as it suggests a
     // local. A field spelled like a constant or a unit type is left out: its
     // local would be a pattern matching the item.
-    if (names_no_field)
+    auto typo_locals = [&]() {
+        if (!names_no_field) return;
         for (const Field& f : fields) {
             if (!f.member.is_named() || named_like_an_item(f.member.ident().bare())) continue;
             Ident local = f.member.ident().to_local();
@@ -606,6 +607,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             local.span = lit;
             d.aliases.push_back(FieldBinding{std::move(local), f.binding(), BindingKind::Reference});
         }
+    };
     if (verbatim) {
         for (uint32_t i = 0; i < positional_count; ++i) {
             d.field_args.push_back(FieldBinding{Ident{}, Ident{}, BindingKind::StandIn});
@@ -616,6 +618,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             d.field_args.push_back(FieldBinding{std::move(name), Ident{}, BindingKind::StandIn});
             d.field_arg_spans.push_back(lit);
         }
+        typo_locals();
         return {};
     }
 
@@ -625,38 +628,67 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             if (uses[i].traits & (1u << t))
                 d.field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
     const ArgumentUses scan{uses, positional_args, named_args, implicit_uses, user_indices, args.positional_count};
-    if (!rewrite_reason(cx, fields, scan, spelled)) {
+    // How a field goes to the compiler as an argument or a local: the field
+    // itself (`*binding`), unless it may be unsized: a struct's last field
+    // goes as its binding, a reference to it, which every trait but `Pointer`
+    // formats as the field. A field shown bare goes through the display
+    // adapter, whose result formats with every other trait as the field does.
+    auto kind_of = [&](uint32_t position) {
+        const uint8_t used = uses[position].uses;
+        const bool adapted = (used & kBare) && !displays_as_itself(cx, fields[position].ty);
+        const bool maybe_unsized = (container == ContainerKind::Struct || container == ContainerKind::TupleStruct) &&
+                                   position + 1 == fields.size();
+        return adapted                                          ? BindingKind::AsDisplay
+               : !maybe_unsized || (used & (kPointer | kCount)) ? BindingKind::Value
+                                                                : BindingKind::Reference;
+    };
+    const Opt<Rewrite> reason = rewrite_reason(cx, fields, scan, spelled);
+    if (!reason) {
         auto add = [&](uint32_t position, const String* spelling) {
             const bool named = spelling != nullptr;
             const Field& f = fields[position];
-            const uint8_t locals = uses[position].uses;
             Ident binding = f.binding();
             // A positional field has no name: its type stands for it.
             Span at = named ? f.member.span() : cx.ts()[cx.type(f.ty).range.b].span;
             binding.span = at.resolved_at(binding.span);
-            // The field itself (`*binding`), unless it may be unsized: a
-            // struct's last field goes as its binding, a reference to it,
-            // which every trait but `Pointer` formats as the field. A field
-            // shown bare goes through the display adapter, whose result
-            // formats with every other trait as the field does.
-            const bool adapted = (locals & kBare) && !displays_as_itself(cx, f.ty);
-            const bool maybe_unsized =
-                (container == ContainerKind::Struct || container == ContainerKind::TupleStruct) &&
-                position + 1 == fields.size();
-            const BindingKind kind = adapted                                            ? BindingKind::AsDisplay
-                                     : !maybe_unsized || (locals & (kPointer | kCount)) ? BindingKind::Value
-                                                                                        : BindingKind::Reference;
             d.field_args.push_back(
-                FieldBinding{named ? Ident{*spelling, false, at} : Ident{}, std::move(binding), kind});
+                FieldBinding{named ? Ident{*spelling, false, at} : Ident{}, std::move(binding), kind_of(position)});
             d.field_arg_spans.push_back(at);
         };
         for (int32_t p : positional_args) add(static_cast<uint32_t>(p), nullptr);
         for (size_t k = 0; k < named_args.size(); ++k) add(named_args[k], &named_spellings[k]);
+        typo_locals();
         return {};
+    }
+    // A `{}` or an index the user's arguments do not cover would take a named
+    // field argument: the string stays as written with the fields as locals
+    // of their names, which it captures, so that the compiler reports the
+    // missing argument as in hand-written code.
+    if (*reason == Rewrite::PastUserArguments) {
+        Vec<FieldBinding> locals;
+        bool fits = true;
+        for (size_t k = 0; k < named_args.size() && fits; ++k) {
+            const String& name = named_spellings[k];
+            // A local holds a reference, which formats as the field, but
+            // for a pointer; a count takes the field by value, a `usize`.
+            const uint8_t used = uses[named_args[k]].uses;
+            fits = !named_like_an_item(name) && !(used & kPointer);
+            for (const FieldBinding& a : d.aliases) fits = fits && a.local.text != name;
+            const BindingKind kind = kind_of(named_args[k]) == BindingKind::AsDisplay ? BindingKind::AsDisplay
+                                     : used & kCount                                  ? BindingKind::Value
+                                                                                      : BindingKind::Reference;
+            locals.push_back(FieldBinding{Ident{name, false, lit}, fields[named_args[k]].binding(), kind});
+        }
+        if (fits) {
+            for (FieldBinding& local : locals) d.aliases.push_back(std::move(local));
+            typo_locals();
+            return {};
+        }
     }
     out.append(read);
     d.format_text = string_literal(out);
     d.bindings = std::move(bindings);
+    typo_locals();
     return {};
 }
 

@@ -40,8 +40,10 @@ struct FormatPlan {
     String format_text;  // the literal token's text as written, or as rewritten
     Span format_span;
     TokenStream arg_tokens;  // the attribute's, `.name` become the fields' bindings
-    // Fields that the arguments name without a dot: the display body gives
-    // each a local of the field's own name (`local`) bound to the field.
+    // Locals of the fields' own names (`local`), which the display body binds
+    // before it writes: for fields the arguments name without a dot, for the
+    // fields a string captures where named arguments cannot go, and for every
+    // field a misspelled name could mean.
     Vec<FieldBinding> aliases;
     bool needs_write_macro = false;
     bool recursive_self_display = false;
