@@ -66,7 +66,7 @@ fn format_rows() {
         #[derive(Debug, Error)]
         #[error("{p} {p:?} {n} {n:x}")]
         struct S<'a> { p: &'a mut Path, n: u32 }
-            => S { p: &mut *PathBuf::from("c/d"), n: 255 }, "c/d \"c/d\" 255 ff";
+            => S { p: &mut PathBuf::from("c/d"), n: 255 }, "c/d \"c/d\" 255 ff";
         // The user's arguments beside fields: positional and named, a trailing
         // comma, and an expression holding `.field`.
         #[derive(Debug, Error)]
