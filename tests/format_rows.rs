@@ -8,6 +8,9 @@ use std::path::{Path, PathBuf};
 use quarvel::Error;
 
 const LIMIT: u8 = 9;
+/// A constant spelled like a field: no local of the field's name may be bound.
+#[allow(non_upper_case_globals)]
+const limit: u8 = 8;
 
 /// Each row: an item deriving `Error` (named `S`, in a block of its own), a
 /// value of it, and the expected text.
@@ -85,11 +88,11 @@ fn format_rows() {
         #[error("{}%", .used * 100 / .total)]
         struct S { used: u32, total: u32 }
             => S { used: 1, total: 4 }, "25%";
-        // A capture beside fields: the fields' locals do not disturb it.
+        // A capture beside a field spelled like a constant in scope.
         #[derive(Debug, Error)]
-        #[error("{LIMIT} {limit}")]
+        #[error("{LIMIT} {limit} {}", .limit)]
         struct S { limit: u8 }
-            => S { limit: 2 }, "9 2";
+            => S { limit: 2 }, "9 2 2";
     };
     for (shown, expected) in rows {
         assert_eq!(shown, expected);

@@ -439,8 +439,9 @@ TEST(ExpandShorthand, BindingSpans) {
 }
 
 // Locals of the fields' own names: for a field the arguments name without
-// the dot, and for every field but those spelled like items when a name is
-// no field (a typo or a capture), so that the compiler can suggest the field.
+// the dot, and for every field but those spelled like items when a name
+// spelled like a local is no field (a typo), so that the compiler can
+// suggest the field.
 TEST(ExpandShorthand, FieldsGetLocalsOfTheirNames) {
     struct Case {
         const char* item;
@@ -454,6 +455,10 @@ TEST(ExpandShorthand, FieldsGetLocalsOfTheirNames) {
         {R"(#[error("{}", name)] struct S { name: u8, code: u8 })", "name"},
         // A path segment is no field.
         {R"(#[error("{} {}", .LIMIT, self::LIMIT)] struct S { LIMIT: u8 })", ""},
+        // A capture of a constant is no typo.
+        {R"(#[error("{LIMIT} {name}")] struct S { name: u8 })", ""},
+        {R"(#[error("{}", .Nmae)] struct S { name: u8 })", ""},
+        {R"(#[error("{}", LIMIT)] struct S { LIMIT: u8 })", ""},
         {R"(#[error("{}", LIMIT::MAX)] struct S { LIMIT: u8 })", ""},
         {R"(#[error("{}", crate::name)] struct S { name: u8 })", ""},
     };

@@ -126,7 +126,7 @@ bool named_like_an_item(Str name) {
 // `.name` in the arguments becomes the field's binding; a field the
 // arguments name without the dot gets a local of its own name, unless the
 // name is a segment of a path (`self::LIMIT`, `LIMIT::MAX`). Returns whether
-// a `.name` names no field.
+// a `.name` spelled like a local names no field.
 bool name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const Vec<Field>& fields) {
     TokenStream& args = d.arg_tokens;
     bool names_no_field = false;
@@ -146,18 +146,18 @@ bool name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const
         }
         Opt<uint32_t> field = named_field(fields, IdentUnraw(args.ident(i)));
         if (!field) {
-            names_no_field = names_no_field || dotted;
+            names_no_field = names_no_field || (dotted && !named_like_an_item(args.ident(i).text));
             continue;
         }
+        const Field& f = fields[*field];
         // A field spelled like a constant or a unit type is named through its
         // binding even without the dot: a local of its name would be a
         // pattern matching the item.
-        if (dotted || named_like_an_item(fields[*field].member.ident().bare())) {
-            Ident binding = fields[*field].binding();
+        if (dotted || named_like_an_item(f.member.ident().bare())) {
+            Ident binding = f.binding();
             binding.span = args[i].span.resolved_at(binding.span);
             args.set_ident(i, binding);
         } else {
-            const Field& f = fields[*field];
             bool seen = false;
             for (const FieldBinding& a : d.aliases) seen = seen || a.local.text == f.member.ident().bare();
             if (!seen)
@@ -361,8 +361,9 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     d.format_span = display.format_span;
     d.arg_tokens = display.arg_tokens;
     d.needs_write_macro = !d.arg_tokens.empty();
-    // A name that is no field, in a placeholder, a count or a `.name`: a typo
-    // or a capture, for which the fields get locals of their own names.
+    // A name spelled like a local that is no field, in a placeholder, a count
+    // or a `.name`: a typo (a capture names a constant, spelled in capitals),
+    // for which the fields get locals of their own names.
     bool names_no_field = name_field_references(d, display.field_refs, fields);
     TokenStream arg_copy = d.arg_tokens;
     Cursor arg_cursor(arg_copy);
@@ -548,7 +549,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
                 const uint8_t kind = spec.empty() ? kBare : trait == Trait::Pointer ? kPointer : kOther;
                 out += use_field(position, *member, raw, kind, trait);
             } else {
-                if (member->is_named()) names_no_field = true;
+                if (member->is_named()) names_no_field = names_no_field || !named_like_an_item(member->ident().bare());
                 else if (user_indices <= member->index()) user_indices = member->index() + 1;
                 if (member->is_named() && member->ident().ident().raw) out += "r#";
                 out += member->to_string();
@@ -580,7 +581,8 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
                 out += use_field(position, *counted, false, kCount, nullopt);
                 continue;
             }
-            if (counted && counted->is_named()) names_no_field = true;
+            if (counted && counted->is_named())
+                names_no_field = names_no_field || !named_like_an_item(counted->ident().bare());
             else if (counted && user_indices <= counted->index()) user_indices = counted->index() + 1;
             out.append(text);
         }
@@ -592,10 +594,10 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         d.recursion_guard.assign(generated_underscores(fields, {"fmt"}, 1), '_');
         d.recursion_guard += "fmt";
     }
-    // A typo or a capture: the fields get locals of their own names, so that
-    // the compiler suggests the field for a misspelled one, as it suggests a
-    // local. A field spelled like a constant or a unit type is left out: its
-    // local would be a pattern matching the item.
+    // A typo: the fields get locals of their own names, so that the compiler
+    // suggests the field for a misspelled one, as it suggests a local. A field
+    // spelled like a constant or a unit type is left out: its local would be
+    // a pattern matching the item.
     auto typo_locals = [&]() {
         if (!names_no_field) return;
         for (const Field& f : fields) {
