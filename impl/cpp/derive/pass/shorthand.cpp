@@ -378,7 +378,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     // enough underscores no field of the list shares the name.
     const size_t underscores = generated_underscores(fields, {"display", "field", "pointer", "count"});
     Opt<String> value = str_value(d.format_text);
-    if (!value) return {};  // not a plain string (a suffix): the compiler rejects it in the call
+    if (!value) return {};  // a literal with a suffix: the compiler rejects it in the call
     Str read = *value;
     String out;
     bool self_displayed = false;

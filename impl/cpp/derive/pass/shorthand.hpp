@@ -1,5 +1,5 @@
-// Field shorthand in format strings: `{code}`, `{0:?}` and `{ptr:p}` become
-// the display body's locals, bound to their fields. The pass writes one
+// Field shorthand in format strings: `{code}`, `{0:?}`, `{ptr:p}` and counts
+// such as `{x:w$}` name the fields. The pass writes one
 // format plan per `#[error("...")]` of the model, which the display
 // generator renders.
 #pragma once
@@ -80,9 +80,12 @@ struct FormatPlans {
 // placeholder shows it without the display adapter.
 bool displays_as_itself(const Context& cx, syntax::TypeId ty);
 
-// Plans `display` for `fields` into `out`, which is empty: the placeholders
-// that name a field are rewritten and their bindings and bounds recorded. An
-// ambiguous positional reference is an error.
+// Plans `display` for `fields` into `out`, which is empty: the fields the
+// string names (in placeholders and counts) become arguments after the
+// user's, or locals of their names that the string captures, and the string
+// stays as written; for the few reasons `shorthand.cpp` lists it is rewritten
+// to name bindings of the fields instead. The bounds the fields need are
+// recorded. An ambiguous positional reference is an error.
 Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Field>& fields, ContainerKind container,
                    FormatPlan& out);
 
