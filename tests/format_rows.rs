@@ -8,8 +8,9 @@ use std::path::{Path, PathBuf};
 use quarvel::Error;
 
 const LIMIT: u8 = 9;
-/// A constant spelled like a field: no local of the field's name may be bound.
-#[allow(non_upper_case_globals)]
+/// A constant spelled like a field, which nothing names: a local of the
+/// field's name would be a pattern matching it.
+#[allow(non_upper_case_globals, dead_code)]
 const limit: u8 = 8;
 
 /// Each row: an item deriving `Error` (named `S`, in a block of its own), a
