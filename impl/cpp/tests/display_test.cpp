@@ -283,7 +283,7 @@ TEST(DisplayEnum, BoundsMergeAcrossVariants) {
     Item item("enum E<T, U> { A(T), B { b: T, u: U }, C(U), D(U) }");
     Enum e = item.enm();
     FormatPlans plans = no_plans(e);
-    give(e, plans, 0, format("\"{__field0:?}\"", {{"__field0", "_0", BindingKind::Plain}}, {{0, Trait::Debug}}));
+    give(e, plans, 0, format("\"{__field0:?}\"", {{"__field0", "_0", BindingKind::Reference}}, {{0, Trait::Debug}}));
     give(e, plans, 1,
          format("\"{__display_b}\"", {{"__display_b", "b", BindingKind::AsDisplay}}, {{0, Trait::Display}}));
     e.variants[2].attrs.fmt = formatter("show");
@@ -301,7 +301,7 @@ TEST(DisplayEnum, AdapterImportedOnceAtTheTopOfTheMethod) {
     for (size_t v = 0; v < e.variants.size(); ++v)
         give(e, plans, v,
              format("\"{__display0}\"", {{"__display0", "_0", BindingKind::AsDisplay}}, {{0, Trait::Display}}));
-    plans.variants[1]->bindings[0].kind = BindingKind::Plain;
+    plans.variants[1]->bindings[0].kind = BindingKind::Reference;
     std::string out = norm(display_impl(item.cx(), e, plans, item.header()));
     const std::string use = test::norm("use ::quarvel::__private21::AsDisplay as _;");
     size_t first = out.find(use);

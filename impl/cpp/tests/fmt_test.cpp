@@ -124,7 +124,8 @@ struct Fixture {
     Status expand() { return plan_format(Context{item, host}, attr, fields, container, display); }
 };
 
-// Each binding as `local = value`, then each field argument as `arg name =
+// Each local of a field's name as `let local = value`, each binding as
+// `local = value`, then each field argument as `arg name =
 // value` (`arg 0 = value` for a positional one); `display(x)` stands for the
 // adapter call, `*x` for the field itself.
 std::string bindings_of(const FormatPlan& d) {
@@ -134,12 +135,14 @@ std::string bindings_of(const FormatPlan& d) {
         switch (b.kind) {
             case BindingKind::AsDisplay: return "display ( " + v + " )";
             case BindingKind::Pointer: return ":: quarvel :: __private21 :: Var ( " + v + " )";
-            case BindingKind::Deref: return "* " + v;
+            case BindingKind::Value: return "* " + v;
             case BindingKind::StandIn: return std::string("& 0u8");
-            case BindingKind::Plain: return v;
+            case BindingKind::Reference: return v;
         }
         return v;
     };
+    for (const FieldBinding& b : d.aliases)
+        out += (out.empty() ? "" : "; ") + std::string("let ") + std::string(b.local.to_string()) + " = " + value_of(b);
     for (const FieldBinding& b : d.bindings)
         out += (out.empty() ? "" : "; ") + b.local.to_string() + " = " + value_of(b);
     size_t position = 0;
@@ -202,18 +205,37 @@ const ShorthandCase kShorthand[] = {
     // Repeated placeholders share one argument.
     {R"(#[error("{code} and {code}")] struct S { code: u8 })", R"("{code} and {code}")", "arg code = __self_code",
      "0 Display", "write"},
+    // One argument serves a field shown through `{}` and another trait: the
+    // adapter's view formats as the field.
+    {R"(#[error("{code} {code:?}")] struct S { code: u8 })", R"("{code} {code:?}")", "arg code = __self_code",
+     "0 Debug, 0 Display", "write"},
+    {R"(#[error("{c} {c:?} {n}")] struct S { c: Co, n: u8 })", R"("{c} {c:?} {n}")",
+     "arg c = display(__self_c); arg n = __self_n", "0 Debug, 0 Display, 1 Display", "write as_display"},
+    // Counts naming fields take the fields as arguments, by value; `.*`
+    // takes the user's positional argument.
+    {R"(#[error("{a:w$}")] struct S { a: u8, w: usize })", R"("{a:w$}")", "arg a = *__self_a; arg w = *__self_w",
+     "0 Display", "write"},
+    {R"(#[error("[{x:>w$}] [{v:.prec$}] [{:>0$}]", 3)] struct S { x: u8, w: usize, v: f64, prec: usize })",
+     R"("[{x:>w$}] [{v:.prec$}] [{:>0$}]")",
+     "arg x = *__self_x; arg w = *__self_w; arg v = *__self_v; arg prec = *__self_prec", "0 Display, 2 Display",
+     "write"},
+    {R"(#[error("[{0:>1$}] [{1:x<+#01$.1$}]")] struct S(&'static str, usize);)", R"("[{0:>1$}] [{1:x<+#01$.1$}]")",
+     "arg 0 = *_0; arg 1 = *_1", "0 Display, 1 Display", "write"},
+    {R"(#[error("{a:.*}", 2)] struct S { a: f32 })", R"("{a:.*}")", "arg a = __self_a", "0 Display", "write"},
+    // An index past the fields stays, for the compiler to report at it.
+    {R"(#[error("bad {0} and {1}")] struct S(String);)", R"("bad {0} and {1}")", "arg 0 = _0", "0 Display", "write"},
     // Where the string cannot stay, the placeholders become locals bound to
-    // the fields: one field through the adapter and as itself, ...
-    {R"(#[error("{code} {code:?}")] struct S { code: u8 })", R"("{__display_code} {__field_code:?}")",
-     "__display_code = __self_code; __field_code = __self_code", "0 Debug, 0 Display", "write"},
-    // ... positional fields with a gap, or beside `{}` that would take them, ...
+    // the fields: positional fields with a gap, or beside `{}` that would
+    // take them, ...
     {R"(#[error("{1}")] struct S(u8, u8);)", R"("{__display1}")", "__display1 = _1", "1 Display", "write"},
     {R"(#[error("{} {0}")] struct S(u8);)", R"("{} {__display0}")", "__display0 = _0", "0 Display", "write"},
-    // ... a width or precision taken from an argument, ...
-    {R"(#[error("{a:w$}")] struct S { a: u8, w: usize })", R"("{__field_a:w$}")", "__field_a = __self_a", "0 Display",
-     "write"},
-    {R"(#[error("{a:.*}", 2)] struct S { a: f32 })", R"("{__field_a:.*}")", "__field_a = __self_a", "0 Display",
-     "write"},
+    // ... one field through the adapter and as a pointer or a count, ...
+    {R"(#[error("{c} {c:p}")] struct S { c: Co })", R"("{__display_c} {__pointer_c:p}")",
+     "__display_c = display(__self_c); __pointer_c = ::quarvel::__private21::Var(__self_c)", "0 Display, 0 Pointer",
+     "write as_display"},
+    {R"(#[error("{c} {x:c$}")] struct S { c: Co, x: u8 })", R"("{__display_c} {__field_x:__count_c$}")",
+     "__display_c = display(__self_c); __field_x = __self_x; __count_c = *__self_c", "0 Display, 1 Display",
+     "write as_display"},
     // ... and a field whose name is a keyword: `{type}` or `{r#type}`.
     {R"(#[error("{type}")] struct S { r#type: u8 })", R"("{__display_type}")", "__display_type = __self_type",
      "0 Display", "write"},
@@ -226,7 +248,7 @@ const ShorthandCase kShorthand[] = {
      "write"},
     // A raw placeholder that names no field reaches the compiler as written.
     {R"(#[error("{r#nope} {type}")] struct S { r#type: u8 })", R"("{r#nope} {__display_type}")",
-     "__display_type = __self_type", "0 Display", "write"},
+     "let r#type = __self_type; __display_type = __self_type", "0 Display", "write"},
     // Explicit arguments take the name; locals step aside from them.
     {R"(#[error("{code}", code = 1)] struct S { code: u8 })", R"("{code}")", "", "", "write"},
     {R"(#[error("{code}", __display_code = 1)] struct S { code: u8 })", R"("{code}")", "arg code = __self_code",
@@ -238,8 +260,10 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{type}", r#type = 1)] struct S { r#type: u8 })", R"("{type}")", "", "", "write"},
     // Long field lists are searched through an index.
     {R"(#[error("{j} {a:?} {e} {j:x} {zz}")] struct S { a: u8, b: u8, c: u8, d: u8, e: u8, f: u8, g: u8, h: u8, i: u8, j: u8 })",
-     R"("{__display_j} {__field_a:?} {__display_e} {__field_j:x} {zz}")",
-     "__display_j = __self_j; __field_a = __self_a; __display_e = __self_e; __field_j = __self_j",
+     R"("{j} {a:?} {e} {j:x} {zz}")",
+     "let a = __self_a; let b = __self_b; let c = __self_c; let d = __self_d; let e = __self_e; let f = __self_f; "
+     "let g = __self_g; let h = __self_h; let i = __self_i; let j = __self_j; arg j = __self_j; arg a = *__self_a; "
+     "arg e = *__self_e",
      "0 Debug, 4 Display, 9 Display, 9 LowerHex", "write"},
     {R"(#[error("{9:?} {0}")] struct S(u8, u8, u8, u8, u8, u8, u8, u8, u8, u8);)", R"("{__field9:?} {__display0}")",
      "__field9 = _9; __display0 = _0", "0 Display, 9 Debug", "write"},
@@ -251,11 +275,11 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{·x} {١}")] struct S { x: u8 })", R"("{·x} {١}")", "", "", "write"},  // no identifier starts so
     {R"(#[error("{_x}")] struct S { _x: u8 })", R"("{_x}")", "arg _x = __self__x", "0 Display", "write"},
     // Fields spelled like generated locals push every local's name further.
-    {R"(#[error("{a} {a:?} {__display_a:?}")] struct S { a: u8, __display_a: u8 })",
+    {R"(#[error("{r#a} {a:?} {__display_a:?}")] struct S { a: u8, __display_a: u8 })",
      R"("{___display_a} {___field_a:?} {___field___display_a:?}")",
      "___display_a = __self_a; ___field_a = __self_a; ___field___display_a = __self___display_a",
      "0 Debug, 0 Display, 1 Debug", "write"},
-    {R"(#[error("{a:p} {b} {b:?}")] struct S { a: *const u8, b: u8, ____pointers: u8 })",
+    {R"(#[error("{a:p} {r#b} {b:?}")] struct S { a: *const u8, b: u8, ____pointers: u8 })",
      R"("{_____pointer_a:p} {_____display_b} {_____field_b:?}")",
      "_____pointer_a = ::quarvel::__private21::Var(__self_a); _____display_b = __self_b; _____field_b = "
      "__self_b",
@@ -264,18 +288,29 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{0}", x)] struct S { a: u8 })", R"("{0}")", "", "", "write"},
     {R"(#[error("{} {0}", x)] struct S;)", R"("{} {0}")", "", "", "write"},
     {R"(#[error("{007}")] struct S { a: u8 })", R"("{007}")", "", "", "write"},
-    {R"(#[error("{007} {a} {a:?}")] struct S { a: u8 })", R"("{7} {__display_a} {__field_a:?}")",
-     "__display_a = __self_a; __field_a = __self_a", "0 Debug, 0 Display", "write"},
-    // Named arguments after a `{}` or a number would be taken by position.
-    {R"(#[error("{0} {a}")] struct S { a: u8 })", R"("{0} {__display_a}")", "__display_a = __self_a", "0 Display",
+    // Named arguments after a `{}` or a number the user's arguments do not
+    // cover would be taken by position: the fields are locals the string
+    // captures, and the compiler reports the missing argument.
+    {R"(#[error("{007} {a} {a:?}")] struct S { a: u8 })", R"("{007} {a} {a:?}")", "let a = __self_a",
+     "0 Debug, 0 Display", "write"},
+    {R"(#[error("{0} {a}")] struct S { a: u8 })", R"("{0} {a}")", "let a = __self_a", "0 Display", "write"},
+    {R"(#[error("expected {}, found {a:?}")] struct S { a: u8 })", R"("expected {}, found {a:?}")", "let a = __self_a",
+     "0 Debug", "write"},
+    {R"(#[error("{} {} {a} {c} {w} {x:w$}", 1)] struct S { a: u8, c: Co, w: usize, x: u8 })",
+     R"("{} {} {a} {c} {w} {x:w$}")",
+     "let a = __self_a; let c = display(__self_c); let w = *__self_w; let x = __self_x",
+     "0 Display, 1 Display, 2 Display, 3 Display", "write as_display"},
+    // ... unless a field is spelled like an item or shown as a pointer: the
+    // string is rewritten.
+    {R"(#[error("{} {A}")] struct S { A: u8 })", R"("{} {__display_A}")", "__display_A = __self_A", "0 Display",
      "write"},
-    {R"(#[error("expected {}, found {a:?}")] struct S { a: u8 })", R"("expected {}, found {__field_a:?}")",
-     "__field_a = __self_a", "0 Debug", "write"},
+    {R"(#[error("{} {p:p}")] struct S { p: Box<u8> })", R"("{} {__pointer_p:p}")",
+     "__pointer_p = ::quarvel::__private21::Var(__self_p)", "0 Pointer", "write"},
     // `self` and placeholders that name no field.
     {R"(#[error("{self}")] struct S;)", R"("{self}")", "", "", "write self"},
     {R"(#[error("{self:?}")] struct S;)", R"("{self:?}")", "", "", "write"},
     {R"(#[error("{_} {} {:?} {{code}}")] struct S { code: u8 })", R"("{_} {} {:?} {{code}}")", "", "", "write"},
-    {R"(#[error("{missing}")] struct S { code: u8 })", R"("{missing}")", "", "", "write"},
+    {R"(#[error("{missing}")] struct S { code: u8 })", R"("{missing}")", "let code = __self_code", "", "write"},
     {R"(#[error("{code}}}")] struct S { code: u8 })", R"("{code}}}")", "arg code = __self_code", "0 Display", "write"},
     {R"(#[error("a}b")] struct S;)", R"("a}b")", "", "", "write"},
     // Plain text stays; a rewritten string is an ordinary literal in which
@@ -284,7 +319,7 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("disk full", n = 1)] struct S;)", R"("disk full")", "", "", "write"},  // arguments need the macro
     {R"(#[error(r"tab\t{code}")] struct S { code: u8 })", R"(r"tab\t{code}")", "arg code = __self_code", "0 Display",
      "write"},
-    {R"(#[error(r"tab\t{code} {code:?}")] struct S { code: u8 })", R"("tab\\t{__display_code} {__field_code:?}")",
+    {R"(#[error(r"tab\t{r#code} {code:?}")] struct S { code: u8 })", R"("tab\\t{__display_code} {__field_code:?}")",
      "__display_code = __self_code; __field_code = __self_code", "0 Debug, 0 Display", "write"},
     // Malformed strings stop the expansion and keep the user's literal,
     // dropping what earlier placeholders produced.
@@ -372,7 +407,7 @@ TEST(ExpandShorthand, FieldArgumentSpans) {
         EXPECT_EQ(f.src.at_res(b.field.span), "call");
     }
     EXPECT_EQ(f.display.field_args[0].kind, BindingKind::AsDisplay);
-    EXPECT_EQ(f.display.field_args[1].kind, BindingKind::Deref);
+    EXPECT_EQ(f.display.field_args[1].kind, BindingKind::Value);
 
     Fixture tuple(R"(#[error("{0}")] struct S(Vec<u8>);)");
     ASSERT_TRUE(tuple.expand().ok());
@@ -384,7 +419,7 @@ TEST(ExpandShorthand, FieldArgumentSpans) {
 // Locals sit at the format string; the field's binding is there too but
 // resolves at the call site, where the pattern binds it.
 TEST(ExpandShorthand, BindingSpans) {
-    Fixture f(R"(#[error("{code} {code:?} {ptr:p}")] struct S { code: Co, ptr: *const u8 })");
+    Fixture f(R"(#[error("{code} {r#code:?} {ptr:p}")] struct S { code: Co, ptr: *const u8 })");
     Span lit = f.attr.format_span;
     ASSERT_TRUE(f.expand().ok());
     ASSERT_EQ(f.display.bindings.size(), 3u);
@@ -402,6 +437,39 @@ TEST(ExpandShorthand, BindingSpans) {
     EXPECT_EQ(pointer.kind, BindingKind::Pointer);
     EXPECT_EQ(f.src.at(pointer.field.span), "1:9");
     EXPECT_EQ(f.src.at_res(pointer.field.span), "call");
+}
+
+// Locals of the fields' own names: for a field the arguments name without
+// the dot, and for every field but those spelled like items when a name
+// spelled like a local is no field (a typo), so that the compiler can
+// suggest the field.
+TEST(ExpandShorthand, FieldsGetLocalsOfTheirNames) {
+    struct Case {
+        const char* item;
+        const char* aliases;
+    };
+    const Case cases[] = {
+        {R"(#[error("{name}")] struct S { name: u8, code: u8 })", ""},
+        {R"(#[error("{nmae}")] struct S { name: u8, LIMIT: u8, r#type: u8 })", "name type"},
+        {R"(#[error("{x:w$}")] struct S { x: u8, name: u8 })", "x name"},
+        {R"(#[error("{}", .nmae)] struct S { name: u8 })", "name"},
+        {R"(#[error("{}", name)] struct S { name: u8, code: u8 })", "name"},
+        // A path segment is no field.
+        {R"(#[error("{} {}", .LIMIT, self::LIMIT)] struct S { LIMIT: u8 })", ""},
+        // A capture of a constant is no typo.
+        {R"(#[error("{LIMIT} {name}")] struct S { name: u8 })", ""},
+        {R"(#[error("{}", .Nmae)] struct S { name: u8 })", ""},
+        {R"(#[error("{}", LIMIT)] struct S { LIMIT: u8 })", ""},
+        {R"(#[error("{}", LIMIT::MAX)] struct S { LIMIT: u8 })", ""},
+        {R"(#[error("{}", crate::name)] struct S { name: u8 })", ""},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.item);
+        ASSERT_TRUE(f.expand().ok()) << c.item;
+        std::string names;
+        for (const FieldBinding& a : f.display.aliases) names += (names.empty() ? "" : " ") + a.local.text;
+        EXPECT_EQ(names, c.aliases) << c.item;
+    }
 }
 
 TEST(ExpandShorthand, TupleFieldValueResolvesAtCallSite) {

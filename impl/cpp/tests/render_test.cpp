@@ -52,8 +52,8 @@ TEST(Render, BodyShapes) {
         {"bindings in list order, with arguments",
          record(
              "\"{__field_code:?} at {__display_path} {n}\"", true, ", n = 1", false,
-             {bind("__field_code", "code", BindingKind::Plain), bind("__display_path", "path", BindingKind::AsDisplay),
-              bind("__pointer_p", "p", BindingKind::Pointer)}),
+             {bind("__field_code", "code", BindingKind::Reference),
+              bind("__display_path", "path", BindingKind::AsDisplay), bind("__pointer_p", "p", BindingKind::Pointer)}),
          "match (code, ::quarvel::__private21::DisplayArg(path).display(), ::quarvel::__private21::Var(p),) { "
          "(__field_code, __display_path, "
          "__pointer_p,) => ::core::write!(__formatter, \"{__field_code:?} at {__display_path} {n}\", n = 1) }"},
@@ -99,7 +99,7 @@ TEST(Render, FieldArguments) {
         }
         bool both = std::string(c.lit).find("code") != std::string::npos || positional;
         for (int i = both ? 0 : 1; i < 2; ++i) {
-            d.field_args.push_back(bind(names[i], fields[i], i == 0 ? BindingKind::AsDisplay : BindingKind::Deref));
+            d.field_args.push_back(bind(names[i], fields[i], i == 0 ? BindingKind::AsDisplay : BindingKind::Value));
             d.field_arg_spans.push_back(Span::input(40 + static_cast<uint32_t>(i)));
         }
         TokenStream out = render_display(d, kFormatter);

@@ -32,7 +32,7 @@ void push_field_arg(const FieldBinding& b, Span at, TokenStream& out) {
                    {{"private", Private{}}, {"v", b.field}});
         return;
     }
-    if (b.kind == BindingKind::Deref) out.push_punct('*', false, at);
+    if (b.kind == BindingKind::Value) out.push_punct('*', false, at);
     out.push_ident(b.field);
 }
 
@@ -84,8 +84,11 @@ void push_value(const FormatPlan& d, const FieldBinding& b, TokenStream& out) {
             quote_into(out, Span::call_site(), "::quarvel::#private::Var(#v)",
                        {{"private", Private{}}, {"v", b.field}});
             return;
-        case BindingKind::Plain:
-        case BindingKind::Deref: out.push_ident(b.field); return;
+        case BindingKind::Reference: out.push_ident(b.field); return;
+        case BindingKind::Value:
+            out.push_punct('*', false, Span::call_site());
+            out.push_ident(b.field);
+            return;
         case BindingKind::StandIn: throw Fail("a stand-in argument among the bindings");
     }
 }
@@ -101,12 +104,16 @@ void render_display(const FormatPlan& d, const Ident& formatter, TokenStream& ou
         quote_into(out, d.format_span, "#[warn(unconditional_recursion)] fn #guard() { #guard() }",
                    {{"guard", Ident{d.recursion_guard, false, d.format_span}}});
 
-    // Locals of the fields' own names, for arguments that name them so. The
-    // arguments may name the field where they read no variable: the second
-    // statement reads it, so that no allow of `unused_variables` is needed.
-    for (const FieldBinding& a : d.aliases)
-        quote_into(out, Span::call_site(), "let #local = #field; let _ = #local;",
-                   {{"local", a.local}, {"field", a.field}});
+    // Locals of the fields' own names, for arguments and captures that name
+    // them so. The string may name the field where it reads no variable: the
+    // second statement reads it, so that no allow of `unused_variables` is
+    // needed.
+    for (const FieldBinding& a : d.aliases) {
+        TokenStream value;
+        push_value(d, a, value);
+        quote_into(out, Span::call_site(), "let #local = #value; let _ = #local;",
+                   {{"local", a.local}, {"value", value}});
+    }
 
     if (d.bindings.empty()) {
         write_expression(d, formatter, out);

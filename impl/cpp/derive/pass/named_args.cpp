@@ -79,6 +79,7 @@ TokenStream between(const Cursor& begin, const Cursor& end) {
 // One argument at a time, stepping over each value as an expression.
 Result<FmtArguments> try_explicit_named_args(Cursor& input) {
     FmtArguments args;
+    args.positional_count = 0;
     while (!input.eof()) {
         if (!input.eat_punct(',')) return input.error("expected `,`");
         if (input.eof()) break;  // a trailing comma
@@ -91,6 +92,7 @@ Result<FmtArguments> try_explicit_named_args(Cursor& input) {
         }
         QV_TRY(scan_expr(input));
         if (!named && !args.first_positional) args.first_positional = between(start, input);
+        if (!named) ++*args.positional_count;
     }
     sort_unique(args.explicit_names);
     return args;

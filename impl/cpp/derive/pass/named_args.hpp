@@ -17,6 +17,9 @@ struct FmtArguments {
     // Tokens of the first argument without `name =`; absent when there is
     // none or when only the token-level reading succeeded.
     Opt<TokenStream> first_positional;
+    // How many arguments have no `name =`; absent when only the token-level
+    // reading succeeded.
+    Opt<uint32_t> positional_count;
 };
 
 // Reads the argument tokens (`, a, name = b, ...`) at `input` and consumes all

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "derive/model/text_index.hpp"
-#include "derive/model/xid.hpp"
+#include "tt/text_index.hpp"
+#include "tt/xid.hpp"
 #include "derive/pass/named_args.hpp"
 #include "tt/lit.hpp"
 #include "tt/str.hpp"
@@ -33,11 +33,11 @@ Trait trait_of(Str format_spec) {
     return Trait::Display;
 }
 
-// `__display_name`, `__pointer0`, `__field_name`, ..., with `underscores`
-// leading underscores.
-String local_name(size_t underscores, bool bare, Trait trait, const MemberUnraw& member) {
+// `__display_name`, `__pointer0`, `__count_w`, ...: `word` after
+// `underscores` leading underscores, then the member.
+String local_name(size_t underscores, Str word, const MemberUnraw& member) {
     String name(underscores, '_');
-    name += bare ? "display" : trait == Trait::Pointer ? "pointer" : "field";
+    name += word;
     if (member.is_named()) {
         name += '_';
         name += member.ident().bare();
@@ -90,9 +90,11 @@ bool has_unknown_trait(Str s) {
             ++i;
             continue;
         }
-        size_t colon_at = s.substr(i + 1).find(':');
+        // Each search stops at the placeholder's own `}`: the scan is linear
+        // in the string.
         size_t end = s.substr(i + 1).find('}');
-        if (colon_at != Str::npos && colon_at < end) {
+        size_t colon_at = s.substr(i + 1, end).find(':');
+        if (colon_at != Str::npos) {
             size_t spec_end = placeholder_end(s.substr(i + 1 + colon_at));
             end = spec_end == Str::npos ? Str::npos : colon_at + spec_end;
         }
@@ -113,11 +115,25 @@ Opt<uint32_t> named_field(const Vec<Field>& fields, const IdentUnraw& name) {
     return nullopt;
 }
 
+// Whether a field's name has an ASCII capital, as constants and unit types
+// have: a local of that name would be a pattern matching the item.
+bool named_like_an_item(Str name) {
+    for (char ch : name)
+        if (ch >= 'A' && ch <= 'Z') return true;
+    return false;
+}
+
 // `.name` in the arguments becomes the field's binding; a field the
-// arguments name without the dot gets a local of its own name.
-void name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const Vec<Field>& fields) {
+// arguments name without the dot gets a local of its own name, unless the
+// name is a segment of a path (`self::LIMIT`, `LIMIT::MAX`). Returns whether
+// a `.name` spelled like a local names no field.
+bool name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const Vec<Field>& fields) {
     TokenStream& args = d.arg_tokens;
+    bool names_no_field = false;
     size_t next_ref = 0;
+    auto path_sep = [&args](size_t at) {
+        return at + 1 < args.size() && args[at].is_punct(':') && args[at].joint() && args[at + 1].is_punct(':');
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i].kind != Kind::Ident) continue;
         const bool dotted = next_ref < field_refs.size() && field_refs[next_ref] == i;
@@ -126,47 +142,92 @@ void name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const
         } else {
             if (i > 0 && args[i - 1].is_punct('.')) continue;  // a field or method of something else
             if (i + 1 < args.size() && args[i + 1].is_punct('=') && !args[i + 1].joint()) continue;  // `name =`
+            if ((i >= 2 && path_sep(i - 2)) || path_sep(i + 1)) continue;                            // a path
         }
         Opt<uint32_t> field = named_field(fields, IdentUnraw(args.ident(i)));
-        if (!field) continue;
-        if (dotted) {
-            Ident binding = fields[*field].binding();
+        if (!field) {
+            names_no_field = names_no_field || (dotted && !named_like_an_item(args.ident(i).text));
+            continue;
+        }
+        const Field& f = fields[*field];
+        // A field spelled like a constant or a unit type is named through its
+        // binding even without the dot: a local of its name would be a
+        // pattern matching the item.
+        if (dotted || named_like_an_item(f.member.ident().bare())) {
+            Ident binding = f.binding();
             binding.span = args[i].span.resolved_at(binding.span);
             args.set_ident(i, binding);
         } else {
-            const Field& f = fields[*field];
             bool seen = false;
             for (const FieldBinding& a : d.aliases) seen = seen || a.local.text == f.member.ident().bare();
-            if (!seen) d.aliases.push_back(FieldBinding{f.member.ident().to_local(), f.binding(), BindingKind::Plain});
+            if (!seen)
+                d.aliases.push_back(FieldBinding{f.member.ident().to_local(), f.binding(), BindingKind::Reference});
         }
     }
+    return names_no_field;
 }
 
-// Whether `ty` is a standard type that shows with `Display` and is no path
-// (a primitive, `str` or `String`, or a reference to one): a bare
-// placeholder then needs no adapter to tell.
-bool plainly_displayed(const Context& cx, syntax::TypeId ty) {
-    for (int depth = 0; depth < 4; ++depth) {
-        const syntax::Type& t = cx.type(cx.ungrouped(ty));
-        if (t.kind == syntax::TypeKind::Reference) {
-            ty = t.elem;
-            continue;
+// A width or precision of a format spec that names an argument: `w$`,
+// `1$`, or the precision `*`; `at` and `len` locate the name or index in the
+// spec.
+struct Count {
+    enum Kind : uint8_t { Name, Index, Star } kind;
+    size_t at;
+    size_t len;
+};
+
+bool is_align(char ch) { return ch == '<' || ch == '^' || ch == '>'; }
+
+// The count of `spec` at `i` (`name$` or `7$`), advancing `i` past it, or
+// past a literal width or precision.
+Opt<Count> take_count(Str spec, size_t& i) {
+    if (i >= spec.size()) return nullopt;
+    size_t j = i;
+    Count::Kind kind = Count::Index;
+    if (is_ascii_digit(spec[j])) {
+        while (j < spec.size() && is_ascii_digit(spec[j])) ++j;
+    } else if (CodePoint c = first_code_point(spec.substr(j)); is_xid_start(c.value) || spec[j] == '_') {
+        kind = Count::Name;
+        j += c.length;
+        while (j < spec.size()) {
+            CodePoint next = first_code_point(spec.substr(j));
+            if (!is_xid_continue(next.value)) break;
+            j += next.length;
         }
-        if (t.kind != syntax::TypeKind::Path || t.qself.valid() || t.path.leading_colon) return false;
-        syntax::Slice<syntax::PathSegment> segs = cx.item.arena.segments(t.path);
-        if (segs.size() != 1 || segs[0].args != syntax::ArgsKind::None) return false;
-        Str name = cx.ts().text(segs[0].ident);
-        for (Str known : {"bool", "char", "str", "String", "u8", "u16", "u32", "u64", "u128", "usize", "i8", "i16",
-                          "i32", "i64", "i128", "isize", "f32", "f64"})
-            if (name == known) return true;
-        return false;
+    } else {
+        return nullopt;
     }
-    return false;
+    if (j >= spec.size() || spec[j] != '$') {
+        if (kind == Count::Index) i = j;
+        return nullopt;
+    }
+    Count c{kind, i, j - i};
+    i = j + 1;
+    return c;
 }
 
-// Whether a format spec takes its width or precision from an argument
-// (`{:w$}`, `{:.1$}`, `{:.*}`).
-bool refers_to_arguments(Str spec) { return spec.find('$') != Str::npos || spec.find('*') != Str::npos; }
+// The counts of a format spec (the text after the placeholder's argument,
+// `:` included): `[[fill]align][sign]['#']['0'][width]['.' precision]type`.
+Vec<Count> counts_of(Str spec) {
+    Vec<Count> out;
+    if (spec.empty() || spec[0] != ':') return out;
+    size_t i = 1;
+    if (i < spec.size()) {
+        size_t fill = first_code_point(spec.substr(i)).length;
+        if (i + fill < spec.size() && is_align(spec[i + fill])) i += fill + 1;
+        else if (is_align(spec[i])) ++i;
+    }
+    if (i < spec.size() && (spec[i] == '+' || spec[i] == '-')) ++i;
+    if (i < spec.size() && spec[i] == '#') ++i;
+    if (i < spec.size() && spec[i] == '0' && !(i + 1 < spec.size() && spec[i + 1] == '$')) ++i;
+    if (Opt<Count> width = take_count(spec, i)) out.push_back(*width);
+    if (i < spec.size() && spec[i] == '.') {
+        ++i;
+        if (i < spec.size() && spec[i] == '*') out.push_back(Count{Count::Star, i, 1});
+        else if (Opt<Count> precision = take_count(spec, i)) out.push_back(*precision);
+    }
+    return out;
+}
 
 // Binary search in sorted names.
 bool contains_sorted(const Vec<IdentUnraw>& names, const IdentUnraw& x) {
@@ -206,11 +267,88 @@ Str take_int(Str& read) {
     return taken;
 }
 
+// Per field, how a format string uses it: the traits its placeholders ask
+// for (a bit per Trait) and the kinds of use (bits below).
+struct FieldUse {
+    uint16_t traits = 0;
+    uint8_t uses = 0;
+};
+enum : uint8_t { kBare = 1, kPointer = 2, kOther = 4, kCount = 8 };
+
+// Why a format string cannot reach the compiler as written, with the fields
+// it names as arguments after the user's, and is rewritten to name locals
+// bound to the fields instead. Each is rare in real code.
+enum class Rewrite : uint8_t {
+    RawName,               // `{r#type}`, or a field declared raw: a format string names no raw argument
+    NotNfc,                // a placeholder not in NFC: the compiler normalizes the argument's name, not the string's
+    TwoSpellings,          // one field spelled both composed and decomposed: two names for one argument
+    PointerOfAdapted,      // `{x}` and `{x:p}`, `x` shown through the display adapter: one value cannot serve both
+    CountOfAdapted,        // `{x}` and a count `x$`, `x` shown through the adapter: a count takes a `usize`
+    ImplicitBesideFields,  // `{}` or `.*` beside `{0}` naming a field: it would take the field's argument
+    PastUserArguments,     // `{}` or an index beyond the user's positional arguments: it would take a field's
+    IndexGap,              // `{0} {2}` without `{1}`: every positional argument must be used
+};
+
+// What the scan of a format string found, for the choice of its form.
+struct ArgumentUses {
+    const Vec<FieldUse>& fields;     // by field position
+    const Vec<int32_t>& positional;  // per index: the field position, or -1
+    const Vec<uint32_t>& named;      // field positions
+    uint32_t implicit;               // `{}` and `.*`
+    uint32_t user_indices;           // one past the highest index that names no field
+    Opt<uint32_t> user_positional;   // the user's positional arguments, where known
+};
+
+// The one choice of a string's form: the reason it is rewritten, or none
+// when it reaches the compiler as written.
+Opt<Rewrite> rewrite_reason(const Context& cx, const Vec<Field>& fields, const ArgumentUses& scan,
+                            Opt<Rewrite> spelled) {
+    if (spelled) return spelled;
+    auto shared = [&](uint32_t position) -> Opt<Rewrite> {
+        const uint8_t uses = scan.fields[position].uses;
+        if (!(uses & kBare) || displays_as_itself(cx, fields[position].ty)) return nullopt;
+        if (uses & kPointer) return Rewrite::PointerOfAdapted;
+        if (uses & kCount) return Rewrite::CountOfAdapted;
+        return nullopt;
+    };
+    for (int32_t p : scan.positional) {
+        if (p < 0) return Rewrite::IndexGap;
+        if (Opt<Rewrite> r = shared(static_cast<uint32_t>(p))) return r;
+    }
+    for (uint32_t p : scan.named)
+        if (Opt<Rewrite> r = shared(p)) return r;
+    if (!scan.positional.empty() && scan.implicit > 0) return Rewrite::ImplicitBesideFields;
+    if (scan.positional.empty() && !scan.named.empty()) {
+        const uint32_t covered = scan.user_positional ? *scan.user_positional : 0;
+        if (scan.implicit > covered || scan.user_indices > covered) return Rewrite::PastUserArguments;
+    }
+    return nullopt;
+}
+
 }  // namespace
 }  // namespace shorthand_detail
 
+bool displays_as_itself(const Context& cx, syntax::TypeId ty) {
+    for (int depth = 0; depth < 4; ++depth) {
+        const syntax::Type& t = cx.type(cx.ungrouped(ty));
+        if (t.kind == syntax::TypeKind::Reference) {
+            ty = t.elem;
+            continue;
+        }
+        if (t.kind != syntax::TypeKind::Path || t.qself.valid() || t.path.leading_colon) return false;
+        syntax::Slice<syntax::PathSegment> segs = cx.item.arena.segments(t.path);
+        if (segs.size() != 1 || segs[0].args != syntax::ArgsKind::None) return false;
+        Str name = cx.ts().text(segs[0].ident);
+        for (Str known : {"bool", "char", "str", "String", "u8", "u16", "u32", "u64", "u128", "usize", "i8", "i16",
+                          "i32", "i64", "i128", "isize", "f32", "f64"})
+            if (name == known) return true;
+        return false;
+    }
+    return false;
+}
+
 bool FormatPlan::uses_as_display() const {
-    for (const Vec<FieldBinding>* list : {&bindings, &field_args})
+    for (const Vec<FieldBinding>* list : {&aliases, &bindings, &field_args})
         for (const FieldBinding& b : *list)
             if (b.kind == BindingKind::AsDisplay) return true;
     return false;
@@ -218,11 +356,15 @@ bool FormatPlan::uses_as_display() const {
 
 Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Field>& fields, ContainerKind container,
                    FormatPlan& d) {
+    using namespace shorthand_detail;
     d.format_text = display.format_text;
     d.format_span = display.format_span;
     d.arg_tokens = display.arg_tokens;
     d.needs_write_macro = !d.arg_tokens.empty();
-    shorthand_detail::name_field_references(d, display.field_refs, fields);
+    // A name spelled like a local that is no field, in a placeholder, a count
+    // or a `.name`: a typo (a capture names a constant, spelled in capitals),
+    // for which the fields get locals of their own names.
+    bool names_no_field = name_field_references(d, display.field_refs, fields);
     TokenStream arg_copy = d.arg_tokens;
     Cursor arg_cursor(arg_copy);
     FmtArguments args = explicit_named_args(arg_cursor);
@@ -234,19 +376,13 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     const Span lit = d.format_span;
     // Generated locals start with underscores and one of these words; with
     // enough underscores no field of the list shares the name.
-    const size_t underscores = generated_underscores(fields, {"display", "field", "pointer"});
+    const size_t underscores = generated_underscores(fields, {"display", "field", "pointer", "count"});
     Opt<String> value = str_value(d.format_text);
-    if (!value) return {};  // not a plain string (a suffix): the compiler rejects it in the call
+    if (!value) return {};  // a literal with a suffix: the compiler rejects it in the call
     Str read = *value;
     String out;
     bool self_displayed = false;
     Vec<FieldBinding> bindings;
-    // Per field: the traits its placeholders ask for (bit per Trait) and the
-    // kinds of local already bound for it (display, pointer, other).
-    struct FieldUse {
-        uint16_t traits = 0;
-        uint8_t locals = 0;
-    };
     Vec<FieldUse> uses;
     // Named fields by name, once the list is long enough for an index to pay.
     auto name_of = [&fields](uint32_t i) { return fields[i].member.ident().bare(); };
@@ -255,26 +391,101 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     if (indexed)
         for (uint32_t i = 0; i < fields.size(); ++i)
             if (fields[i].member.is_named()) by_name.insert(i, name_of);
+    // The position of the field `member` names, or `fields.size()`.
+    auto field_position = [&](const MemberUnraw& member) -> size_t {
+        if (!member.is_named())
+            return member.index() < fields.size() && fields[member.index()].member == member ? member.index()
+                                                                                             : fields.size();
+        if (indexed) {
+            Opt<uint32_t> p = by_name.find(member.ident().bare(), name_of);
+            return p ? *p : fields.size();
+        }
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].member == member) return i;
+        return fields.size();
+    };
     // The compiler reports an unknown trait at an offset into the literal,
     // which a rewrite would move: such a string goes to the compiler as
     // written, each field it names given as an argument that formats with
     // any trait, so that error is the only one.
-    const bool verbatim = shorthand_detail::has_unknown_trait(read);
+    const bool verbatim = has_unknown_trait(read);
     Vec<bool> field_named;
     if (verbatim)
         for (size_t i = 0; i < fields.size(); ++i) field_named.push_back(false);
     Vec<Ident> named_fields;
     uint32_t positional_count = 0;  // one past the highest positional field named
-    // Whether the string can reach the compiler as written, with the fields
-    // as arguments; it cannot where a field's argument would need a name the
-    // format string cannot spell (a raw one), one field is shown both through
-    // the display adapter and as itself, or the derive's positional arguments
-    // would change what the string's own `{}`, `$` and `*` refer to.
-    bool stays = true;
-    bool implicit_positional = false;  // a `{}`, `{:?}` or `{7}` that takes a positional argument
-    Vec<uint32_t> named_args;          // field positions, in order of first use
-    Vec<String> named_spellings;       // each one's name as its placeholders write it
-    Vec<int32_t> positional_args;      // per index: the field position, or -1 while unused
+    // The first reason a placeholder's spelling gives to rewrite the string;
+    // the others are read from the whole scan.
+    Opt<Rewrite> spelled;
+    auto note = [&spelled](Rewrite r) {
+        if (!spelled) spelled = r;
+    };
+    uint32_t implicit_uses = 0;    // `{}` and `.*`, each taking the next positional argument
+    uint32_t user_indices = 0;     // one past the highest index that names no field
+    Vec<uint32_t> named_args;      // field positions, in order of first use
+    Vec<String> named_spellings;   // each one's name as its placeholders write it
+    Vec<int32_t> positional_args;  // per index: the field position, or -1 while unused
+
+    // Records a use of the field at `position`, which `member` names, and
+    // returns the local a rewritten string writes for it.
+    auto use_field = [&](size_t position, const MemberUnraw& member, bool raw, uint8_t kind,
+                         Opt<Trait> trait) -> String {
+        if (verbatim) {
+            if (!member.is_named()) {
+                if (positional_count <= member.index()) positional_count = member.index() + 1;
+            } else if (!field_named[position]) {
+                field_named[position] = true;
+                named_fields.push_back(member.ident().to_local());
+            }
+            return String();
+        }
+        if (raw) note(Rewrite::RawName);
+        if (uses.empty()) uses.reserve(fields.size());
+        while (uses.size() < fields.size()) uses.push_back(FieldUse{});
+        FieldUse& use = uses[position];
+        if (trait) use.traits = static_cast<uint16_t>(use.traits | (1u << static_cast<unsigned>(*trait)));
+        const Str word = kind == kBare ? "display" : kind == kPointer ? "pointer" : kind == kCount ? "count" : "field";
+        String local = local_name(underscores, word, member);
+        while (contains(args.explicit_names, local, lit)) {
+            String bumped = "_";
+            bumped += local;
+            local = std::move(bumped);
+        }
+        if (use.uses == 0 && member.is_named()) {
+            const Ident& declared = fields[position].member.ident().ident();
+            if (declared.raw || member.ident().to_local().raw) note(Rewrite::RawName);
+            if (member.ident().ident().text != member.ident().bare()) note(Rewrite::NotNfc);
+            named_args.push_back(static_cast<uint32_t>(position));
+            named_spellings.push_back(member.ident().ident().text);
+        } else if (member.is_named()) {
+            for (size_t k = 0; k < named_args.size(); ++k)
+                if (named_args[k] == position && named_spellings[k] != member.ident().ident().text)
+                    note(Rewrite::TwoSpellings);
+        } else if (use.uses == 0) {
+            while (positional_args.size() <= member.index()) positional_args.push_back(-1);
+            positional_args[member.index()] = static_cast<int32_t>(position);
+        }
+        // The local is a function of the field and its use: bound at its first one.
+        if (use.uses & kind) return local;
+        use.uses = static_cast<uint8_t>(use.uses | kind);
+        // Located at the format string, resolving like the field's binding.
+        Ident field_ident = fields[position].binding();
+        field_ident.span = lit.resolved_at(field_ident.span);
+        const BindingKind binding = kind == kBare && !displays_as_itself(cx, fields[position].ty)
+                                        ? BindingKind::AsDisplay
+                                    : kind == kPointer ? BindingKind::Pointer
+                                    : kind == kCount   ? BindingKind::Value
+                                                       : BindingKind::Reference;
+        bindings.push_back(
+            FieldBinding{IdentUnraw(Ident{local, false, lit}).to_local(), std::move(field_ident), binding});
+        return local;
+    };
+    auto ambiguous = [&]() -> Status {
+        const TokenStream& pos = *args.first_positional;
+        return Error::over(pos, 0, pos.size(),
+                           "ambiguous reference to positional arguments by number in a " +
+                               String(to_string(container)) + "; change this to a named argument");
+    };
 
     if (read.find('}') != Str::npos) d.needs_write_macro = true;
 
@@ -290,136 +501,92 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             continue;
         }
 
-        // The member the placeholder names. Malformed strings stop the
+        // The argument the placeholder names. Malformed strings stop the
         // expansion and reach the compiler as written.
         if (read.empty()) return {};  // a lone `{` at the end
         Opt<MemberUnraw> member;
         bool raw = false;
         char first = read.front();
-        if (shorthand_detail::is_ascii_digit(first)) {
-            Str digits = shorthand_detail::take_int(read);
-            if (!positional_allowed && args.first_positional) {
-                const TokenStream& pos = *args.first_positional;
-                return Error::over(pos, 0, pos.size(),
-                                   "ambiguous reference to positional arguments by number in a " +
-                                       String(to_string(container)) + "; change this to a named argument");
-            }
-            Opt<uint32_t> index = shorthand_detail::to_index(digits);
+        if (is_ascii_digit(first)) {
+            Str digits = take_int(read);
+            if (!positional_allowed && args.first_positional) return ambiguous();
+            Opt<uint32_t> index = to_index(digits);
             if (!index) return {};  // too large for the compiler's argument index
             member = MemberUnraw::unnamed(*index, lit);
         } else if (is_xid_start(first_code_point(read).value)) {
             // `{r#type}` names the field as `{type}` does.
             raw = read.starts_with("r#") && read.size() > 2 && is_xid_start(first_code_point(read.substr(2)).value);
             if (raw) read.remove_prefix(2);
-            String name(shorthand_detail::take_ident(read));
+            String name(take_ident(read));
             if (name == "_" && !raw) {
                 out += name;
                 continue;
             }
             IdentUnraw ident(Ident{name, raw, lit});
-            if (!raw && shorthand_detail::contains_sorted(args.explicit_names, ident)) {  // the user's own argument
+            if (!raw && contains_sorted(args.explicit_names, ident)) {  // the user's own argument
                 out += name;
-                continue;
+            } else {
+                member = MemberUnraw::named(std::move(ident));
             }
-            member = MemberUnraw::named(std::move(ident));
+        } else if (first == '}' || first == ':') {
+            ++implicit_uses;  // `{}`, `{:?}`, ...: the next positional argument
         } else {
-            // `{}`, `{:?}`, ...: the next positional argument.
-            if (first == '}' || first == ':') implicit_positional = true;
-            size_t close = shorthand_detail::placeholder_end(read);
-            if (close != Str::npos && shorthand_detail::refers_to_arguments(read.substr(0, close))) stays = false;
             continue;
         }
 
-        // The format spec after the member stays in the unread text and
-        // reaches the output on the next pass.
-        size_t close = shorthand_detail::placeholder_end(read);
+        size_t close = placeholder_end(read);
         if (close == Str::npos) return {};  // a placeholder without its `}`
-        Str format_spec = read.substr(0, close);
-        if (shorthand_detail::refers_to_arguments(format_spec)) stays = false;
-        Trait trait = shorthand_detail::trait_of(format_spec);
-        bool bare = format_spec.empty();
+        const Str spec = read.substr(0, close);
+        read.remove_prefix(close);
+        const Trait trait = trait_of(spec);
 
-        if (member->is_named() && member->ident().ident().text == "self") {
+        if (member && member->is_named() && member->ident().ident().text == "self") {
             if (trait == Trait::Display) self_displayed = true;
             out += "self";
-            continue;
-        }
-
-        // The field with this member: a positional field sits at its index.
-        size_t position = fields.size();
-        if (!member->is_named()) {
-            if (member->index() < fields.size() && fields[member->index()].member == *member)
-                position = member->index();
-        } else if (indexed) {
-            if (Opt<uint32_t> p = by_name.find(member->ident().bare(), name_of)) position = *p;
-        } else {
-            for (size_t i = 0; i < fields.size() && position == fields.size(); ++i)
-                if (fields[i].member == *member) position = i;
-        }
-        if (position == fields.size()) {
-            if (!member->is_named()) implicit_positional = true;  // the user's positional argument, or none
-            if (member->is_named() && member->ident().ident().raw) out += "r#";
-            out += member->to_string();
-            continue;
-        }
-        if (verbatim) {
-            if (!member->is_named()) {
-                if (positional_count <= member->index()) positional_count = member->index() + 1;
-            } else if (!field_named[position]) {
-                field_named[position] = true;
-                named_fields.push_back(member->ident().to_local());
+        } else if (member) {
+            const size_t position = field_position(*member);
+            if (position < fields.size()) {
+                const uint8_t kind = spec.empty() ? kBare : trait == Trait::Pointer ? kPointer : kOther;
+                out += use_field(position, *member, raw, kind, trait);
+            } else {
+                if (member->is_named()) names_no_field = names_no_field || !named_like_an_item(member->ident().bare());
+                else if (user_indices <= member->index()) user_indices = member->index() + 1;
+                if (member->is_named() && member->ident().ident().raw) out += "r#";
+                out += member->to_string();
             }
-            continue;
         }
-        // The compiler takes no raw name in a format string.
-        if (raw) stays = false;
-        if (uses.empty()) uses.reserve(fields.size());
-        while (uses.size() < fields.size()) uses.push_back(FieldUse{});
-        FieldUse& use = uses[position];
-        use.traits = static_cast<uint16_t>(use.traits | (1u << static_cast<unsigned>(trait)));
 
-        String local = shorthand_detail::local_name(underscores, bare, trait, *member);
-        while (shorthand_detail::contains(args.explicit_names, local, lit)) {
-            String bumped = "_";
-            bumped += local;
-            local = std::move(bumped);
-        }
-        out += local;
-        // The local is a function of the field and its kind: bound at its first use.
-        const uint8_t kind = bare ? 1 : trait == Trait::Pointer ? 2 : 4;
-        if (stays) {
-            if (use.locals == 0 && member->is_named()) {
-                const Ident& declared = fields[position].member.ident().ident();
-                if (declared.raw || member->ident().to_local().raw) stays = false;
-                // The compiler normalizes an argument's name but not the
-                // string: a placeholder not in NFC could not name it.
-                if (member->ident().ident().text != member->ident().bare()) stays = false;
-                named_args.push_back(static_cast<uint32_t>(position));
-                named_spellings.push_back(member->ident().ident().text);
-            } else if (member->is_named()) {
-                // The argument's name is matched as the string spells it: two
-                // spellings of one field (composed and decomposed) are two names.
-                for (size_t k = 0; k < named_args.size(); ++k)
-                    if (named_args[k] == position && named_spellings[k] != member->ident().ident().text) stays = false;
-            } else if (use.locals == 0) {
-                while (positional_args.size() <= member->index()) positional_args.push_back(-1);
-                positional_args[member->index()] = static_cast<int32_t>(position);
+        // The spec, its counts naming fields rewritten like the argument.
+        size_t copied = 0;
+        for (const Count& c : counts_of(spec)) {
+            if (c.kind == Count::Star) {
+                ++implicit_uses;
+                continue;
             }
-            // The adapter's view and the field itself are different arguments.
-            if ((use.locals | kind) & 1 && (use.locals | kind) != 1) stays = false;
+            const Str text = spec.substr(c.at, c.len);
+            out.append(spec.substr(copied, c.at - copied));
+            copied = c.at + c.len;
+            Opt<MemberUnraw> counted;
+            if (c.kind == Count::Index) {
+                if (!positional_allowed && args.first_positional) return ambiguous();
+                Opt<uint32_t> index = to_index(text);
+                if (!index) return {};
+                counted = MemberUnraw::unnamed(*index, lit);
+            } else {
+                IdentUnraw ident(Ident{String(text), false, lit});
+                if (!contains_sorted(args.explicit_names, ident)) counted = MemberUnraw::named(std::move(ident));
+            }
+            const size_t position = counted ? field_position(*counted) : fields.size();
+            if (position < fields.size()) {
+                out += use_field(position, *counted, false, kCount, nullopt);
+                continue;
+            }
+            if (counted && counted->is_named())
+                names_no_field = names_no_field || !named_like_an_item(counted->ident().bare());
+            else if (counted && user_indices <= counted->index()) user_indices = counted->index() + 1;
+            out.append(text);
         }
-        if (use.locals & kind) continue;
-        use.locals = static_cast<uint8_t>(use.locals | kind);
-
-        // Located at the format string, resolving like the field's binding.
-        Ident field_ident = fields[position].binding();
-        field_ident.span = lit.resolved_at(field_ident.span);
-        const bool adapted = bare && !shorthand_detail::plainly_displayed(cx, fields[position].ty);
-        const BindingKind binding = adapted                   ? BindingKind::AsDisplay
-                                    : trait == Trait::Pointer ? BindingKind::Pointer
-                                                              : BindingKind::Plain;
-        bindings.push_back(
-            FieldBinding{IdentUnraw(Ident{local, false, lit}).to_local(), std::move(field_ident), binding});
+        out.append(spec.substr(copied));
     }
 
     d.recursive_self_display = self_displayed;
@@ -427,6 +594,22 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         d.recursion_guard.assign(generated_underscores(fields, {"fmt"}, 1), '_');
         d.recursion_guard += "fmt";
     }
+    // A typo: the fields get locals of their own names, so that the compiler
+    // suggests the field for a misspelled one, as it suggests a local. A field
+    // spelled like a constant or a unit type is left out: its local would be
+    // a pattern matching the item.
+    auto typo_locals = [&]() {
+        if (!names_no_field) return;
+        for (const Field& f : fields) {
+            if (!f.member.is_named() || named_like_an_item(f.member.ident().bare())) continue;
+            Ident local = f.member.ident().to_local();
+            bool seen = false;
+            for (const FieldBinding& a : d.aliases) seen = seen || a.local.text == local.text;
+            if (seen) continue;
+            local.span = lit;
+            d.aliases.push_back(FieldBinding{std::move(local), f.binding(), BindingKind::Reference});
+        }
+    };
     if (verbatim) {
         for (uint32_t i = 0; i < positional_count; ++i) {
             d.field_args.push_back(FieldBinding{Ident{}, Ident{}, BindingKind::StandIn});
@@ -437,6 +620,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             d.field_args.push_back(FieldBinding{std::move(name), Ident{}, BindingKind::StandIn});
             d.field_arg_spans.push_back(lit);
         }
+        typo_locals();
         return {};
     }
 
@@ -445,42 +629,68 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         for (unsigned t = 0; t < kTraitCount; ++t)
             if (uses[i].traits & (1u << t))
                 d.field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
-    // Positional arguments must be 0.. without a gap, each used. A `{}` or
-    // a number that names no field takes a positional argument of the
-    // user's, or else the next one the derive adds, named ones included.
-    if (implicit_positional && (!positional_args.empty() || !named_args.empty())) stays = false;
-    for (int32_t p : positional_args)
-        if (p < 0) stays = false;
-    if (stays) {
+    const ArgumentUses scan{uses, positional_args, named_args, implicit_uses, user_indices, args.positional_count};
+    // How a field goes to the compiler as an argument or a local: the field
+    // itself (`*binding`), unless it may be unsized: a struct's last field
+    // goes as its binding, a reference to it, which every trait but `Pointer`
+    // formats as the field. A field shown bare goes through the display
+    // adapter, whose result formats with every other trait as the field does.
+    auto kind_of = [&](uint32_t position) {
+        const uint8_t used = uses[position].uses;
+        const bool adapted = (used & kBare) && !displays_as_itself(cx, fields[position].ty);
+        const bool maybe_unsized = (container == ContainerKind::Struct || container == ContainerKind::TupleStruct) &&
+                                   position + 1 == fields.size();
+        return adapted                                          ? BindingKind::AsDisplay
+               : !maybe_unsized || (used & (kPointer | kCount)) ? BindingKind::Value
+                                                                : BindingKind::Reference;
+    };
+    const Opt<Rewrite> reason = rewrite_reason(cx, fields, scan, spelled);
+    if (!reason) {
         auto add = [&](uint32_t position, const String* spelling) {
             const bool named = spelling != nullptr;
             const Field& f = fields[position];
-            const uint8_t locals = uses[position].locals;
             Ident binding = f.binding();
             // A positional field has no name: its type stands for it.
             Span at = named ? f.member.span() : cx.ts()[cx.type(f.ty).range.b].span;
             binding.span = at.resolved_at(binding.span);
-            // The field itself (`*binding`), unless it may be unsized: a
-            // struct's last field goes as its binding, a reference to it,
-            // which every trait but `Pointer` formats as the field.
-            const bool adapted = locals == 1 && !shorthand_detail::plainly_displayed(cx, f.ty);
-            const bool maybe_unsized =
-                (container == ContainerKind::Struct || container == ContainerKind::TupleStruct) &&
-                position + 1 == fields.size();
-            const BindingKind kind = adapted                        ? BindingKind::AsDisplay
-                                     : !maybe_unsized || locals & 2 ? BindingKind::Deref
-                                                                    : BindingKind::Plain;
             d.field_args.push_back(
-                FieldBinding{named ? Ident{*spelling, false, at} : Ident{}, std::move(binding), kind});
+                FieldBinding{named ? Ident{*spelling, false, at} : Ident{}, std::move(binding), kind_of(position)});
             d.field_arg_spans.push_back(at);
         };
         for (int32_t p : positional_args) add(static_cast<uint32_t>(p), nullptr);
         for (size_t k = 0; k < named_args.size(); ++k) add(named_args[k], &named_spellings[k]);
+        typo_locals();
         return {};
+    }
+    // A `{}` or an index the user's arguments do not cover would take a named
+    // field argument: the string stays as written with the fields as locals
+    // of their names, which it captures, so that the compiler reports the
+    // missing argument as in hand-written code.
+    if (*reason == Rewrite::PastUserArguments) {
+        Vec<FieldBinding> locals;
+        bool fits = true;
+        for (size_t k = 0; k < named_args.size() && fits; ++k) {
+            const String& name = named_spellings[k];
+            // A local holds a reference, which formats as the field, but
+            // for a pointer; a count takes the field by value, a `usize`.
+            const uint8_t used = uses[named_args[k]].uses;
+            fits = !named_like_an_item(name) && !(used & kPointer);
+            for (const FieldBinding& a : d.aliases) fits = fits && a.local.text != name;
+            const BindingKind kind = kind_of(named_args[k]) == BindingKind::AsDisplay ? BindingKind::AsDisplay
+                                     : used & kCount                                  ? BindingKind::Value
+                                                                                      : BindingKind::Reference;
+            locals.push_back(FieldBinding{Ident{name, false, lit}, fields[named_args[k]].binding(), kind});
+        }
+        if (fits) {
+            for (FieldBinding& local : locals) d.aliases.push_back(std::move(local));
+            typo_locals();
+            return {};
+        }
     }
     out.append(read);
     d.format_text = string_literal(out);
     d.bindings = std::move(bindings);
+    typo_locals();
     return {};
 }
 

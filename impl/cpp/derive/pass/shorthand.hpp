@@ -1,5 +1,5 @@
-// Field shorthand in format strings: `{code}`, `{0:?}` and `{ptr:p}` become
-// the display body's locals, bound to their fields. The pass writes one
+// Field shorthand in format strings: `{code}`, `{0:?}`, `{ptr:p}` and counts
+// such as `{x:w$}` name the fields. The pass writes one
 // format plan per `#[error("...")]` of the model, which the display
 // generator renders.
 #pragma once
@@ -18,10 +18,10 @@ namespace qv {
 
 // How the display body hands a field to the format string.
 enum class BindingKind : uint8_t {
-    AsDisplay,  // `{field}`: through the runtime's `AsDisplay`
-    Pointer,    // `{field:p}`: wrapped in the runtime's `Var`
-    Plain,      // any other trait: the field's binding itself
-    Deref,      // an argument for `{:p}`: the field itself, `*binding`
+    AsDisplay,  // `{field}`: through the runtime's display adapter
+    Pointer,    // `{field:p}` in a rewritten string: wrapped in the runtime's `Var`
+    Reference,  // the field's binding, a reference to the field
+    Value,      // the field itself, `*binding`: a count (`w$`), or an argument that must not be a reference
     StandIn,    // an argument of a string naming an unknown trait: `&0u8`, which every trait accepts
 };
 
@@ -40,8 +40,10 @@ struct FormatPlan {
     String format_text;  // the literal token's text as written, or as rewritten
     Span format_span;
     TokenStream arg_tokens;  // the attribute's, `.name` become the fields' bindings
-    // Fields that the arguments name without a dot: the display body gives
-    // each a local of the field's own name (`local`) bound to the field.
+    // Locals of the fields' own names (`local`), which the display body binds
+    // before it writes: for fields the arguments name without a dot, for the
+    // fields a string captures where named arguments cannot go, and for every
+    // field a misspelled name could mean.
     Vec<FieldBinding> aliases;
     bool needs_write_macro = false;
     bool recursive_self_display = false;
@@ -73,9 +75,17 @@ struct FormatPlans {
     Vec<Opt<FormatPlan>> variants;
 };
 
-// Plans `display` for `fields` into `out`, which is empty: the placeholders
-// that name a field are rewritten and their bindings and bounds recorded. An
-// ambiguous positional reference is an error.
+// Whether `ty` is a standard type that shows with `Display` and is no path
+// (a primitive, `str` or `String`, or a reference to one), so that a bare
+// placeholder shows it without the display adapter.
+bool displays_as_itself(const Context& cx, syntax::TypeId ty);
+
+// Plans `display` for `fields` into `out`, which is empty: the fields the
+// string names (in placeholders and counts) become arguments after the
+// user's, or locals of their names that the string captures, and the string
+// stays as written; for the few reasons `shorthand.cpp` lists it is rewritten
+// to name bindings of the fields instead. The bounds the fields need are
+// recorded. An ambiguous positional reference is an error.
 Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Field>& fields, ContainerKind container,
                    FormatPlan& out);
 
