@@ -42,13 +42,13 @@ const DELIMITERS: [Delimiter; 4] = [
     Delimiter::None,
 ];
 
+/// The code of `delimiter`: its index in `DELIMITERS`.
 fn delimiter_code(delimiter: Delimiter) -> u8 {
-    match delimiter {
-        Delimiter::Parenthesis => 0,
-        Delimiter::Brace => 1,
-        Delimiter::Bracket => 2,
-        Delimiter::None => 3,
+    let mut code = 0;
+    while DELIMITERS[usize::from(code)] != delimiter {
+        code += 1;
     }
+    code
 }
 
 /// Whether `Punct::new` accepts `byte` as a character.

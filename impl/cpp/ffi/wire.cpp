@@ -20,9 +20,14 @@ enum Tag : uint8_t {
 #undef QV_WIRE_TAG
 };
 
-// A delimiter goes over the wire as its `Delim` value, and a span handle as
-// the engine numbers it.
-#define QV_WIRE_DELIM(name, value) static_assert(static_cast<int>(Delim::name) == value);
+// A delimiter goes over the wire as its `Delim` value, the codes from 0 to
+// below kDelimCodes, and a span handle as the engine numbers it.
+constexpr uint8_t kDelimCodes = 0
+#define QV_WIRE_DELIM(name, value) +1
+#include "ffi/wire.def"
+#undef QV_WIRE_DELIM
+    ;
+#define QV_WIRE_DELIM(name, value) static_assert(static_cast<int>(Delim::name) == value && value < kDelimCodes);
 #include "ffi/wire.def"
 #undef QV_WIRE_DELIM
 #define QV_WIRE_FIRST_INPUT(value) static_assert(Span::kFirstInput == value);
@@ -120,7 +125,7 @@ DecodeResult decode(Str bytes, bool output, const TokenStream* input) {
             }
             case kOpen: {
                 uint8_t d = 0;
-                ok = rd.u8(d) && d <= 3;
+                ok = rd.u8(d) && d < kDelimCodes;
                 if (!ok) break;
                 if (output) {
                     Span s;
