@@ -17,7 +17,9 @@ namespace qv {
 
 // The most elements of `size` bytes a container holds: a 32-bit count of
 // them, whose bytes fit size_t.
-constexpr size_t max_elements(size_t size) { return UINT32_MAX < SIZE_MAX / size ? UINT32_MAX : SIZE_MAX / size; }
+QV_INLINE constexpr size_t max_elements(size_t size) {
+    return UINT32_MAX < SIZE_MAX / size ? UINT32_MAX : SIZE_MAX / size;
+}
 // Storage for `n` elements of `size` bytes; more than max_elements is an
 // internal error. This and the next are out of line: a call in the code of
 // each element type instead of the checks.
