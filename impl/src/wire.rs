@@ -560,7 +560,8 @@ struct Spans<'a> {
     origins: &'a [Origin],
     /// Per location handle, the last resolution handle it was resolved at
     /// and the span that gave: `resolved_at` is a call into the compiler,
-    /// and an answer resolves the same few pairs again and again.
+    /// and an answer resolves the same few pairs again and again (for the
+    /// benchmark's enum of five variants, 9 calls instead of 53).
     resolved: Vec<Option<(u32, Span)>>,
 }
 

@@ -179,6 +179,12 @@ public:
         if (n > n_) __builtin_memset(p_ + n_, 0, n - n_);
         set_size(n);
     }
+    // Sets the size to `n` and leaves new chars unwritten: the caller writes
+    // them before anything reads them.
+    void resize_for_overwrite(size_t n) {
+        reserve(n);
+        set_size(n);
+    }
     void push_back(char c) {
         if (n_ == cap_) grow(next_cap(n_ + 1));
         p_[n_] = c;
