@@ -98,6 +98,22 @@ def quarvel_output():
     return out.replace("E9999", "E{n}")
 
 
+def instruction_counter():
+    """How to count the instructions of one command: a shell prefix that writes
+    its report to "$BENCH_REPORT", the pattern of the count in the report and
+    the tool's name; None when nothing here counts them."""
+    if shutil.which("perf") is not None:
+        probe = subprocess.run(["perf", "stat", "-x,", "-e", "instructions:u", "--", "true"],
+                               capture_output=True, text=True)
+        if probe.returncode == 0 and re.search(r"^\d+,[^,]*,instructions", probe.stderr, re.M):
+            return ('perf stat -x, -e instructions:u -o "$BENCH_REPORT" --',
+                    r"^(\d+),[^,]*,instructions", "perf stat")
+    if shutil.which("valgrind") is not None:
+        return ('valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null'
+                ' --log-file="$BENCH_REPORT"', r"I\s+refs:\s+([\d,]+)", "cachegrind")
+    return None
+
+
 def touch(crate):
     path = os.path.join(USERS, crate, "src", "lib.rs")
     os.utime(path, None)
@@ -201,22 +217,25 @@ class Bench:
 
     def instructions(self):
         """Instructions rustc retires checking each 500-enum crate from
-        scratch: a figure that load on the machine does not move."""
-        if shutil.which("perf") is None:
-            print("\n## instructions: skipped, `perf` is not installed")
-            return
+        scratch: a figure that load on the machine does not move. Counted by
+        `perf stat` where the machine has the counter, else by cachegrind
+        without its cache simulation (slower, and repeatable to about 0.1%)."""
         crates = ["enums500_hand", "enums500_quarvel", "enums500_reference", "enums500_same"]
-        reports = self.wrapped(crates, "instr", 'perf stat -x, -e instructions:u -o "$BENCH_REPORT" --',
-                               ["check"], {"CARGO_INCREMENTAL": "0"})
+        counter = instruction_counter()
+        if counter is None:
+            print("\n## instructions: skipped, neither `perf stat` nor valgrind counts instructions here")
+            return
+        measure, pattern, tool = counter
+        reports = self.wrapped(crates, "instr", measure, ["check"], {"CARGO_INCREMENTAL": "0"})
         counts = {}
         for crate in crates:
-            found = [re.search(r"^(\d+),[^,]*,instructions", r, re.M) for r in reports[crate]]
+            found = [re.search(pattern, r, re.M) for r in reports[crate]]
             if not all(found):
-                print("\n## instructions: skipped, `perf stat` counts no instructions here")
+                print(f"\n## instructions: skipped, {tool} counts no instructions here")
                 return
-            counts[crate] = statistics.median(int(m.group(1)) for m in found) / 1e9
+            counts[crate] = statistics.median(int(m.group(1).replace(",", "")) for m in found) / 1e9
         h, q, r, s = (counts[c] for c in crates)
-        print("\n## instructions, check of the 500-enum crate from scratch, not incremental (median, G)")
+        print(f"\n## instructions, check of the 500-enum crate from scratch, not incremental (median, G; {tool})")
         print(f"hand {h:.3f}  quarvel {q:.3f}  reference {r:.3f}  same-output {s:.3f}"
               f"  q/hand {q / h:.3f}x  q/ref {q / r:.3f}x  q/same {q / s:.3f}x  same/ref {s / r:.3f}x")
 

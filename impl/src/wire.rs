@@ -20,6 +20,17 @@ use std::str::FromStr;
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
+/// `expr?` without its call: `?` goes through `Try::branch`, a call in an
+/// unoptimized build, which the encoder and reader would pay for every field.
+macro_rules! take {
+    ($result:expr) => {
+        match $result {
+            Ok(value) => value,
+            Err(error) => return Err(error),
+        }
+    };
+}
+
 const TAG_IDENT: u8 = 0;
 const TAG_RAW_IDENT: u8 = 1;
 const TAG_PUNCT: u8 = 2;
@@ -42,13 +53,13 @@ const DELIMITERS: [Delimiter; 4] = [
     Delimiter::None,
 ];
 
+/// The code of `delimiter`: its index in `DELIMITERS`.
 fn delimiter_code(delimiter: Delimiter) -> u8 {
-    match delimiter {
-        Delimiter::Parenthesis => 0,
-        Delimiter::Brace => 1,
-        Delimiter::Bracket => 2,
-        Delimiter::None => 3,
+    let mut code = 0;
+    while DELIMITERS[usize::from(code)] != delimiter {
+        code += 1;
     }
+    code
 }
 
 /// Whether `Punct::new` accepts `byte` as a character.
@@ -95,22 +106,36 @@ pub(crate) struct Encoded {
     pub(crate) is_token: Vec<bool>,
 }
 
+/// `v` little-endian.
+#[inline(always)]
+fn le(v: u32) -> [u8; 4] {
+    [v as u8, (v >> 8) as u8, (v >> 16) as u8, (v >> 24) as u8]
+}
+
+// Each record goes into `bytes` in one piece: in an unoptimized build every
+// `push` and `extend_from_slice` is a chain of calls.
 impl Encoded {
-    fn handle(&mut self, origin: Origin) -> Result<(), String> {
+    /// Gives `origin` the next handle.
+    #[inline(always)]
+    fn handle(&mut self, origin: Origin) -> Result<[u8; 4], String> {
         let Ok(handle) = u32::try_from(self.origins.len() + FIRST_INPUT_HANDLE) else {
             return Err("too many tokens in the input".to_owned());
         };
         self.is_token.push(matches!(origin, Origin::Token(_)));
         self.origins.push(origin);
-        self.bytes.extend_from_slice(&handle.to_le_bytes());
-        Ok(())
+        Ok(le(handle))
     }
 
-    fn text(&mut self, text: &str) -> Result<(), String> {
+    /// The record of an ident or literal: `tag`, the span handle of `tree`
+    /// and `text`.
+    fn text_record(&mut self, tag: u8, tree: TokenTree, text: &str) -> Result<(), String> {
         let Ok(len) = u32::try_from(text.len()) else {
             return Err("input token too long".to_owned());
         };
-        self.bytes.extend_from_slice(&len.to_le_bytes());
+        let [h0, h1, h2, h3] = take!(self.handle(Origin::Token(tree)));
+        let [l0, l1, l2, l3] = le(len);
+        self.bytes
+            .extend_from_slice(&[tag, h0, h1, h2, h3, l0, l1, l2, l3]);
         self.bytes.extend_from_slice(text.as_bytes());
         Ok(())
     }
@@ -119,9 +144,9 @@ impl Encoded {
 /// Serializes the derive input.
 pub(crate) fn encode(input: TokenStream) -> Result<Encoded, String> {
     let mut out = Encoded {
-        bytes: Vec::new(),
-        origins: Vec::new(),
-        is_token: Vec::new(),
+        bytes: Vec::with_capacity(4096),
+        origins: Vec::with_capacity(256),
+        is_token: Vec::with_capacity(256),
     };
     // The rest of each group around the one being read, innermost last.
     let mut outer = Vec::new();
@@ -140,14 +165,10 @@ pub(crate) fn encode(input: TokenStream) -> Result<Encoded, String> {
         match tree {
             TokenTree::Ident(ref ident) => {
                 let text = format!("{ident}");
-                let (tag, text) = if text.as_bytes().starts_with(b"r#") {
-                    (TAG_RAW_IDENT, text.split_at(2).1)
-                } else {
-                    (TAG_IDENT, text.as_str())
-                };
-                out.bytes.push(tag);
-                out.handle(Origin::Token(tree))?;
-                out.text(text)?;
+                match text.as_bytes() {
+                    [b'r', b'#', ..] => take!(out.text_record(TAG_RAW_IDENT, tree, &text[2..])),
+                    _ => take!(out.text_record(TAG_IDENT, tree, &text)),
+                }
             }
             TokenTree::Punct(ref punct) => {
                 let Ok(ch) = u8::try_from(punct.as_char()) else {
@@ -156,24 +177,23 @@ pub(crate) fn encode(input: TokenStream) -> Result<Encoded, String> {
                         punct.as_char()
                     ));
                 };
-                out.bytes.push(TAG_PUNCT);
-                out.bytes.push(ch);
+                let joint = matches!(punct.spacing(), Spacing::Joint) as u8;
+                let [h0, h1, h2, h3] = take!(out.handle(Origin::Token(tree)));
                 out.bytes
-                    .push(u8::from(matches!(punct.spacing(), Spacing::Joint)));
-                out.handle(Origin::Token(tree))?;
+                    .extend_from_slice(&[TAG_PUNCT, ch, joint, h0, h1, h2, h3]);
             }
             TokenTree::Literal(ref literal) => {
                 let text = format!("{literal}");
-                out.bytes.push(TAG_LITERAL);
-                out.handle(Origin::Token(tree))?;
-                out.text(&text)?;
+                take!(out.text_record(TAG_LITERAL, tree, &text));
             }
             TokenTree::Group(group) => {
-                out.bytes.push(TAG_OPEN);
-                out.bytes.push(delimiter_code(group.delimiter()));
-                out.handle(Origin::Span(group.span()))?;
-                out.handle(Origin::Span(group.span_open()))?;
-                out.handle(Origin::Span(group.span_close()))?;
+                let code = delimiter_code(group.delimiter());
+                let [w0, w1, w2, w3] = take!(out.handle(Origin::Span(group.span())));
+                let [o0, o1, o2, o3] = take!(out.handle(Origin::Span(group.span_open())));
+                let [c0, c1, c2, c3] = take!(out.handle(Origin::Span(group.span_close())));
+                out.bytes.extend_from_slice(&[
+                    TAG_OPEN, code, w0, w1, w2, w3, o0, o1, o2, o3, c0, c1, c2, c3,
+                ]);
                 outer.push(std::mem::replace(&mut trees, group.stream().into_iter()));
             }
         }
@@ -222,35 +242,51 @@ pub(crate) enum Token<'a> {
     },
 }
 
+/// Reads an answer front to back. Every read checks the bytes left; the
+/// common reads are slice patterns, inlined even into an unoptimized build.
 struct Reader<'a> {
-    buf: &'a [u8],
-    pos: usize,
+    rest: &'a [u8],
+    /// The length of the whole answer.
+    len: usize,
     /// The number of input spans, which span handles may refer to.
     input_spans: usize,
 }
 
 impl<'a> Reader<'a> {
-    fn bytes(&mut self, n: usize) -> Result<&'a [u8], String> {
-        // `pos` never passes the end of the buffer.
-        if n > self.buf.len() - self.pos {
-            return Err(format!("answer truncated at byte {}", self.buf.len()));
-        }
-        let bytes = &self.buf[self.pos..self.pos + n];
-        self.pos += n;
-        Ok(bytes)
+    /// The offset of the next byte in the answer.
+    fn pos(&self) -> usize {
+        self.len - self.rest.len()
     }
 
+    fn truncated(&self) -> String {
+        format!("answer truncated at byte {}", self.len)
+    }
+
+    #[inline(always)]
     fn u8(&mut self) -> Result<u8, String> {
-        Ok(self.bytes(1)?[0])
+        match self.rest {
+            [byte, rest @ ..] => {
+                self.rest = rest;
+                Ok(*byte)
+            }
+            [] => Err(self.truncated()),
+        }
     }
 
+    #[inline(always)]
     fn u32(&mut self) -> Result<u32, String> {
-        let b = self.bytes(4)?;
-        Ok(u32::from_le_bytes([b[0], b[1], b[2], b[3]]))
+        match self.rest {
+            [a, b, c, d, rest @ ..] => {
+                self.rest = rest;
+                Ok(*a as u32 | (*b as u32) << 8 | (*c as u32) << 16 | (*d as u32) << 24)
+            }
+            _ => Err(self.truncated()),
+        }
     }
 
+    #[inline(always)]
     fn flag(&mut self) -> Result<bool, String> {
-        match self.u8()? {
+        match take!(self.u8()) {
             0 => Ok(false),
             1 => Ok(true),
             other => Err(format!("bad spacing byte {other} in the answer")),
@@ -258,30 +294,40 @@ impl<'a> Reader<'a> {
     }
 
     fn text(&mut self, what: &str) -> Result<&'a str, String> {
-        let len = self.u32()?;
+        let len = take!(self.u32());
         let Ok(len) = usize::try_from(len) else {
             return Err(format!("{what} length {len} too large"));
         };
-        match std::str::from_utf8(self.bytes(len)?) {
+        if len > self.rest.len() {
+            return Err(self.truncated());
+        }
+        let (bytes, rest) = self.rest.split_at(len);
+        self.rest = rest;
+        match std::str::from_utf8(bytes) {
             Ok(text) => Ok(text),
             Err(_) => Err(format!("invalid UTF-8 in an answer {what}")),
         }
     }
 
+    #[inline(always)]
     fn handle(&mut self) -> Result<u32, String> {
-        let h = self.u32()?;
-        match usize::try_from(h) {
-            Ok(index) if index < self.input_spans.saturating_add(FIRST_INPUT_HANDLE) => Ok(h),
-            _ => Err(format!(
+        let h = take!(self.u32());
+        // `input_spans` counts handles that fit in a u32, so the sum does
+        // not overflow.
+        if (h as usize) < self.input_spans + FIRST_INPUT_HANDLE {
+            Ok(h)
+        } else {
+            Err(format!(
                 "span handle {h} out of range (input has {} spans)",
                 self.input_spans
-            )),
+            ))
         }
     }
 
+    #[inline(always)]
     fn span(&mut self) -> Result<SpanPair, String> {
-        let loc = self.handle()?;
-        let res = self.handle()?;
+        let loc = take!(self.handle());
+        let res = take!(self.handle());
         Ok(SpanPair { loc, res })
     }
 }
@@ -296,19 +342,21 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
     }
     let input_spans = is_token.len();
     let mut reader = Reader {
-        buf,
-        pos: 0,
+        rest: buf,
+        len: buf.len(),
         input_spans,
     };
-    let mut tokens = Vec::new();
+    // A record takes 9 bytes or more but for a close; the vector seldom
+    // grows.
+    let mut tokens = Vec::with_capacity(buf.len() / 8 + 1);
     let mut depth = 0usize;
-    while reader.pos < buf.len() {
-        let at = reader.pos;
-        let token = match reader.u8()? {
+    while !reader.rest.is_empty() {
+        let at = reader.pos();
+        let token = match take!(reader.u8()) {
             tag @ (TAG_IDENT | TAG_RAW_IDENT) => {
                 let raw = tag == TAG_RAW_IDENT;
-                let span = reader.span()?;
-                let text = reader.text("identifier")?;
+                let span = take!(reader.span());
+                let text = take!(reader.text("identifier"));
                 if !valid_ident(text, raw) {
                     let prefix = if raw { "r#" } else { "" };
                     return Err(format!(
@@ -319,31 +367,32 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
                 Token::Ident { text, raw, span }
             }
             TAG_PUNCT => {
-                let byte = reader.u8()?;
-                let joint = reader.flag()?;
-                let span = reader.span()?;
+                let byte = take!(reader.u8());
+                let joint = take!(reader.flag());
+                let span = take!(reader.span());
                 if !punct_char(byte) {
                     return Err(format!(
                         "invalid punctuation byte 0x{byte:02x} in the answer"
                     ));
                 }
                 Token::Punct {
-                    ch: char::from(byte),
+                    ch: byte as char,
                     joint,
                     span,
                 }
             }
             TAG_LITERAL => {
-                let span = reader.span()?;
-                let text = reader.text("literal")?;
+                let span = take!(reader.span());
+                let text = take!(reader.text("literal"));
                 Token::Literal { text, span }
             }
             TAG_OPEN => {
-                let code = reader.u8()?;
-                let Some(delim) = DELIMITERS.get(usize::from(code)).copied() else {
-                    return Err(format!("unknown delimiter {code} in the answer"));
+                let code = take!(reader.u8());
+                let delim = match DELIMITERS.get(code as usize) {
+                    Some(delim) => *delim,
+                    None => return Err(format!("unknown delimiter {code} in the answer")),
                 };
-                let span = reader.span()?;
+                let span = take!(reader.span());
                 depth += 1;
                 Token::Open { delim, span }
             }
@@ -357,18 +406,14 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
                 Token::Close
             }
             TAG_INPUT => {
-                let handle = reader.u32()?;
-                let is_token = match usize::try_from(handle) {
-                    Ok(h) if h >= FIRST_INPUT_HANDLE && h - FIRST_INPUT_HANDLE < input_spans => {
-                        is_token[h - FIRST_INPUT_HANDLE]
-                    }
-                    _ => {
-                        return Err(format!(
-                            "reference to input token {handle} out of range (input has {input_spans} spans)"
-                        ))
-                    }
-                };
-                if !is_token {
+                let handle = take!(reader.u32());
+                let h = handle as usize;
+                if h < FIRST_INPUT_HANDLE || h - FIRST_INPUT_HANDLE >= input_spans {
+                    return Err(format!(
+                        "reference to input token {handle} out of range (input has {input_spans} spans)"
+                    ));
+                }
+                if !is_token[h - FIRST_INPUT_HANDLE] {
                     return Err(format!(
                         "reference to input span {handle}, which is a group's, in the answer"
                     ));
@@ -376,7 +421,7 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
                 Token::Input { handle }
             }
             TAG_SOURCE => {
-                let text = reader.text("source run")?;
+                let text = take!(reader.text("source run"));
                 if blank(text) {
                     return Err(format!("empty source run at byte {at} of the answer"));
                 }
@@ -418,8 +463,7 @@ fn valid_ident(text: &str, raw: bool) -> bool {
     }
     let mut i = 0;
     while i < bytes.len() {
-        let b = bytes[i];
-        if b < 0x80 && b != b'_' && !b.is_ascii_alphanumeric() {
+        if !matches!(bytes[i], b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_' | 0x80..) {
             return false;
         }
         i += 1;
@@ -467,7 +511,9 @@ impl Level {
 /// source. `Span` has no equality on stable, so their debug forms compare:
 /// they decide only whether to skip re-spanning that would change nothing.
 /// The answer is the host's, the same for every expansion of the process,
-/// and asked once.
+/// and asked once. Skipping saves rustc about 0.43 M instructions an
+/// expansion: re-spanning the runs of the benchmark's 500 enums (five
+/// variants each) costs 215 M, 3.5% of the crate's check (cachegrind).
 fn parsed_off_call_site() -> bool {
     static ANSWER: std::sync::OnceLock<bool> = std::sync::OnceLock::new();
     *ANSWER.get_or_init(probe_parsed_off_call_site)
@@ -498,40 +544,71 @@ fn respan(stream: TokenStream, span: Span) -> TokenStream {
 
 /// What the input `handle` stands for.
 fn origin(origins: &[Origin], handle: u32) -> Result<&Origin, String> {
-    match usize::try_from(handle) {
-        Ok(h) if h >= FIRST_INPUT_HANDLE && h - FIRST_INPUT_HANDLE < origins.len() => {
-            Ok(&origins[h - FIRST_INPUT_HANDLE])
-        }
-        _ => Err(format!("span handle {handle} out of range")),
+    let h = handle as usize;
+    if h >= FIRST_INPUT_HANDLE && h - FIRST_INPUT_HANDLE < origins.len() {
+        Ok(&origins[h - FIRST_INPUT_HANDLE])
+    } else {
+        Err(format!("span handle {handle} out of range"))
     }
 }
 
-/// The span a handle stands for.
-fn resolve(origins: &[Origin], handle: u32) -> Result<Span, String> {
-    match handle {
-        0 => Ok(Span::call_site()),
-        1 => Ok(Span::mixed_site()),
-        h => Ok(match origin(origins, h)? {
+/// The spans the answer's handles stand for: the reserved ones, asked of the
+/// compiler once per answer, and the input's.
+struct Spans<'a> {
+    /// The call site and the mixed site.
+    reserved: [Span; FIRST_INPUT_HANDLE],
+    origins: &'a [Origin],
+    /// Per location handle, the last resolution handle it was resolved at
+    /// and the span that gave: `resolved_at` is a call into the compiler,
+    /// and an answer resolves the same few pairs again and again (for the
+    /// benchmark's enum of five variants, 9 calls instead of 53).
+    resolved: Vec<Option<(u32, Span)>>,
+}
+
+impl Spans<'_> {
+    /// The span a handle stands for.
+    #[inline(always)]
+    fn resolve(&self, handle: u32) -> Result<Span, String> {
+        let h = handle as usize;
+        if h < FIRST_INPUT_HANDLE {
+            return Ok(self.reserved[h]);
+        }
+        Ok(match take!(origin(self.origins, handle)) {
             Origin::Token(tree) => tree.span(),
             Origin::Span(span) => *span,
-        }),
+        })
     }
-}
 
-/// The span an output pair stands for: its location's, resolved where its
-/// resolution's names resolve.
-fn span(origins: &[Origin], pair: &SpanPair) -> Result<Span, String> {
-    let loc = resolve(origins, pair.loc)?;
-    if pair.loc == pair.res {
-        Ok(loc)
-    } else {
-        Ok(loc.resolved_at(resolve(origins, pair.res)?))
+    /// The span an output pair stands for: its location's, resolved where
+    /// its resolution's names resolve.
+    #[inline(always)]
+    fn pair(&mut self, pair: &SpanPair) -> Result<Span, String> {
+        let loc = take!(self.resolve(pair.loc));
+        if pair.loc == pair.res {
+            return Ok(loc);
+        }
+        // Both handles resolved above or below, so `pair.loc` indexes.
+        let res = take!(self.resolve(pair.res));
+        let last = &mut self.resolved[pair.loc as usize];
+        match last {
+            Some((at, span)) if *at == pair.res => Ok(*span),
+            _ => {
+                let span = loc.resolved_at(res);
+                *last = Some((pair.res, span));
+                Ok(span)
+            }
+        }
     }
 }
 
 /// Builds the tokens of a decoded answer. `origins` are what the input's
 /// handles stand for.
 pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStream, String> {
+    let mut spans = Spans {
+        reserved: [Span::call_site(), Span::mixed_site()],
+        origins,
+        resolved: vec![None; origins.len() + FIRST_INPUT_HANDLE],
+    };
     let mut open: Vec<(Delimiter, Span, Level)> = Vec::new();
     let mut current = Level::new();
     // Whether parsed runs need re-spanning, asked at the first run.
@@ -545,7 +622,7 @@ pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStr
                 raw,
                 span: pair,
             } => {
-                let span = span(origins, pair)?;
+                let span = take!(spans.pair(pair));
                 TokenTree::Ident(if *raw {
                     Ident::new_raw(text, span)
                 } else {
@@ -563,7 +640,7 @@ pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStr
                     Spacing::Alone
                 };
                 let mut punct = Punct::new(*ch, spacing);
-                punct.set_span(span(origins, pair)?);
+                punct.set_span(take!(spans.pair(pair)));
                 TokenTree::Punct(punct)
             }
             Token::Literal { text, span: pair } => {
@@ -573,10 +650,10 @@ pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStr
                         text.escape_debug()
                     ));
                 };
-                literal.set_span(span(origins, pair)?);
+                literal.set_span(take!(spans.pair(pair)));
                 TokenTree::Literal(literal)
             }
-            Token::Input { handle } => match origin(origins, *handle)? {
+            Token::Input { handle } => match take!(origin(origins, *handle)) {
                 Origin::Token(tree) => tree.clone(),
                 Origin::Span(_) => {
                     return Err(format!("reference to group span {} in the answer", *handle))
@@ -598,7 +675,7 @@ pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStr
                 continue;
             }
             Token::Open { delim, span: pair } => {
-                let span = span(origins, pair)?;
+                let span = take!(spans.pair(pair));
                 open.push((*delim, span, std::mem::replace(&mut current, Level::new())));
                 continue;
             }

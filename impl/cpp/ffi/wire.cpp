@@ -20,9 +20,14 @@ enum Tag : uint8_t {
 #undef QV_WIRE_TAG
 };
 
-// A delimiter goes over the wire as its `Delim` value, and a span handle as
-// the engine numbers it.
-#define QV_WIRE_DELIM(name, value) static_assert(static_cast<int>(Delim::name) == value);
+// A delimiter goes over the wire as its `Delim` value, the codes from 0 to
+// below kDelimCodes, and a span handle as the engine numbers it.
+constexpr uint8_t kDelimCodes = 0
+#define QV_WIRE_DELIM(name, value) +1
+#include "ffi/wire.def"
+#undef QV_WIRE_DELIM
+    ;
+#define QV_WIRE_DELIM(name, value) static_assert(static_cast<int>(Delim::name) == value && value < kDelimCodes);
 #include "ffi/wire.def"
 #undef QV_WIRE_DELIM
 #define QV_WIRE_FIRST_INPUT(value) static_assert(Span::kFirstInput == value);
@@ -40,8 +45,8 @@ public:
     }
     bool u32(uint32_t& v) {
         if (i_ + 4 > b_.size()) return false;
-        v = 0;
-        for (int k = 0; k < 4; ++k) v |= static_cast<uint32_t>(static_cast<uint8_t>(b_[i_ + k])) << (8 * k);
+        const auto* p = reinterpret_cast<const uint8_t*>(b_.data() + i_);
+        v = p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
         i_ += 4;
         return true;
     }
@@ -120,7 +125,7 @@ DecodeResult decode(Str bytes, bool output, const TokenStream* input) {
             }
             case kOpen: {
                 uint8_t d = 0;
-                ok = rd.u8(d) && d <= 3;
+                ok = rd.u8(d) && d < kDelimCodes;
                 if (!ok) break;
                 if (output) {
                     Span s;
@@ -246,7 +251,7 @@ char closing_char(Delim d) { return d == Delim::Paren ? ')' : d == Delim::Brace 
 // internal error (qv::Fail).
 class Writer {
 public:
-    explicit Writer(size_t capacity) { buf_.resize(capacity); }
+    explicit Writer(size_t capacity) { buf_.resize_for_overwrite(capacity); }
     // Inlined at -O0 too: the engine is built unoptimized, and these run for
     // every byte of the answer.
     QV_INLINE size_t pos() const { return n_; }
@@ -285,7 +290,7 @@ private:
         if (k > String::kMaxSize - n_) too_large();
         size_t want = n_ + k;
         size_t twice = buf_.size() < String::kMaxSize / 2 ? 2 * buf_.size() : String::kMaxSize;
-        buf_.resize(want > twice ? want : twice);
+        buf_.resize_for_overwrite(want > twice ? want : twice);
     }
     QV_INLINE static void put_u32(char* p, uint32_t v) {
         p[0] = static_cast<char>(v & 0xFF);
@@ -294,7 +299,7 @@ private:
         p[3] = static_cast<char>(v >> 24);
     }
 
-    String buf_;  // sized to its capacity; the first n_ bytes are written
+    String buf_;  // sized to its capacity; the first n_ bytes are written, the rest unset
     size_t n_ = 0;
 };
 
@@ -318,10 +323,9 @@ DecodeResult decode_output(Str bytes, const TokenStream* input) { return wire_de
 String encode_output(const TokenStream& ts, const TokenStream* input) {
     // A first capacity that holds the answer: a structural record is at most
     // 13 bytes and its text; in a run a token takes its text, `r#`, a
-    // delimiter or punct and a space. The writer grows if it is short.
-    size_t capacity = 0;
-    for (const Token& t : ts.tokens()) capacity += 18 + t.len;
-    return encode_output(ts, input, capacity);
+    // delimiter or punct and a space. The stream's text holds that of its
+    // entries unless they share it; the writer grows if it is short.
+    return encode_output(ts, input, 18 * ts.size() + ts.text_size());
 }
 
 String encode_output(const TokenStream& ts, const TokenStream* input, size_t capacity) {

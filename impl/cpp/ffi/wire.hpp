@@ -1,23 +1,24 @@
 // The wire format between the Rust bridge and the engine.
 //
-// The numbers below (record tags, delimiter codes, the first input handle)
-// are those of ffi/wire.def, their one home.
+// The records' tags, the delimiter codes and the first input handle are
+// numbered in ffi/wire.def, their one home; the records are named here as
+// there.
 //
 // Input, one record per token, groups depth-first as open/close pairs; all
 // integers little-endian; spans are u32 handles (see Span):
-//   0 Ident      u32 span, u32 len, text (without r#)
-//   1 RawIdent   u32 span, u32 len, text (without r#)
-//   2 Punct      u8 char, u8 joint, u32 span
-//   3 Literal    u32 span, u32 len, text
-//   4 GroupOpen  u8 delim (0 paren, 1 brace, 2 bracket, 3 none), u32 whole, u32 open, u32 close
-//   5 GroupClose
+//   Ident      u32 span, u32 len, text (without r#)
+//   RawIdent   u32 span, u32 len, text (without r#)
+//   Punct      u8 char, u8 joint, u32 span
+//   Literal    u32 span, u32 len, text
+//   Open       u8 delimiter code, u32 whole, u32 open, u32 close
+//   Close
 // Output: the same, except that every span is a pair u32 location, u32
-// resolution, and GroupOpen carries the delimiter and one span pair; and two
+// resolution, and Open carries the delimiter and one span pair; and two
 // more records:
-//   6 Input      u32 span: the input token (ident, punct or literal) of that
-//                span handle, repeated unchanged
-//   7 Source     u32 len, text: token trees that all carry the call-site span,
-//                as source text; the bridge parses it in one step
+//   Input      u32 span: the input token (ident, punct or literal) of that
+//              span handle, repeated unchanged
+//   Source     u32 len, text: token trees that all carry the call-site span,
+//              as source text; the bridge parses it in one step
 #pragma once
 
 #include <cstddef>

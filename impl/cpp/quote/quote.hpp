@@ -28,8 +28,8 @@ public:
         : name_(name),
           value_(&value),
           emit_([](const void* v, TokenStream& out) { to_tokens(*static_cast<const T*>(v), out); }) {}
-    Str name() const { return name_; }
-    void emit(TokenStream& out) const { emit_(value_, out); }
+    QV_INLINE Str name() const { return name_; }
+    QV_INLINE void emit(TokenStream& out) const { emit_(value_, out); }
 
 private:
     Str name_;

@@ -60,12 +60,17 @@ TEST(Wire, DecodesEveryTokenKind) {
 TEST(Wire, RejectsMalformedBuffers) {
     std::string good = union_input();
     const std::string bad[] = {
-        good.substr(0, good.size() - 1),  // group never closed
-        good.substr(0, 7),                // truncated inside a record
-        std::string(1, '\x09'),           // unknown tag
-        std::string(1, '\x05'),           // close without open
+        good.substr(0, good.size() - 1),                // group never closed
+        good.substr(0, 7),                              // truncated inside a record
+        std::string(1, '\x09'),                         // unknown tag
+        std::string(1, '\x05'),                         // close without open
+        good.substr(0, 25) + '\x04' + good.substr(26),  // a delimiter code past the last
     };
     for (const std::string& b : bad) EXPECT_FALSE(decode_input(b).ok);
+    std::string last = good.substr(0, 25) + '\x03' + good.substr(26);
+    DecodeResult r = decode_input(last);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.tokens[2].delim(), Delim::None);
 }
 
 using bridge::dump;
@@ -175,11 +180,12 @@ TEST(Wire, WriterGrowsPastAShortFirstCapacity) {
 TEST(Wire, RejectsMalformedAnswers) {
     test::Source in = test::lex_source("a ( b )");
     const std::string bad[] = {
-        std::string("\x06\x03\0\0\0", 5),    // a reference to a group's span
-        std::string("\x06\x63\0\0\0", 5),    // a reference past the input
-        std::string("\x06\x02\0", 3),        // truncated
-        std::string("\x07\x02\0\0\0)(", 7),  // a run that does not lex
-        std::string("\x07\x01\0\0\0 ", 6),   // a run without tokens
+        std::string("\x06\x03\0\0\0", 5),                 // a reference to a group's span
+        std::string("\x06\x63\0\0\0", 5),                 // a reference past the input
+        std::string("\x06\x02\0", 3),                     // truncated
+        std::string("\x07\x02\0\0\0)(", 7),               // a run that does not lex
+        std::string("\x07\x01\0\0\0 ", 6),                // a run without tokens
+        std::string("\x04\x04\0\0\0\0\0\0\0\0\x05", 11),  // a delimiter code past the last
     };
     for (const std::string& b : bad)
         EXPECT_FALSE(decode_output(b, &in.tokens).ok) << dump(decode_output(b, &in.tokens).tokens);

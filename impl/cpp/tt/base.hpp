@@ -17,7 +17,9 @@ namespace qv {
 
 // The most elements of `size` bytes a container holds: a 32-bit count of
 // them, whose bytes fit size_t.
-constexpr size_t max_elements(size_t size) { return UINT32_MAX < SIZE_MAX / size ? UINT32_MAX : SIZE_MAX / size; }
+QV_INLINE constexpr size_t max_elements(size_t size) {
+    return UINT32_MAX < SIZE_MAX / size ? UINT32_MAX : SIZE_MAX / size;
+}
 // Storage for `n` elements of `size` bytes; more than max_elements is an
 // internal error. This and the next are out of line: a call in the code of
 // each element type instead of the checks.
@@ -133,6 +135,17 @@ public:
         }
         ++size_;
     }
+    // push_back of a trivially copyable element with the room check inlined
+    // and the growth out of line, for the token layer's per-token pushes.
+    QV_INLINE void push_back_inline(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (size_ == cap_) {
+            push_back(v);
+            return;
+        }
+        __builtin_memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
+        ++size_;
+    }
     template <class... A>
     T& emplace_back(A&&... args) {
         push_back(T(std::forward<A>(args)...));
@@ -172,20 +185,14 @@ public:
         size_ = static_cast<uint32_t>(n);
     }
     // Appends `n` elements copied bytewise; for trivially copyable types.
-    void append(const T* first, size_t n) {
+    // Inlined but for the growth: the token layer appends every token's text.
+    QV_INLINE void append(const T* first, size_t n) {
         static_assert(std::is_trivially_copyable_v<T>);
-        if (n == 0) return;
-        if (n > cap_ - size_) {  // `first` may point into this vector
-            size_t want = grown_capacity(cap_, size_, n, sizeof(T));
-            T* d = static_cast<T*>(allocate_elements(want, sizeof(T)));
-            if (size_) __builtin_memcpy(d, data_, size_ * sizeof(T));
-            __builtin_memcpy(d + size_, first, n * sizeof(T));
-            ::operator delete(data_);
-            data_ = d;
-            cap_ = static_cast<uint32_t>(want);
-        } else {
-            __builtin_memcpy(data_ + size_, first, n * sizeof(T));
+        if (n > cap_ - size_) {
+            append_growing(first, n);
+            return;
         }
+        if (n != 0) __builtin_memcpy(static_cast<void*>(data_ + size_), first, n * sizeof(T));
         size_ += static_cast<uint32_t>(n);
     }
     // The range may be of this vector: the new contents are made apart.
@@ -197,6 +204,17 @@ public:
     }
 
 private:
+    void append_growing(const T* first, size_t n) {
+        // `first` may point into this vector: the old buffer goes last.
+        size_t want = grown_capacity(cap_, size_, n, sizeof(T));
+        T* d = static_cast<T*>(allocate_elements(want, sizeof(T)));
+        if (size_) __builtin_memcpy(static_cast<void*>(d), data_, size_ * sizeof(T));
+        __builtin_memcpy(static_cast<void*>(d + size_), first, n * sizeof(T));
+        ::operator delete(data_);
+        data_ = d;
+        cap_ = static_cast<uint32_t>(want);
+        size_ += static_cast<uint32_t>(n);
+    }
     void grow(size_t n) {
         T* d = static_cast<T*>(allocate_elements(n, sizeof(T)));
         if constexpr (std::is_trivially_copyable_v<T>) {

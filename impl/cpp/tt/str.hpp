@@ -99,7 +99,9 @@ private:
 
 // Comparisons are free functions, not hidden friends, so that they serve
 // String and the standard string types through their conversions to Str.
-constexpr bool operator==(Str a, Str b) { return a.size() == b.size() && Str::same(a.data(), b.data(), a.size()); }
+QV_INLINE constexpr bool operator==(Str a, Str b) {
+    return a.size() == b.size() && Str::same(a.data(), b.data(), a.size());
+}
 // Bytewise, as unsigned chars, then by length.
 constexpr bool operator<(Str a, Str b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
@@ -151,10 +153,10 @@ public:
 
     QV_INLINE Str view() const { return Str(p_, n_); }
     QV_INLINE const char* data() const { return p_; }
-    char* data() { return p_; }
+    QV_INLINE char* data() { return p_; }
     const char* c_str() const { return p_; }
     QV_INLINE size_t size() const { return n_; }
-    bool empty() const { return n_ == 0; }
+    QV_INLINE bool empty() const { return n_ == 0; }
     QV_INLINE char& operator[](size_t i) { return p_[i]; }
     QV_INLINE char operator[](size_t i) const { return p_[i]; }
     char front() const { return p_[0]; }
@@ -175,6 +177,12 @@ public:
     void resize(size_t n) {
         reserve(n);
         if (n > n_) __builtin_memset(p_ + n_, 0, n - n_);
+        set_size(n);
+    }
+    // Sets the size to `n` and leaves new chars unwritten: the caller writes
+    // them before anything reads them.
+    void resize_for_overwrite(size_t n) {
+        reserve(n);
         set_size(n);
     }
     void push_back(char c) {

@@ -23,7 +23,7 @@ void TokenStream::append(const TokenStream& other) {
     text_.append(other.text_.data(), other.text_.size());
     toks_.append(other.toks_.data(), other.toks_.size());
     if (base == 0) return;
-    for (size_t i = first; i < toks_.size(); ++i) toks_[i].text += base;
+    for (Token *t = toks_.data() + first, *e = toks_.end(); t != e; ++t) t->text += base;
 }
 
 void TokenStream::push_ident(Str text, Span span, bool raw) {
@@ -33,7 +33,7 @@ void TokenStream::push_ident(Str text, Span span, bool raw) {
     t.len = static_cast<uint32_t>(text.size());
     t.text = store(text);
     t.span = span;
-    toks_.push_back(t);
+    toks_.push_back_inline(t);
 }
 
 void TokenStream::set_ident(size_t i, const Ident& id) {
@@ -53,7 +53,7 @@ void TokenStream::push_ascii_ident(Str text, Span span) {
     t.len = static_cast<uint32_t>(text.size());
     t.text = store(text);
     t.span = span;
-    toks_.push_back(t);
+    toks_.push_back_inline(t);
 }
 
 void TokenStream::push_punct(char c, bool joint, Span span) {
@@ -62,7 +62,7 @@ void TokenStream::push_punct(char c, bool joint, Span span) {
     t.flag = joint ? 1 : 0;
     t.ch = c;
     t.span = span;
-    toks_.push_back(t);
+    toks_.push_back_inline(t);
 }
 
 void TokenStream::push_op(Str op, Span span) {
@@ -75,7 +75,7 @@ void TokenStream::push_literal(Str text, Span span) {
     t.len = static_cast<uint32_t>(text.size());
     t.text = store(text);
     t.span = span;
-    toks_.push_back(t);
+    toks_.push_back_inline(t);
 }
 
 void TokenStream::open(Delim d, Span whole, Span open, Span close) {
@@ -90,7 +90,7 @@ void TokenStream::open(Delim d, Span whole, Span open, Span close) {
     c.span = close;
     c.whole = whole;
     c.jump = static_cast<uint32_t>(toks_.size());  // the Open's index until the group closes
-    toks_.push_back(t);
+    toks_.push_back_inline(t);
     pending_close_.push_back(c);
 }
 
@@ -105,7 +105,7 @@ void TokenStream::push_close(Token close, uint32_t open) {
     const auto jump = static_cast<uint32_t>(toks_.size()) - open;
     close.jump = jump;
     toks_[open].jump = jump;
-    toks_.push_back(close);
+    toks_.push_back_inline(close);
 }
 
 void TokenStream::close(Span close_span) {

@@ -139,6 +139,8 @@ public:
     QV_INLINE const Vec<Token>& tokens() const { return toks_; }
     // The text of entry `i` starts at text_data() + (*this)[i].text.
     QV_INLINE const char* text_data() const { return text_.data(); }
+    // The bytes of text the entries refer to, with any no entry refers to.
+    QV_INLINE size_t text_size() const { return text_.size(); }
 
 private:
     uint32_t store(Str s);
