@@ -207,12 +207,19 @@ TEST(ErrorImpl, InferredWhereClause) {
         {"struct E<'a> { source: &'a Inner }", R"(
             impl<'a> ::quarvel::__private21::Error for E<'a>
         )"},
-        // One collector for all variants: bounds of one type merge by text.
+        // One collector for all variants: the bounds of one type merge, each
+        // once, whichever variant asks first.
         {"enum E<T, U> { A(#[source] T), B { #[source] s: Option<T> }, #[error(transparent)] C(T), D(#[from] U) }", R"(
             impl<T, U> ::quarvel::__private21::Error for E<T, U>
             where
-                T: ::quarvel::__private21::Error + 'static + ::quarvel::__private21::Error,
+                T: ::quarvel::__private21::Error + 'static,
                 U: ::quarvel::__private21::Error + 'static,
+                Self: ::core::fmt::Debug + ::core::fmt::Display
+        )"},
+        {"enum E<T> { #[error(transparent)] A(T), B(#[source] T) }", R"(
+            impl<T> ::quarvel::__private21::Error for E<T>
+            where
+                T: ::quarvel::__private21::Error + 'static,
                 Self: ::core::fmt::Debug + ::core::fmt::Display
         )"},
     };

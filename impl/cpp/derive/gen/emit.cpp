@@ -106,9 +106,13 @@ bool type_is_option(const Context& cx, syntax::TypeId ty) {
     return emit_detail::type_parameter_of_option(cx, ty).has_value();
 }
 
-TokenStream unoptional_type(const Context& cx, syntax::TypeId ty) {
+syntax::TypeId unoptional_type_id(const Context& cx, syntax::TypeId ty) {
     auto inner = emit_detail::type_parameter_of_option(cx, ty);
-    return type_tokens(cx, inner ? *inner : ty);
+    return inner ? *inner : ty;
+}
+
+TokenStream unoptional_type(const Context& cx, syntax::TypeId ty) {
+    return type_tokens(cx, unoptional_type_id(cx, ty));
 }
 
 }  // namespace qv

@@ -63,6 +63,8 @@ void write_display_impl(TokenStream& out, const ImplHeader& header, const TokenS
 // of that `T` (of the type itself when it is no `Option`).
 bool type_is_option(const Context& cx, syntax::TypeId ty);
 TokenStream unoptional_type(const Context& cx, syntax::TypeId ty);
+// `T` of a type written as a path ending in `Option<T>`, else the type.
+syntax::TypeId unoptional_type_id(const Context& cx, syntax::TypeId ty);
 
 // The tokens of a type of the item.
 TokenStream type_tokens(const Context& cx, syntax::TypeId ty);

@@ -23,14 +23,13 @@ Ident call_site(Str text) { return Ident{String(text), false, Span::call_site()}
 // A transparent field whose type mentions a type parameter must itself be an error.
 void insert_transparent_bound(const Context& cx, InferredBounds& bounds, const Field& field) {
     if (!field.mentions_type_param) return;
-    bounds.insert_error(type_tokens(cx, field.ty), quote("::quarvel::#private::Error", {{"private", Private{}}}));
+    bounds.insert_error(cx, field.ty, false);
 }
 
 // A generic source must be an error that can be returned as `dyn Error + 'static`.
 void insert_source_bound(const Context& cx, InferredBounds& bounds, const Field& field) {
     if (!field.mentions_type_param) return;
-    bounds.insert_error(unoptional_type(cx, field.ty),
-                        quote("::quarvel::#private::Error + 'static", {{"private", Private{}}}));
+    bounds.insert_error(cx, unoptional_type_id(cx, field.ty), true);
 }
 
 // `Self: Debug + Display`, which the error trait requires, for generic items.
@@ -38,8 +37,8 @@ void insert_self_bounds(const ImplParts& parts, InferredBounds& bounds) {
     if (!parts.has_type_param) return;
     TokenStream self_ty;
     self_ty.push_ident("Self", Span::call_site());
-    bounds.insert(self_ty, Trait::Debug);
-    bounds.insert(self_ty, Trait::Display);
+    bounds.insert(self_ty, bound_of(Trait::Debug));
+    bounds.insert(self_ty, bound_of(Trait::Display));
 }
 
 // The `source` method around its body.

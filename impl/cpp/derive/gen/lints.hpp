@@ -24,6 +24,8 @@ inline constexpr Lints kErrorMatch{"deprecated"};
 inline constexpr Lints kBacktraceAssertions{"dead_code"};
 // The `Display` impl, the fallback's too.
 inline constexpr Lints kDisplayImpl{"unused_qualifications"};
+// An impl whose inferred bound may repeat one the item states.
+inline constexpr Lints kRepeatedBounds{"clippy::trait_duplication_in_bounds"};
 // A struct's `fmt` method, whose pattern binds the fields.
 inline constexpr Lints kStructFmt{"non_snake_case, clippy::used_underscore_binding"};
 // The `let Self { .. } = self;` of a struct's display body.
