@@ -461,8 +461,9 @@
 //! the derive generates `Error` with a `source` method, `Display` and one
 //! `From`. The paths into a hidden module of `quarvel` name helpers of the
 //! generated code, which are not public API: `SourceArg` views the source
-//! field as a `&dyn Error`, through as many dereferences as it takes (a
-//! `Box<dyn Error>`).
+//! field as a `&dyn Error`, the field itself or what it dereferences to (a
+//! `Box<dyn Error>`), up to three times; a field whose type shows more
+//! pointers goes through `source_levels`, one more dereference for each.
 //!
 //! ```
 //! # // expansion: impl/cpp/tests/data/generated.expected
@@ -477,7 +478,7 @@
 //!         -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
 //!         match self {
 //!             FetchError::Io { 0: source, .. } => ::core::option::Option::Some(
-//!                 (::quarvel::__private21::SourceArg::new(source)).as_source()
+//!                 (::quarvel::__private21::SourceArg::new(source)).__quarvel_source()
 //!             ),
 //!             _ => ::core::option::Option::None,
 //!         }
@@ -749,7 +750,9 @@ pub mod __private21 {
     pub use std::backtrace::Backtrace;
 
     use core::fmt::{self, Pointer};
+    use core::marker::PhantomData;
     use core::ops::Deref;
+    use core::panic::{RefUnwindSafe, UnwindSafe};
 
     pub(crate) mod sealed {
         #[cfg(quarvel_request)]
@@ -778,25 +781,26 @@ pub mod __private21 {
     }
 
     macro_rules! dyn_error_sources {
-        ($(($($bound:tt)+))*) => {$(
-            impl<'a> ErrorSource<'a> for dyn $($bound)+ + 'a {
+        // Every subset of the auto traits after the chosen ones.
+        ([$($chosen:ident)*]) => {
+            impl<'a> ErrorSource<'a> for dyn Error $(+ $chosen)* + 'a {
                 #[inline]
                 fn to_dyn_error(&self) -> &(dyn Error + 'a) {
                     self
                 }
             }
 
-            impl IsErrorSource for dyn $($bound)+ + '_ {}
-        )*};
+            impl IsErrorSource for dyn Error $(+ $chosen)* + '_ {}
+        };
+        ([$($chosen:ident)*] $first:ident $($rest:ident)*) => {
+            dyn_error_sources!([$($chosen)*] $($rest)*);
+            dyn_error_sources!([$($chosen)* $first] $($rest)*);
+        };
     }
 
-    // The trait objects a source may be, one line each.
-    dyn_error_sources! {
-        (Error)
-        (Error + Send)
-        (Error + Send + Sync)
-        (Error + Send + Sync + core::panic::UnwindSafe)
-    }
+    // `dyn Error` with any set of the auto traits it converts to
+    // `dyn Error` from.
+    dyn_error_sources!([] Send Sync Unpin UnwindSafe RefUnwindSafe);
 
     /// The source of a transparent error's field. Its one parameter is where
     /// the field's view as `&dyn Error` is coerced, so that a field of another
@@ -809,15 +813,18 @@ pub mod __private21 {
     }
 
     /// A reference to a source field, viewed as `&dyn Error` by its
-    /// `as_source` method: the field itself when it is an error, else what it
-    /// dereferences to, up to three times (a `Box<dyn Error>`, an
+    /// `__quarvel_source` method: the field itself when it is an error, else
+    /// what it dereferences to, up to three times (a `Box<dyn Error>`, an
     /// `Arc<Box<dyn Error>>`). Generated code calls
-    /// `SourceArg::new(&field).as_source()`. Each level dereferences to the
-    /// next and has an inherent `as_source` bounded by [`IsErrorSource`], so
-    /// the method lookup stops at the first level whose field can be viewed;
-    /// past the last, a field that is no error at any depth is handed back as
-    /// itself, and its coercion to `&dyn Error` fails at the field with the
-    /// compiler's own message.
+    /// `SourceArg::new(&field).__quarvel_source()` for a field whose type
+    /// shows at most one pointer, and [`source_levels`] for one that shows
+    /// more. Each level dereferences to the next and has an inherent
+    /// `__quarvel_source` bounded by [`IsErrorSource`], so the method lookup
+    /// stops at the first level whose field can be viewed; past the last, a
+    /// field that is no error at any depth is handed back as itself, and its
+    /// coercion to `&dyn Error` fails at the field with the compiler's own
+    /// message. A user's method is found before a level whose bound fails
+    /// only when it has the same name, which no user writes.
     pub struct SourceArg<'r, T: ?Sized>(SourceDeref1<'r, T>);
 
     /// The second level of [`SourceArg`]: what the field dereferences to.
@@ -872,7 +879,7 @@ pub mod __private21 {
     impl<'r, T: IsErrorSource + ?Sized> SourceArg<'r, T> {
         /// The field as `&dyn Error`.
         #[inline]
-        pub fn as_source<'a>(&self) -> &'r (dyn Error + 'a)
+        pub fn __quarvel_source<'a>(&self) -> &'r (dyn Error + 'a)
         where
             T: ErrorSource<'a>,
         {
@@ -887,7 +894,7 @@ pub mod __private21 {
     {
         /// What the field dereferences to, as `&dyn Error`.
         #[inline]
-        pub fn as_source<'a>(&self) -> &'r (dyn Error + 'a)
+        pub fn __quarvel_source<'a>(&self) -> &'r (dyn Error + 'a)
         where
             T::Target: ErrorSource<'a>,
         {
@@ -903,7 +910,7 @@ pub mod __private21 {
     {
         /// What the field dereferences to twice, as `&dyn Error`.
         #[inline]
-        pub fn as_source<'a>(&self) -> &'r (dyn Error + 'a)
+        pub fn __quarvel_source<'a>(&self) -> &'r (dyn Error + 'a)
         where
             <T::Target as Deref>::Target: ErrorSource<'a>,
         {
@@ -920,7 +927,7 @@ pub mod __private21 {
     {
         /// What the field dereferences to three times, as `&dyn Error`.
         #[inline]
-        pub fn as_source<'a>(&self) -> &'r (dyn Error + 'a)
+        pub fn __quarvel_source<'a>(&self) -> &'r (dyn Error + 'a)
         where
             <<T::Target as Deref>::Target as Deref>::Target: ErrorSource<'a>,
         {
@@ -932,8 +939,109 @@ pub mod __private21 {
         /// The field itself, which is no error: its coercion to `&dyn Error`
         /// is where the compiler reports it.
         #[inline]
-        pub fn as_source(&self) -> &'r T {
+        pub fn __quarvel_source(&self) -> &'r T {
             self.0
+        }
+    }
+
+    /// `D` dereferences of a type, where `D` counts in nested tuples: `()` is
+    /// none, `(D,)` one more than `D`.
+    pub trait Derefs<D> {
+        /// The type `D` dereferences reach.
+        type Target: ?Sized;
+
+        /// Dereferences `self` `D` times.
+        fn derefs(&self) -> &Self::Target;
+    }
+
+    impl<T: ?Sized> Derefs<()> for T {
+        type Target = T;
+
+        #[inline]
+        fn derefs(&self) -> &T {
+            self
+        }
+    }
+
+    impl<T: Deref + ?Sized, D> Derefs<(D,)> for T
+    where
+        T::Target: Derefs<D>,
+    {
+        type Target = <T::Target as Derefs<D>>::Target;
+
+        #[inline]
+        fn derefs(&self) -> &Self::Target {
+            (**self).derefs()
+        }
+    }
+
+    /// A level of [`source_levels`], the form of [`SourceArg`] for a field
+    /// whose type shows more pointers than [`SourceArg`] has levels:
+    /// `SourceLevel<'r, T, D, N>` views the field dereferenced `D` times (see
+    /// [`Derefs`]) and dereferences to `N`, the next level; the last is
+    /// [`SourceOther`]. Generated code calls
+    /// `source_levels::<L, _>(&field).__quarvel_source()`, where `L` counts
+    /// the levels after the first: the pointers shown, and three more for
+    /// those no type shows. Its types are larger than those of
+    /// [`SourceArg`] and cost the compiler more, so it serves only where
+    /// [`SourceArg`] cannot.
+    pub struct SourceLevel<'r, T: ?Sized, D, N>(&'r T, N, PhantomData<D>);
+
+    /// The levels of a [`SourceLevel`] from the one for `D` dereferences on:
+    /// `()` that one alone, `(L,)` that one and `L` after it.
+    pub trait SourceLevels<'r, T: ?Sized + 'r, D> {
+        /// The first level, which holds the others.
+        type Levels;
+
+        /// The levels of `field`.
+        fn levels(field: &'r T) -> Self::Levels;
+    }
+
+    impl<'r, T: ?Sized + 'r, D> SourceLevels<'r, T, D> for () {
+        type Levels = SourceLevel<'r, T, D, SourceOther<'r, T>>;
+
+        #[inline]
+        fn levels(field: &'r T) -> Self::Levels {
+            SourceLevel(field, SourceOther(field), PhantomData)
+        }
+    }
+
+    impl<'r, T: ?Sized + 'r, D, L: SourceLevels<'r, T, (D,)>> SourceLevels<'r, T, D> for (L,) {
+        type Levels = SourceLevel<'r, T, D, L::Levels>;
+
+        #[inline]
+        fn levels(field: &'r T) -> Self::Levels {
+            SourceLevel(field, L::levels(field), PhantomData)
+        }
+    }
+
+    /// The levels of `field`: the field itself, then `L` more.
+    #[inline]
+    pub fn source_levels<'r, L: SourceLevels<'r, T, ()>, T: ?Sized>(field: &'r T) -> L::Levels {
+        L::levels(field)
+    }
+
+    impl<'r, T: ?Sized, D, N> Deref for SourceLevel<'r, T, D, N> {
+        type Target = N;
+
+        #[inline]
+        fn deref(&self) -> &N {
+            &self.1
+        }
+    }
+
+    impl<'r, T: ?Sized, D, N> SourceLevel<'r, T, D, N>
+    where
+        T: Derefs<D>,
+        T::Target: IsErrorSource + 'r,
+    {
+        /// The field dereferenced `D` times, as `&dyn Error`.
+        #[inline]
+        pub fn __quarvel_source<'a>(&self) -> &'r (dyn Error + 'a)
+        where
+            T::Target: ErrorSource<'a>,
+        {
+            self.0.derefs().to_dyn_error()
         }
     }
 

@@ -230,3 +230,57 @@ fn borrowed_fields_are_bounded_through_their_referents() {
         .map(|(a, b)| (a.to_owned(), b.to_owned()))
     );
 }
+
+/// Bounds the item states through paths that may name another trait than
+/// core's, and bounds two variants infer for one parameter.
+mod stated_and_merged_bounds {
+    use std::error::Error as StdError;
+
+    use quarvel::Error;
+
+    use super::Leaf;
+
+    // A user's `fmt` module: `fmt::Display` here is no formatting trait, so
+    // the placeholder's `Display` bound is still inferred.
+    mod fmt {
+        pub trait Display {}
+        impl<T> Display for T {}
+    }
+
+    #[derive(Error, Debug)]
+    #[error("{t}")]
+    struct UserFmt<T: fmt::Display> {
+        t: T,
+    }
+
+    // Core's trait through an imported module path: inferred again, harmless.
+    #[derive(Error, Debug)]
+    #[error("{t:?} {u}")]
+    struct CoreFmt<T: std::fmt::Debug, U: core::fmt::Display> {
+        t: T,
+        u: U,
+    }
+
+    // A source and a transparent variant over one parameter: one predicate.
+    #[derive(Error, Debug)]
+    enum Either<E> {
+        #[error("w")]
+        Source(#[source] E),
+        #[error(transparent)]
+        Transparent(E),
+    }
+
+    #[test]
+    fn bounds_stated_through_other_paths_and_merged() {
+        assert_eq!(UserFmt { t: 5 }.to_string(), "5");
+        assert_eq!(CoreFmt { t: 'x', u: 6 }.to_string(), "'x' 6");
+        let e = Either::Source(Leaf);
+        assert_eq!(
+            (e.to_string(), e.source().unwrap().to_string()),
+            ("w".to_owned(), "leaf".to_owned())
+        );
+        let e: Either<Leaf> = Either::Transparent(Leaf);
+        assert_eq!(e.to_string(), "leaf");
+        assert!(e.source().is_none());
+    }
+}

@@ -27,6 +27,27 @@ where
     y: U,
 }
 
+// A bound stated through a path that may name another trait is inferred
+// again, under an allow.
+#[derive(Error, Debug)]
+#[error("{t} {u:?}")]
+pub struct ViaModule<T: fmt::Display, U>
+where
+    U: fmt::Debug + Clone,
+{
+    t: T,
+    u: U,
+}
+
+// A source and a transparent variant over one parameter bound it once.
+#[derive(Error, Debug)]
+pub enum SourceOrTransparent<E> {
+    #[error("w")]
+    Source(#[source] E),
+    #[error(transparent)]
+    Transparent(E),
+}
+
 #[derive(Error, Debug)]
 #[error("{0} {1:?} {0:#x}")]
 pub struct Tuple(u32, &'static str);

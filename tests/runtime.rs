@@ -47,29 +47,31 @@ impl ::quarvel::__private21::Error for Bound {
         use ::quarvel::__private21::SourceArg;
         match self {
             Bound::Plain(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
             }
             Bound::Boxed(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
             }
             Bound::StaticRef(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
             }
-            Bound::Dyn(source) => ::core::option::Option::Some(SourceArg::new(source).as_source()),
+            Bound::Dyn(source) => {
+                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
+            }
             Bound::DynSend(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
             }
             Bound::DynSendSync(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
             }
             Bound::DynUnwind(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
             }
             Bound::Twice(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
             }
             Bound::Thrice(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).as_source())
+                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
             }
         }
     }
@@ -96,11 +98,11 @@ impl<T: ::quarvel::__private21::Error + 'static> ::quarvel::__private21::Error f
     fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
         use ::quarvel::__private21::SourceArg;
         ::core::option::Option::Some(match self.pick {
-            0 => SourceArg::new(&self.plain).as_source(),
-            1 => SourceArg::new(&self.boxed).as_source(),
-            2 => SourceArg::new(&self.static_ref).as_source(),
-            3 => SourceArg::new(&self.dyn_send_sync).as_source(),
-            _ => SourceArg::new(&self.generic).as_source(),
+            0 => SourceArg::new(&self.plain).__quarvel_source(),
+            1 => SourceArg::new(&self.boxed).__quarvel_source(),
+            2 => SourceArg::new(&self.static_ref).__quarvel_source(),
+            3 => SourceArg::new(&self.dyn_send_sync).__quarvel_source(),
+            _ => SourceArg::new(&self.generic).__quarvel_source(),
         })
     }
 }
@@ -112,7 +114,7 @@ fn leaf_of<'a>(error: &'a (dyn StdError + 'static)) -> Option<&'a Leaf> {
 }
 
 #[test]
-fn as_source_reaches_the_field() {
+fn source_arg_reaches_the_field() {
     let cases: Vec<(Bound, &str)> = vec![
         (Bound::Plain(Leaf("plain")), "plain"),
         (Bound::Boxed(Box::new(Leaf("boxed"))), "boxed"),

@@ -193,3 +193,161 @@ fn enum_source_per_variant() {
     assert!(Kind::Plain(1).source().is_none());
     assert!(Kind::Unit.source().is_none());
 }
+
+/// Sources behind pointers, as many as the type shows, and trait objects with
+/// any auto traits: `source()` returns the first of the field and what it
+/// dereferences to that is an error.
+mod behind_pointers {
+    use std::error::Error as StdError;
+    use std::panic::{RefUnwindSafe, UnwindSafe};
+    use std::rc::Rc;
+    use std::sync::Arc;
+
+    use quarvel::Error;
+
+    use super::{leaf, Leaf};
+
+    #[derive(Error, Debug)]
+    #[allow(
+        clippy::redundant_allocation,
+        clippy::borrowed_box,
+        clippy::type_complexity
+    )]
+    enum Behind {
+        #[error("boxed")]
+        Boxed(#[source] Box<Leaf>),
+        #[error("four boxes")]
+        FourBoxes(#[source] Box<Box<Box<Box<dyn StdError + Send + Sync>>>>),
+        #[error("mixed")]
+        Mixed(#[source] Arc<Rc<Box<Box<Leaf>>>>),
+        #[error("reference")]
+        Reference(#[source] &'static &'static Box<dyn StdError + Sync>),
+        #[error("sync")]
+        Sync(#[source] Box<dyn StdError + Sync>),
+        #[error("unpin")]
+        Unpin(#[source] Box<dyn StdError + Unpin + Send>),
+        #[error("unwind")]
+        Unwind(#[source] Box<dyn StdError + RefUnwindSafe + Sync>),
+        #[error("every auto trait")]
+        Every(#[source] Box<dyn StdError + Send + Sync + Unpin + UnwindSafe + RefUnwindSafe>),
+        #[error("optional")]
+        Optional(#[source] Option<Box<Box<Box<Box<dyn StdError>>>>>),
+    }
+
+    fn boxed<E: StdError + 'static>(e: E) -> Box<E> {
+        Box::new(e)
+    }
+
+    #[test]
+    #[allow(clippy::borrowed_box, clippy::arc_with_non_send_sync)]
+    fn source_is_the_first_error_behind_the_pointers() {
+        let inner: Box<dyn StdError + Sync> = Box::new(leaf());
+        let leaked: &'static Box<dyn StdError + Sync> = Box::leak(Box::new(inner));
+        // Each case, and the type `source()` returns.
+        type Check = fn(&(dyn StdError + 'static)) -> bool;
+        let cases: Vec<(Behind, Check)> = vec![
+            // A box of an error is an error itself: the box is the source.
+            (Behind::Boxed(boxed(leaf())), |s| s.is::<Box<Leaf>>()),
+            (
+                Behind::FourBoxes(Box::new(Box::new(Box::new(Box::new(leaf()))))),
+                |s| s.is::<Leaf>(),
+            ),
+            // `Rc` is no error; the boxes inside it are.
+            (
+                Behind::Mixed(Arc::new(Rc::new(Box::new(Box::new(leaf()))))),
+                |s| s.is::<Box<Box<Leaf>>>(),
+            ),
+            (Behind::Reference(Box::leak(Box::new(leaked))), |s| {
+                s.is::<Leaf>()
+            }),
+            (Behind::Sync(Box::new(leaf())), |s| s.is::<Leaf>()),
+            (Behind::Unpin(Box::new(leaf())), |s| s.is::<Leaf>()),
+            (Behind::Unwind(Box::new(leaf())), |s| s.is::<Leaf>()),
+            (Behind::Every(Box::new(leaf())), |s| s.is::<Leaf>()),
+            (
+                Behind::Optional(Some(Box::new(Box::new(Box::new(Box::new(leaf())))))),
+                |s| s.is::<Leaf>(),
+            ),
+        ];
+        for (error, check) in &cases {
+            let source = error.source().expect("a source");
+            assert_eq!(source.to_string(), "leaf", "{error:?}");
+            assert!(check(source), "{error:?}");
+        }
+        assert!(Behind::Optional(None).source().is_none());
+    }
+}
+
+/// Methods of a user's trait, implemented for every type and in scope, with
+/// the names of methods generated code or the runtime calls: `source()`
+/// still finds the field.
+mod user_methods_in_scope {
+    use std::error::Error as StdError;
+
+    use quarvel::Error;
+
+    use super::{is, leaf, Leaf};
+
+    // Never called: that is what the test shows.
+    #[allow(dead_code, clippy::wrong_self_convention)]
+    trait Shadow {
+        fn as_source(&self) -> u8 {
+            0
+        }
+        fn to_dyn_error(&self) -> u8 {
+            0
+        }
+        fn as_ref(self) -> u8
+        where
+            Self: Sized,
+        {
+            0
+        }
+        fn source(&self) -> u8 {
+            0
+        }
+    }
+
+    impl<T: ?Sized> Shadow for T {}
+
+    #[derive(Error, Debug)]
+    #[error("shadowed")]
+    struct Plain(#[source] Leaf);
+
+    #[derive(Error, Debug)]
+    #[error("shadowed")]
+    struct Boxed(#[source] Box<dyn StdError + Send + Sync>);
+
+    #[derive(Error, Debug)]
+    #[error("shadowed")]
+    struct Optional(#[source] Option<Box<dyn StdError>>);
+
+    #[derive(Error, Debug)]
+    enum Kind {
+        #[error("boxed")]
+        Boxed(#[source] Box<Box<dyn StdError>>),
+        #[error("optional")]
+        Optional(#[source] Option<Leaf>),
+        #[error(transparent)]
+        Transparent(Box<dyn StdError>),
+    }
+
+    #[test]
+    fn source_ignores_user_methods_of_the_same_name() {
+        let e = Plain(leaf());
+        assert!(is(StdError::source(&e), &e.0));
+        let e = Boxed(Box::new(leaf()));
+        assert!(is(StdError::source(&e), &*e.0));
+        let e = Optional(Some(Box::new(leaf())));
+        assert!(StdError::source(&e).unwrap().is::<Leaf>());
+        let e = Kind::Boxed(Box::new(Box::new(leaf())));
+        assert!(StdError::source(&e).unwrap().is::<Leaf>());
+        let e = Kind::Optional(Some(leaf()));
+        assert!(StdError::source(&e).unwrap().is::<Leaf>());
+        let e = Kind::Transparent(Box::new(super::Marked {
+            code: 1,
+            cause: leaf(),
+        }));
+        assert!(StdError::source(&e).unwrap().is::<Leaf>());
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "derive/gen/bounds.hpp"
 #include "tests/support.hpp"
 #include "tt/base.hpp"
@@ -10,7 +12,8 @@ namespace {
 using test::Parsed;
 
 TEST(InferredBounds, WhereClauses) {
-    using Inserts = Vec<std::pair<const char*, const char*>>;
+    using Inserts = Vec<std::pair<const char*, Bound>>;
+    const Bound a = bound_of(Trait::Debug), b = bound_of(Trait::Display), c = bound_of(Trait::LowerHex);
     struct Case {
         const char* item;
         Inserts inserts;
@@ -23,95 +26,97 @@ TEST(InferredBounds, WhereClauses) {
         {"struct S<T>(T) where T: Clone;", {}, "where T: Clone"},
         {"struct S<T>(T) where T: Clone,;", {}, "where T: Clone,"},
         // Inferred predicates follow the user's, with exactly one comma between.
-        {"struct S<T>(T);", {{"T", "Tr"}}, "where T: Tr"},
-        {"struct S<T>(T) where;", {{"T", "Tr"}}, "where T: Tr"},
-        {"struct S<T>(T) where T: Clone;", {{"T", "Tr"}}, "where T: Clone, T: Tr"},
-        {"struct S<T>(T) where T: Clone,;", {{"T", "Tr"}}, "where T: Clone, T: Tr"},
+        {"struct S<T>(T);", {{"T", a}}, "where T: ::core::fmt::Debug"},
+        {"struct S<T>(T) where;", {{"T", a}}, "where T: ::core::fmt::Debug"},
+        {"struct S<T>(T) where T: Clone;", {{"T", a}}, "where T: Clone, T: ::core::fmt::Debug"},
+        {"struct S<T>(T) where T: Clone,;", {{"T", a}}, "where T: Clone, T: ::core::fmt::Debug"},
         {"struct S<T, U>(T, U) where T: Clone, U: Copy;",
-         {{"U", "A"}, {"T", "B"}},
-         "where T: Clone, U: Copy, U: A, T: B"},
-        // One predicate per type, types and bounds in first-insertion order;
-        // a bound is dropped only when its text repeats.
-        {"struct S<T, U>(T, U);", {{"T", "A"}, {"U", "B"}, {"T", "C"}, {"T", "A"}, {"U", "B"}}, "where T: A + C, U: B"},
-        {"struct S<T>(T);", {{"T", "Error"}, {"T", "Error + 'static"}}, "where T: Error + Error + 'static"},
+         {{"U", a}, {"T", b}},
+         "where T: Clone, U: Copy, U: ::core::fmt::Debug, T: ::core::fmt::Display"},
+        // One predicate per type, types and bounds in first-insertion order,
+        // each bound once.
+        {"struct S<T, U>(T, U);",
+         {{"T", a}, {"U", b}, {"T", c}, {"T", a}, {"U", b}},
+         "where T: ::core::fmt::Debug + ::core::fmt::LowerHex, U: ::core::fmt::Display"},
         {"struct S<T>(T);",
-         {{"Vec<T>", "A"}, {"Vec < T >", "B"}, {"<T as Tr>::X", "C"}},
-         "where Vec<T>: A + B, <T as Tr>::X: C"},
+         {{"T", Bound::Error}, {"T", Bound::Error}, {"T", Bound::Static}, {"T", a}},
+         "where T: ::quarvel::__private21::Error + 'static + ::core::fmt::Debug"},
+        {"struct S<T>(T);",
+         {{"Vec<T>", a}, {"Vec < T >", b}, {"<T as Tr>::X", c}},
+         "where Vec<T>: ::core::fmt::Debug + ::core::fmt::Display, <T as Tr>::X: ::core::fmt::LowerHex"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.item);
-        Parsed p(c.item);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.item);
+        Parsed p(k.item);
         InferredBounds bounds;
-        for (auto [ty, bound] : c.inserts) bounds.insert(lex_fixed(ty), lex_fixed(bound));
-        EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)), test::norm(c.where));
+        for (auto [ty, bound] : k.inserts) bounds.insert(lex_fixed(ty), bound);
+        EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)), test::norm(k.where));
+        EXPECT_FALSE(bounds.may_repeat_stated_bound(*p.cx, p.item.generics));
     }
 }
 
 // A formatting trait the item already states for a parameter, by a path that
-// can only name it, is not repeated; any other spelling or type keeps it.
+// surely names it, is not repeated; a path that may name it (`fmt::Display`
+// with a user's `mod fmt`, `Display` imported) keeps it, and the impl must
+// allow the duplication; any other trait or type keeps it too.
 TEST(InferredBounds, FormattingTraitsTheItemStates) {
     struct Case {
         const char* item;
         Trait trait;
         const char* where;
+        bool may_repeat;
     };
     const Case cases[] = {
-        {"struct S<'a, T: std::fmt::Display + 'a>(T);", Trait::Display, ""},
-        {"struct S<T: Clone + ::core::fmt::Debug>(T);", Trait::Debug, ""},
-        {"struct S<T>(T) where T: fmt::LowerHex;", Trait::LowerHex, "where T: fmt::LowerHex"},
+        {"struct S<'a, T: std::fmt::Display + 'a>(T);", Trait::Display, "", false},
+        {"struct S<T: Clone + ::core::fmt::Debug>(T);", Trait::Debug, "", false},
+        {"struct S<T: ::std::fmt::Debug>(T);", Trait::Debug, "", false},
         {"struct S<T>(T) where T: Clone, T: core::fmt::Display,;", Trait::Display,
-         "where T: Clone, T: core::fmt::Display,"},
-        {"struct S<T: std::fmt::Debug>(T);", Trait::Display, "where T: ::core::fmt::Display"},
-        {"struct S<T: Display>(T);", Trait::Display, "where T: ::core::fmt::Display"},
-        {"struct S<T: my::fmt::Display>(T);", Trait::Display, "where T: ::core::fmt::Display"},
-        {"struct S<T, U: std::fmt::Display>(T, U);", Trait::Display, "where T: ::core::fmt::Display"},
+         "where T: Clone, T: core::fmt::Display,", false},
+        {"struct S<T>(T) where T: fmt::LowerHex;", Trait::LowerHex, "where T: fmt::LowerHex, T: ::core::fmt::LowerHex",
+         true},
+        {"struct S<T: fmt::Display>(T);", Trait::Display, "where T: ::core::fmt::Display", true},
+        {"struct S<T: Display>(T);", Trait::Display, "where T: ::core::fmt::Display", true},
+        {"struct S<T: my::fmt::Display>(T);", Trait::Display, "where T: ::core::fmt::Display", true},
+        {"struct S<T: ::fmt::Display>(T);", Trait::Display, "where T: ::core::fmt::Display", true},
+        {"struct S<T: std::fmt::Debug>(T);", Trait::Display, "where T: ::core::fmt::Display", false},
+        {"struct S<T: std::fmt::Display<u8>>(T);", Trait::Display, "where T: ::core::fmt::Display", false},
+        {"struct S<T, U: std::fmt::Display>(T, U);", Trait::Display, "where T: ::core::fmt::Display", false},
         {"struct S<T>(T) where for<'a> T: std::fmt::Display;", Trait::Display,
-         "where for<'a> T: std::fmt::Display, T: ::core::fmt::Display"},
+         "where for<'a> T: std::fmt::Display, T: ::core::fmt::Display", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         Parsed p(c.item);
         InferredBounds bounds;
-        bounds.insert(lex_fixed("T"), c.trait);
+        bounds.insert(lex_fixed("T"), bound_of(c.trait));
         EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)), test::norm(c.where));
+        EXPECT_EQ(bounds.may_repeat_stated_bound(*p.cx, p.item.generics), c.may_repeat);
     }
 }
 
-TEST(InferredBounds, SpansComeFromTheFirstInsertionOrTheCallSite) {
+TEST(InferredBounds, TypesKeepTheSpansOfTheirFirstInsertion) {
     InferredBounds bounds;
     Span first = Span::input(100), later = Span::input(200);
-    bounds.insert(lex_fixed("T", first), lex_fixed("A", first));
-    bounds.insert(lex_fixed("T", later), lex_fixed("B", later));
-    bounds.insert(lex_fixed("T", later), lex_fixed("A", later));
+    bounds.insert(lex_fixed("T", first), bound_of(Trait::Debug));
+    bounds.insert(lex_fixed("T", later), bound_of(Trait::Display));
 
-    // Without a where clause of its own, `where` is made at the call site.
+    // Without a where clause of its own, `where` is made at the call site,
+    // as are the bounds.
     Parsed bare("struct S<T>(T);");
     TokenStream w = bounds.augment_where_clause(*bare.cx, bare.item.generics);
-    ASSERT_EQ(test::norm(w), test::norm("where T: A + B"));
+    ASSERT_EQ(test::norm(w), test::norm("where T: ::core::fmt::Debug + ::core::fmt::Display"));
     EXPECT_EQ(w[0].span, Span::call_site());
     EXPECT_EQ(w[1].span, first);              // T
     EXPECT_EQ(w[2].span, Span::call_site());  // :
-    EXPECT_EQ(w[3].span, first);              // A, as first recorded
-    EXPECT_EQ(w[4].span, Span::call_site());  // +
-    EXPECT_EQ(w[5].span, later);              // B
+    EXPECT_EQ(w[4].span, Span::call_site());  // core
 
     // The user's own clause keeps its tokens; the joining comma is made here.
     Parsed own("struct S<T>(T)\nwhere T: Clone;");
     w = bounds.augment_where_clause(*own.cx, own.item.generics);
-    ASSERT_EQ(test::norm(w), test::norm("where T: Clone, T: A + B"));
+    ASSERT_EQ(test::norm(w), test::norm("where T: Clone, T: ::core::fmt::Debug + ::core::fmt::Display"));
     EXPECT_EQ(own.src.at(w[0].span), "2:1");
     EXPECT_EQ(own.src.at(w[3].span), "2:10");
     EXPECT_EQ(w[4].span, Span::call_site());
-}
-
-TEST(InferredBounds, TraitBoundsRenderAsCorePaths) {
-    Parsed p("struct S<T>(T);");
-    InferredBounds bounds;
-    bounds.insert(lex_fixed("T"), Trait::Display);
-    bounds.insert(lex_fixed("T"), Trait::Debug);
-    bounds.insert(lex_fixed("T"), Trait::Display);
-    EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)),
-              test::norm("where T: ::core::fmt::Display + ::core::fmt::Debug"));
 }
 
 TEST(InferredBounds, FormattingTraitsOfReferencesBoundTheReferent) {
@@ -141,18 +146,19 @@ TEST(InferredBounds, FormattingTraitsOfReferencesBoundTheReferent) {
         {"(&'a T,)", Trait::Debug, "where (&'a T,): ::core::fmt::Debug"},
         {"*const T", Trait::Debug, "where *const T: ::core::fmt::Debug"},
     };
-    Parsed p("struct S<'a, 'b, T>(&'a &'b T);");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ty);
+        Parsed p(std::string("struct S<'a, 'b, T>(") + c.ty + ");");
         InferredBounds bounds;
-        bounds.insert(test::lex_source(c.ty).tokens, c.trait);
+        bounds.insert(*p.cx, p.item.fields.list[0].ty, c.trait);
         EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)), test::norm(c.where));
     }
     // Referent and owned type merge into one predicate.
+    Parsed p("struct S<'a, 'b, T>(&'a T, T, &'b T);");
     InferredBounds bounds;
-    bounds.insert(lex_fixed("&'a T"), Trait::Debug);
-    bounds.insert(lex_fixed("T"), Trait::Debug);
-    bounds.insert(lex_fixed("&'b T"), Trait::Display);
+    bounds.insert(*p.cx, p.item.fields.list[0].ty, Trait::Debug);
+    bounds.insert(*p.cx, p.item.fields.list[1].ty, Trait::Debug);
+    bounds.insert(*p.cx, p.item.fields.list[2].ty, Trait::Display);
     EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)),
               test::norm("where T: ::core::fmt::Debug + ::core::fmt::Display"));
 }
@@ -163,20 +169,23 @@ TEST(InferredBounds, ErrorBoundsOfSharedReferencesBoundTheReferent) {
         const char* where;
     };
     const Case cases[] = {
-        {"&'a T", "where T: Error"},
-        {"&'a &T", "where T: Error"},
-        {"\u00ab&'static T\u00bb", "where T: Error"},
-        {"&'a mut T", "where &'a mut T: Error"},  // no error, whatever it borrows
-        {"&'a &'b mut T", "where &'b mut T: Error"},
-        {"Option<&'a T>", "where Option<&'a T>: Error"},
-        {"T", "where T: Error"},
+        {"&'a T", "where T: E"},
+        {"&'a &T", "where T: E"},
+        {"\u00ab&'static T\u00bb", "where T: E"},
+        {"&'a mut T", "where &'a mut T: E"},  // no error, whatever it borrows
+        {"&'a &'b mut T", "where &'b mut T: E"},
+        {"&'a mut &'b T", "where &'a mut &'b T: E"},
+        {"Option<&'a T>", "where Option<&'a T>: E"},
+        {"T", "where T: E"},
     };
-    Parsed p("struct S<'a, 'b, T>(&'a &'b T);");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ty);
+        Parsed p(std::string("struct S<'a, 'b, T>(") + c.ty + ");");
         InferredBounds bounds;
-        bounds.insert_error(test::lex_source(c.ty).tokens, lex_fixed("Error"));
-        EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)), test::norm(c.where));
+        bounds.insert_error(*p.cx, p.item.fields.list[0].ty, true);
+        std::string want = c.where;
+        want.replace(want.find(": E"), 3, ": ::quarvel::__private21::Error + 'static");
+        EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)), test::norm(want));
     }
 }
 

@@ -206,12 +206,19 @@ TEST(ErrorImpl, InferredWhereClause) {
         {"struct E<'a> { source: &'a Inner }", R"(
             impl<'a> ::quarvel::__private21::Error for E<'a>
         )"},
-        // One collector for all variants: bounds of one type merge by text.
+        // One collector for all variants: the bounds of one type merge, each
+        // once, whichever variant asks first.
         {"enum E<T, U> { A(#[source] T), B { #[source] s: Option<T> }, #[error(transparent)] C(T), D(#[from] U) }", R"(
             impl<T, U> ::quarvel::__private21::Error for E<T, U>
             where
-                T: ::quarvel::__private21::Error + 'static + ::quarvel::__private21::Error,
+                T: ::quarvel::__private21::Error + 'static,
                 U: ::quarvel::__private21::Error + 'static,
+                Self: ::core::fmt::Debug + ::core::fmt::Display
+        )"},
+        {"enum E<T> { #[error(transparent)] A(T), B(#[source] T) }", R"(
+            impl<T> ::quarvel::__private21::Error for E<T>
+            where
+                T: ::quarvel::__private21::Error + 'static,
                 Self: ::core::fmt::Debug + ::core::fmt::Display
         )"},
     };
@@ -223,7 +230,7 @@ TEST(ErrorImpl, InferredWhereClause) {
 
 TEST(ErrorImpl, SourceSpans) {
     // Struct: the access is at the source span (the attribute, whose name
-    // stands for it without span joining), `.as_ref()?` at the member; the
+    // stands for it without span joining), `Option::as_ref(..)?` at the member; the
     // runtime's paths and `self` resolve at the call site.
     Expansion s("struct E {\n    #[source]\n    cause: Option<Inner>,\n}");
     size_t some_at = s.find("Some", s.find("source"));
@@ -236,20 +243,20 @@ TEST(ErrorImpl, SourceSpans) {
     EXPECT_EQ(s.at(self), "2:7");
     EXPECT_EQ(s.at_res(self), "call");
     EXPECT_EQ(s.at(s.find("cause", self)), "3:5");
-    EXPECT_EQ(s.at(s.find("as_ref")), "3:5");
-    EXPECT_EQ(s.at(s.find("?")), "3:5");
-    EXPECT_EQ(s.at(s.find("as_source")), "2:7");
-    EXPECT_EQ(s.at_res(s.find("as_source")), "2:7");
+    EXPECT_EQ(s.at(s.find("as_ref", arg)), "3:5");
+    EXPECT_EQ(s.at(s.find("?", arg)), "3:5");
+    EXPECT_EQ(s.at(s.find("__quarvel_source")), "2:7");
+    EXPECT_EQ(s.at_res(s.find("__quarvel_source")), "2:7");
 
     // Without an attribute the member is the source span.
     Expansion n("struct E {\n    source: Inner,\n}");
-    EXPECT_EQ(n.at(n.find("as_source")), "2:5");
+    EXPECT_EQ(n.at(n.find("__quarvel_source")), "2:5");
 
     // Enum: the binding is made here, the access is at the source span.
     Expansion e("enum E {\n    A(#[from] Inner),\n}");
     size_t access = e.find("source", e.find(">", e.find("match")));
     EXPECT_EQ(e.at(access), "call");
-    EXPECT_EQ(e.at(e.find("as_source", access)), "2:9");
+    EXPECT_EQ(e.at(e.find("__quarvel_source", access)), "2:9");
 
     // Transparent: the forwarding call is at the keyword, the private module
     // and the member are not; the path and `self` resolve at the call site.
@@ -262,14 +269,47 @@ TEST(ErrorImpl, SourceSpans) {
     EXPECT_EQ(t.at(this_at), "1:9");
     EXPECT_EQ(t.at_res(this_at), "call");
     EXPECT_EQ(t.at(t.find("0", call)), "call");
-    EXPECT_EQ(t.at(t.find("as_source", call)), "1:9");
-    EXPECT_EQ(t.at_res(t.find("as_source", call)), "1:9");
+    EXPECT_EQ(t.at(t.find("__quarvel_source", call)), "1:9");
+    EXPECT_EQ(t.at_res(t.find("__quarvel_source", call)), "1:9");
 
     // The binding a transparent variant forwards is the pattern's own.
     Expansion v("enum E {\n    #[error(transparent)]\n    A(Inner),\n}");
     size_t use = v.find("transparent", v.find("SourceArg", v.find("match")));
     EXPECT_EQ(v.at(use), "2:13");
     EXPECT_EQ(v.at_res(use), "call");
+}
+
+TEST(ErrorImpl, SourceLevelsFollowTheWrittenPointers) {
+    // A type that shows at most one pointer (a reference or a path type of
+    // one type argument, inside an optional source's `Option`) goes through
+    // `SourceArg`; one that shows more through `source_levels`, with a level
+    // per pointer shown and three for pointers no type shows.
+    struct Case {
+        const char* ty;
+        const char* levels;  // nullptr: `SourceArg`
+    };
+    const Case cases[] = {
+        {"Inner", nullptr},
+        {"Option<Inner>", nullptr},
+        {"Box<dyn Error + Send>", nullptr},
+        {"Cow<'static, Inner>", nullptr},
+        {"Either<Box<Inner>, Box<Inner>>", nullptr},
+        {"Option<Box<Box<dyn Error>>>", "((((((),),),),),)"},
+        {"Arc<Rc<Box<Box<Inner>>>>", "((((((((),),),),),),),)"},
+        {"&'static (Box<dyn Error>)", "((((((),),),),),)"},
+        {"Box<Box<[Inner; 2]>>", "((((((),),),),),)"},
+        {"Rc<Arc<Either<Box<Inner>, Inner>>>", "((((((),),),),),)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ty);
+        Expansion e(std::string("struct E {\n    #[source]\n    cause: ") + c.ty + ",\n}");
+        std::string body;
+        for (char ch : test::norm(e.method("source")))
+            if (ch != ' ') body.push_back(ch);
+        std::string want =
+            c.levels ? std::string("source_levels::<") + c.levels + ",_>(" : std::string("SourceArg::new(");
+        EXPECT_NE(body.find(want), std::string::npos) << body;
+    }
 }
 
 TEST(Provide, StructBodies) {

@@ -1,6 +1,7 @@
 #include "derive/gen/bounds.hpp"
 
 #include "derive/gen/emit.hpp"
+#include "quote/quote.hpp"
 #include "syntax/parse.hpp"
 
 namespace qv {
@@ -8,117 +9,150 @@ namespace qv {
 namespace bounds_detail {
 namespace {
 
-// Narrows [b, e) of a type's tokens to the referent when the type is a
-// reference, through nested references and invisible groups; `through_mut`
-// says whether `&mut` counts. Whether it was one.
-bool narrow_to_referent(const TokenStream& ty, bool through_mut, size_t& b, size_t& e) {
+// Whether the parsed reference type `t` is `&mut`.
+bool is_mut_reference(const Context& cx, const syntax::Type& t) {
+    const TokenStream& ts = cx.ts();
+    size_t at = t.lifetime.valid() ? t.lifetime.index() + 1 : t.range.b.index() + 1;
+    return at < t.range.e.index() && ts[at].kind == Kind::Ident && !ts[at].raw() && ts.text(at) == "mut";
+}
+
+// `ty` through references (shared ones only unless `through_mut`) and the
+// invisible groups around and between them; whether there was a reference.
+bool narrow_to_referent(const Context& cx, syntax::TypeId& ty, bool through_mut) {
     bool reference = false;
-    size_t rb = b, re = e;
-    while (rb < re) {
-        const Token& t = ty[rb];
-        if (t.is_open(Delim::None) && rb + t.jump + 1 == re) {
-            ++rb;
-            --re;
-            continue;
-        }
-        if (!t.is_punct('&')) break;
-        size_t at = rb + 1;
-        if (at + 1 < re && ty[at].is_punct('\'') && ty[at].joint() && ty[at + 1].kind == Kind::Ident) at += 2;
-        if (at < re && ty[at].kind == Kind::Ident && !ty[at].raw() && ty.text(at) == "mut") {
-            if (!through_mut) break;
-            ++at;
-        }
+    syntax::TypeId t = cx.ungrouped(ty);
+    while (cx.type(t).kind == syntax::TypeKind::Reference && (through_mut || !is_mut_reference(cx, cx.type(t)))) {
+        t = cx.ungrouped(cx.type(t).elem);
         reference = true;
-        rb = at;
     }
-    if (reference) b = rb, e = re;
+    if (reference) ty = t;
     return reference;
 }
 
-// Text without the spaces between tokens.
-String squeezed(Str text) {
-    String out;
-    for (char c : text)
-        if (c != ' ') out.push_back(c);
-    return out;
+// The segments of a bound written as a plain path in [b, e) of `ts` (`fmt::Display`,
+// `::core::fmt::Debug`), and whether it starts with `::`; nullopt for any
+// other bound (`?Sized`, a lifetime, `Fn(u8)`, a path with arguments).
+struct BoundPath {
+    bool leading_colon = false;
+    Vec<Str> segments;
+};
+
+bool is_path_sep(const TokenStream& ts, size_t i, size_t e) {
+    return i + 1 < e && ts[i].is_punct(':') && ts[i].joint() && ts[i + 1].is_punct(':');
 }
 
-// Whether `bound` (one bound as written, squeezed) names the formatting
-// trait `name` by a path that can mean nothing else: `std::fmt::Display`,
-// `core::fmt::Display`, with or without a leading `::`, or `fmt::Display`.
-bool names_fmt_trait(Str bound, Str name) {
-    if (bound.starts_with("::")) bound.remove_prefix(2);
-    if (bound.starts_with("std::")) bound.remove_prefix(5);
-    else if (bound.starts_with("core::")) bound.remove_prefix(6);
-    return bound.starts_with("fmt::") && bound.substr(5) == name;
+Opt<BoundPath> bound_path(const TokenStream& ts, size_t b, size_t e) {
+    BoundPath path;
+    size_t i = b;
+    if (is_path_sep(ts, i, e)) {
+        path.leading_colon = true;
+        i += 2;
+    }
+    for (;;) {
+        if (i >= e || ts[i].kind != Kind::Ident || ts[i].raw()) return nullopt;
+        path.segments.push_back(ts.text(i));
+        ++i;
+        if (i == e) return path;
+        if (!is_path_sep(ts, i, e)) return nullopt;
+        i += 2;
+    }
 }
 
-// Whether one of the `+`-separated bounds in [b, e) of `ts` names the
-// formatting trait `name`.
-bool bounds_name(const TokenStream& ts, size_t b, size_t e, Str name) {
+// How a bound the item states relates to the formatting trait `name`.
+enum class Stated : uint8_t { Other, Maybe, Surely };
+
+// `::core::fmt::X`, `core::fmt::X`, `::std::fmt::X` and `std::fmt::X` surely
+// name the formatting trait `X`; any other path whose last segment is `X` may
+// (`fmt::X` with a user's `mod fmt`, `X` imported from anywhere).
+Stated stated_as(const BoundPath& path, Str name) {
+    const Vec<Str>& s = path.segments;
+    if (s.empty() || s.back() != name) return Stated::Other;
+    if (s.size() == 3 && (s[0] == "core" || s[0] == "std") && s[1] == "fmt") return Stated::Surely;
+    return Stated::Maybe;
+}
+
+// The strongest relation to `name` among the `+`-separated bounds in [b, e).
+Stated bounds_state(const TokenStream& ts, size_t b, size_t e, Str name) {
+    Stated best = Stated::Other;
     size_t start = b;
     for (size_t i = b; i <= e; i = i < e ? ts.next(i) : e + 1) {
         if (i < e && !ts[i].is_punct('+')) continue;
-        if (names_fmt_trait(squeezed(ts.range_to_string(start, i)), name)) return true;
+        if (Opt<BoundPath> path = bound_path(ts, start, i)) {
+            Stated s = stated_as(*path, name);
+            if (static_cast<int>(s) > static_cast<int>(best)) best = s;
+        }
         start = i + 1;
     }
-    return false;
+    return best;
 }
 
-// Whether the item's generics already bound the parameter `param` by the
-// formatting trait `name`, in its declaration or by a `param: ...` predicate.
-bool states_fmt_bound(const Context& cx, const syntax::Generics& generics, Str param, Str name) {
+// How the item's generics bound the parameter `param` by the formatting trait
+// `name`, in its declaration or by `param: ...` predicates.
+Stated stated_fmt_bound(const Context& cx, const syntax::Generics& generics, Str param, Str name) {
     const TokenStream& ts = cx.ts();
+    Stated best = Stated::Other;
+    auto note = [&best](Stated s) {
+        if (static_cast<int>(s) > static_cast<int>(best)) best = s;
+    };
     for (const syntax::GenericParam& p : generics.params) {
         if (p.kind != syntax::ParamKind::Type || ts.text(p.name) != param) continue;
         size_t i = p.name.index() + 1, end = p.head.e.index();
-        if (i < end && ts[i].is_punct(':') && bounds_name(ts, i + 1, end, name)) return true;
+        if (i < end && ts[i].is_punct(':')) note(bounds_state(ts, i + 1, end, name));
     }
     for (syntax::Range pred : generics.where_clause.predicates) {
         size_t i = pred.b.index(), end = pred.e.index();
         if (i + 1 >= end || ts[i].kind != Kind::Ident || ts.text(i) != param) continue;
         if (!ts[i + 1].is_punct(':') || ts[i + 1].joint()) continue;
-        if (bounds_name(ts, i + 2, end, name)) return true;
+        note(bounds_state(ts, i + 2, end, name));
     }
-    return false;
+    return best;
+}
+
+bool is_fmt_trait(Bound b) { return static_cast<size_t>(b) < kTraitCount; }
+
+// How the item states the bound `b` on the type `ty`: only a formatting trait
+// on a parameter counts.
+Stated stated(const Context& cx, const syntax::Generics& generics, const TokenStream& ty, Bound b) {
+    if (!is_fmt_trait(b) || ty.size() != 1 || ty[0].kind != Kind::Ident) return Stated::Other;
+    return stated_fmt_bound(cx, generics, ty.text(0), info(static_cast<Trait>(b)).name);
+}
+
+void bound_to(Bound b, TokenStream& out) {
+    if (is_fmt_trait(b)) return to_tokens(static_cast<Trait>(b), out);
+    if (b == Bound::Error)
+        return quote_into(out, Span::call_site(), "::quarvel::#private::Error", {{"private", Private{}}});
+    quote_into(out, Span::call_site(), "'static");
 }
 
 }  // namespace
 }  // namespace bounds_detail
 
-void InferredBounds::insert(const TokenStream& ty, const TokenStream& bound) {
+void InferredBounds::insert(const TokenStream& ty, Bound bound) {
     String key = ty.to_string();
     auto text_of = [this](uint32_t i) { return Str(bounds_by_type_[i].type_text); };
     Entry* e = nullptr;
     if (Opt<uint32_t> found = index_.find(key, text_of)) {
         e = &bounds_by_type_[*found];
     } else {
-        bounds_by_type_.push_back(Entry{std::move(key), ty, {}, {}});
+        bounds_by_type_.push_back(Entry{std::move(key), ty, {}});
         index_.insert(static_cast<uint32_t>(bounds_by_type_.size() - 1), text_of);
         e = &bounds_by_type_.back();
     }
-    String text = bound.to_string();
-    for (const String& known : e->bound_texts)
-        if (known == text) return;
-    e->bound_texts.push_back(std::move(text));
+    for (Bound known : e->bounds)
+        if (known == bound) return;
     e->bounds.push_back(bound);
 }
 
-void InferredBounds::insert(const TokenStream& ty, Trait bound) {
-    size_t b = 0, e = ty.size();
-    if (!bounds_detail::narrow_to_referent(ty, true, b, e)) return insert(ty, trait_path(bound));
-    if (bound == Trait::Pointer) return;
-    TokenStream referent;
-    referent.append_range(ty, b, e);
-    insert(referent, trait_path(bound));
+void InferredBounds::insert(const Context& cx, syntax::TypeId ty, Trait bound) {
+    if (bounds_detail::narrow_to_referent(cx, ty, true) && bound == Trait::Pointer) return;
+    insert(type_tokens(cx, ty), bound_of(bound));
 }
 
-void InferredBounds::insert_error(const TokenStream& ty, const TokenStream& bound) {
-    size_t b = 0, e = ty.size();
-    if (!bounds_detail::narrow_to_referent(ty, false, b, e)) return insert(ty, bound);
-    TokenStream referent;
-    referent.append_range(ty, b, e);
-    insert(referent, bound);
+void InferredBounds::insert_error(const Context& cx, syntax::TypeId ty, bool with_static) {
+    bounds_detail::narrow_to_referent(cx, ty, false);
+    TokenStream tokens = type_tokens(cx, ty);
+    insert(tokens, Bound::Error);
+    if (with_static) insert(tokens, Bound::Static);
 }
 
 TokenStream InferredBounds::augment_where_clause(const Context& cx, const syntax::Generics& generics) const {
@@ -128,26 +162,22 @@ TokenStream InferredBounds::augment_where_clause(const Context& cx, const syntax
     bool ends_with_comma = w.trailing_comma;
     if (has_pred) syntax::range_to(cx.ts(), w.range, preds);
     for (const Entry& e : bounds_by_type_) {
-        const TokenStream& ty = e.type;
-        // A formatting trait the item states for a parameter is not
+        // A formatting trait the item surely states for a parameter is not
         // repeated: a duplicated bound is a lint of its own.
-        Vec<size_t> kept;
-        for (size_t i = 0; i < e.bounds.size(); ++i) {
-            const String text = bounds_detail::squeezed(e.bound_texts[i]);
-            const Str prefix = "::core::fmt::";
-            const bool fmt_trait = Str(text).starts_with(prefix);
-            if (!(fmt_trait && ty.size() == 1 && ty[0].kind == Kind::Ident &&
-                  bounds_detail::states_fmt_bound(cx, generics, ty.text(0), Str(text).substr(prefix.size()))))
-                kept.push_back(i);
+        bool first = true;
+        for (Bound b : e.bounds) {
+            if (bounds_detail::stated(cx, generics, e.type, b) == bounds_detail::Stated::Surely) continue;
+            if (first) {
+                if (has_pred && !ends_with_comma) preds.push_punct(',', false, Span::call_site());
+                preds.append(e.type);
+                preds.push_punct(':', false, Span::call_site());
+                first = false;
+            } else {
+                preds.push_punct('+', false, Span::call_site());
+            }
+            bounds_detail::bound_to(b, preds);
         }
-        if (kept.empty()) continue;
-        if (has_pred && !ends_with_comma) preds.push_punct(',', false, Span::call_site());
-        preds.append(ty);
-        preds.push_punct(':', false, Span::call_site());
-        for (size_t k = 0; k < kept.size(); ++k) {
-            if (k) preds.push_punct('+', false, Span::call_site());
-            preds.append(e.bounds[kept[k]]);
-        }
+        if (first) continue;
         has_pred = true;
         ends_with_comma = false;
     }
@@ -157,6 +187,13 @@ TokenStream InferredBounds::augment_where_clause(const Context& cx, const syntax
     else out.push_ident("where", Span::call_site());
     out.append(preds);
     return out;
+}
+
+bool InferredBounds::may_repeat_stated_bound(const Context& cx, const syntax::Generics& generics) const {
+    for (const Entry& e : bounds_by_type_)
+        for (Bound b : e.bounds)
+            if (bounds_detail::stated(cx, generics, e.type, b) == bounds_detail::Stated::Maybe) return true;
+    return false;
 }
 
 }  // namespace qv

@@ -26,13 +26,21 @@ void request_bounds(const Context& cx, const Vec<Field>& fields, const BoundRequ
                     InferredBounds& bounds) {
     for (const auto& [index, trait] : requests) {
         const Field& f = field_at(fields, index);
-        if (f.mentions_type_param) bounds.insert(type_tokens(cx, f.ty), trait);
+        if (f.mentions_type_param) bounds.insert(cx, f.ty, trait);
     }
 }
 
 TokenStream where_clause(const Context& cx, const syntax::Generics* generics, const InferredBounds& bounds) {
     if (!generics) throw Fail("display implementation without generics");
     return bounds.augment_where_clause(cx, *generics);
+}
+
+// Allows clippy's `trait_duplication_in_bounds` on the impl when an inferred
+// bound may repeat one the item states by a path that may name another trait.
+void allow_repeated_bounds(const Context& cx, const syntax::Generics* generics, const InferredBounds& bounds,
+                           TokenStream& out) {
+    if (generics && bounds.may_repeat_stated_bound(cx, *generics))
+        quote_into(out, Span::call_site(), "#allow", {{"allow", Allow{lints::kRepeatedBounds}}});
 }
 
 Ident formatter_with(size_t underscores) {
@@ -139,6 +147,7 @@ Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const Form
     InferredBounds bounds;
     display_detail::request_bounds(cx, input.fields, requests, bounds);
     TokenStream out;
+    display_detail::allow_repeated_bounds(cx, input.generics, bounds, out);
     write_display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
                        [&body](TokenStream& o) { o.append(body); });
     return out;
@@ -167,6 +176,7 @@ Opt<TokenStream> display_impl(const Context& cx, const Enum& input, const Format
     TokenStream deref;
     if (input.variants.empty()) deref.push_punct('*', false, Span::call_site());
     TokenStream out;
+    display_detail::allow_repeated_bounds(cx, input.generics, bounds, out);
     write_display_impl(out, header, display_detail::where_clause(cx, input.generics, bounds), formatter, TokenStream(),
                        [&](TokenStream& o) {
                            quote_into(o, Span::call_site(),

@@ -23,6 +23,12 @@ void to_tokens(const Allow& allow, TokenStream& out) {
     };
     lint(lints::kDeprecated, "deprecated");
     lint(lints::kNonSnakeCase, "non_snake_case");
+    if (allow.lints & lints::kRepeatedBounds) {
+        if (!first) out.push_punct(',', false, cs);
+        out.push_ascii_ident("clippy", cs);
+        out.push_op("::", cs);
+        out.push_ascii_ident("trait_duplication_in_bounds", cs);
+    }
     out.close();
     out.close();
 }
@@ -143,9 +149,13 @@ TokenStream type_tokens(const Context& cx, syntax::TypeId ty) {
     return out;
 }
 
-TokenStream unoptional_type(const Context& cx, syntax::TypeId ty) {
+syntax::TypeId unoptional_type_id(const Context& cx, syntax::TypeId ty) {
     Opt<syntax::TypeId> inner = option_parameter(cx, ty);
-    return type_tokens(cx, inner ? *inner : ty);
+    return inner ? *inner : ty;
+}
+
+TokenStream unoptional_type(const Context& cx, syntax::TypeId ty) {
+    return type_tokens(cx, unoptional_type_id(cx, ty));
 }
 
 }  // namespace qv

@@ -64,6 +64,8 @@ void write_display_impl(TokenStream& out, const ImplHeader& header, const TokenS
 // The tokens of `T` of a type written as a path ending in `Option<T>` (of the
 // type itself when it is no `Option`); `type_is_option` tells which.
 TokenStream unoptional_type(const Context& cx, syntax::TypeId ty);
+// `T` of a type written as a path ending in `Option<T>`, else the type.
+syntax::TypeId unoptional_type_id(const Context& cx, syntax::TypeId ty);
 
 // The tokens of a type of the item.
 TokenStream type_tokens(const Context& cx, syntax::TypeId ty);

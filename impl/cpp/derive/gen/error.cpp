@@ -2,6 +2,7 @@
 
 #include "derive/gen/bounds.hpp"
 #include "derive/model/roles.hpp"
+#include "derive/model/types.hpp"
 #include "quote/quote.hpp"
 #include "tt/fail.hpp"
 
@@ -22,14 +23,13 @@ Ident call_site(Str text) { return Ident{String(text), false, Span::call_site()}
 // A transparent field whose type mentions a type parameter must itself be an error.
 void insert_transparent_bound(const Context& cx, InferredBounds& bounds, const Field& field) {
     if (!field.mentions_type_param) return;
-    bounds.insert_error(type_tokens(cx, field.ty), quote("::quarvel::#private::Error", {{"private", Private{}}}));
+    bounds.insert_error(cx, field.ty, false);
 }
 
 // A generic source must be an error that can be returned as `dyn Error + 'static`.
 void insert_source_bound(const Context& cx, InferredBounds& bounds, const Field& field) {
     if (!field.mentions_type_param) return;
-    bounds.insert_error(unoptional_type(cx, field.ty),
-                        quote("::quarvel::#private::Error + 'static", {{"private", Private{}}}));
+    bounds.insert_error(cx, unoptional_type_id(cx, field.ty), true);
 }
 
 // `Self: Debug + Display`, which the error trait requires, for generic items.
@@ -37,12 +37,11 @@ void insert_self_bounds(const ImplParts& parts, InferredBounds& bounds) {
     if (!parts.has_type_param) return;
     TokenStream self_ty;
     self_ty.push_ident("Self", Span::call_site());
-    bounds.insert(self_ty, Trait::Debug);
-    bounds.insert(self_ty, Trait::Display);
+    bounds.insert(self_ty, bound_of(Trait::Debug));
+    bounds.insert(self_ty, bound_of(Trait::Display));
 }
 
-// The `source` method around its body, whose values reach `as_source`
-// through `SourceArg`'s inherent methods, without an import.
+// The `source` method around its body.
 TokenStream source_method(const TokenStream& body) {
     return quote(
         "fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::#private::Error + 'static)> {"
@@ -51,23 +50,94 @@ TokenStream source_method(const TokenStream& body) {
         {{"private", Private{}}, {"body", body}});
 }
 
-// `(::quarvel::__private21::SourceArg::new(<reference>)).as_source()`: the
-// field `reference` points to as `&dyn Error`, or, when it is no error, as
-// itself, whose coercion to `&dyn Error` the compiler then reports at `span`
-// (the parentheses, at `span` too, make the whole expression the user's).
-TokenStream as_source(Span span, const TokenStream& reference) {
-    TokenStream arg =
-        quote_spanned(generated_at(span), "::quarvel::#private::SourceArg::new", {{"private", Private{}}});
-    return quote_spanned(span, "(#arg(#reference)).as_source()", {{"arg", arg}, {"reference", reference}});
+// The levels past the field that the runtime's `source_levels` gets beyond
+// the written pointers, for those the derive cannot see: a type alias of
+// `Box<dyn Error>` behind two more.
+constexpr size_t kUnseenPointers = 3;
+// At most this many written pointers get levels of their own: each level is
+// a step of the compiler's auto-dereferencing, which its recursion limit
+// (128 by default) bounds.
+constexpr size_t kMaxWrittenPointers = 60;
+// The written pointers the runtime's `SourceArg` covers with unseen ones
+// to spare: it looks through up to three dereferences, and its types cost
+// the compiler less than those of `source_levels`.
+constexpr size_t kSourceArgPointers = 1;
+
+// The layers of `ty` a source may be found behind, as written: references and
+// path types with one type argument (`Box<T>`, `Arc<T>`, `Cow<'a, T>`),
+// through parentheses and invisible groups. A layer that is no pointer only
+// costs a level whose bound fails.
+size_t written_pointers(const Context& cx, syntax::TypeId ty) {
+    size_t n = 0;
+    while (n < kMaxWrittenPointers) {
+        const syntax::Type& t = cx.type(cx.ungrouped(ty));
+        if (t.kind == syntax::TypeKind::Paren) {
+            ty = t.elem;
+            continue;
+        }
+        if (t.kind == syntax::TypeKind::Reference) {
+            ty = t.elem;
+        } else if (const syntax::PathSegment* last = last_segment(cx, ty);
+                   last && last->args == syntax::ArgsKind::Angle) {
+            Opt<syntax::TypeId> only;
+            for (const syntax::GenericArg& a : cx.item.arena.args(*last)) {
+                if (a.kind == syntax::GenericArgKind::Lifetime) continue;
+                if (a.kind != syntax::GenericArgKind::Type || only) return n;
+                only = a.type;
+            }
+            if (!only) return n;
+            ty = *only;
+        } else {
+            return n;
+        }
+        ++n;
+    }
+    return n;
+}
+
+// The pointers written in the type of a source or transparent field (inside
+// the `Option` of an optional source).
+size_t source_pointers(const Context& cx, const Field& field, bool optional) {
+    size_t written = written_pointers(cx, field.ty);
+    if (optional && written) --written;
+    return written;
+}
+
+// The path of the runtime's view of a source field as `&dyn Error`:
+// `SourceArg::new`, or for a type that shows more pointers,
+// `source_levels::<L, _>`, where `L` counts the levels after the field itself
+// in nested tuples (`((),)` is one).
+TokenStream source_view(Span span, size_t pointers) {
+    if (pointers <= kSourceArgPointers)
+        return quote_spanned(span, "::quarvel::#private::SourceArg::new", {{"private", Private{}}});
+    const size_t levels = pointers + kUnseenPointers;
+    String text;
+    for (size_t i = 0; i < levels; ++i) text.append("(");
+    text.append("()");
+    for (size_t i = 0; i < levels; ++i) text.append(",)");
+    return quote_spanned(span, "::quarvel::#private::source_levels::<#levels, _>",
+                         {{"private", Private{}}, {"levels", quote_spanned(span, Str(text))}});
+}
+
+// `(<the runtime's view>(<reference>)).__quarvel_source()`: the field
+// `reference` points to as `&dyn Error`, or, when it is no error, as itself,
+// whose coercion to `&dyn Error` the compiler then reports at `span` (the
+// parentheses, at `span` too, make the whole expression the user's; the
+// view's path resolves at the call site). The method's name is one no user
+// writes: a user's method of the same name in scope would be found before a
+// level whose bound fails.
+TokenStream as_source(Span span, const TokenStream& reference, size_t pointers) {
+    return quote_spanned(span, "(#view(#reference)).__quarvel_source()",
+                         {{"view", source_view(generated_at(span), pointers)}, {"reference", reference}});
 }
 
 // `::quarvel::__private21::transparent_source(<the field as a source>)` at
 // the span of the transparent attribute, so a transparent error reports its
 // inner error's source.
-TokenStream transparent_forward(Span span, const TokenStream& reference) {
+TokenStream transparent_forward(Span span, const TokenStream& reference, size_t pointers) {
     TokenStream path =
         quote_spanned(generated_at(span), "::quarvel::#private::transparent_source", {{"private", Private{}}});
-    return quote_spanned(span, "#path(#value)", {{"path", path}, {"value", as_source(span, reference)}});
+    return quote_spanned(span, "#path(#value)", {{"path", path}, {"value", as_source(span, reference, pointers)}});
 }
 
 // `self` at a user token, resolved as the method's own `self` is.
@@ -77,9 +147,13 @@ TokenStream self_at(Span span) {
     return out;
 }
 
-// `.as_ref()?` after an `Option` source, at the member's span.
-void push_option_unwrap(const Context& cx, const Field& field, TokenStream& access) {
-    if (type_is_option(cx, field.ty)) quote_into(access, field.member.span(), ".as_ref()?");
+// `::core::option::Option::as_ref(<access>)?` for an `Option` source, at
+// the member's span: a path, so that no method of a user's trait is found
+// instead. `access` is a reference to the `Option`.
+TokenStream option_unwrap(const Field& field, const TokenStream& access) {
+    Span span = field.member.span();
+    TokenStream path = quote_spanned(generated_at(span), "::core::option::Option::as_ref");
+    return quote_spanned(span, "#path(#access)?", {{"path", path}, {"access", access}});
 }
 
 TokenStream struct_source_method(const Context& cx, const Struct& input, InferredBounds& bounds) {
@@ -89,15 +163,17 @@ TokenStream struct_source_method(const Context& cx, const Struct& input, Inferre
         insert_transparent_bound(cx, bounds, only);
         Span span = input.attrs.transparent->span;
         body = transparent_forward(
-            span, quote_spanned(span, "&#this.#member", {{"this", self_at(span)}, {"member", only.member}}));
+            span, quote_spanned(span, "&#this.#member", {{"this", self_at(span)}, {"member", only.member}}),
+            source_pointers(cx, only, false));
     } else if (const Field* source = source_field(input)) {
         insert_source_bound(cx, bounds, *source);
         Span span = source_span(*source);
         TokenStream access =
-            quote_spanned(span, "#this.#member", {{"this", self_at(span)}, {"member", source->member}});
-        if (type_is_option(cx, source->ty)) push_option_unwrap(cx, *source, access);
-        else access = quote_spanned(span, "&#access", {{"access", access}});
-        body = quote("::core::option::Option::Some(#source)", {{"source", as_source(span, access)}});
+            quote_spanned(span, "&#this.#member", {{"this", self_at(span)}, {"member", source->member}});
+        const bool optional = type_is_option(cx, source->ty);
+        if (optional) access = option_unwrap(*source, access);
+        body = quote("::core::option::Option::Some(#source)",
+                     {{"source", as_source(span, access, source_pointers(cx, *source, optional))}});
     } else {
         return {};
     }
@@ -113,19 +189,21 @@ TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident
             insert_transparent_bound(cx, bounds, only);
             Span span = v.attrs.transparent->span;
             Ident binding{"transparent", false, generated_at(span)};
-            TokenStream forward = transparent_forward(span, quote("#binding", {{"binding", binding}}));
+            TokenStream forward =
+                transparent_forward(span, quote("#binding", {{"binding", binding}}), source_pointers(cx, only, false));
             quote_into(arms, Span::call_site(), "#ty::#variant {#member: transparent} => #forward,",
                        {{"ty", ty}, {"variant", v.name}, {"member", only.member}, {"forward", forward}});
         } else if (const Field* source = source_field(v)) {
             insert_source_bound(cx, bounds, *source);
+            const bool optional = type_is_option(cx, source->ty);
             TokenStream access = quote("source");
-            push_option_unwrap(cx, *source, access);
+            if (optional) access = option_unwrap(*source, access);
             quote_into(arms, Span::call_site(),
                        "#ty::#variant {#member: source, ..} => ::core::option::Option::Some(#source),",
                        {{"ty", ty},
                         {"variant", v.name},
                         {"member", source->member},
-                        {"source", as_source(source_span(*source), access)}});
+                        {"source", as_source(source_span(*source), access, source_pointers(cx, *source, optional))}});
         } else {
             sourceless = true;
         }

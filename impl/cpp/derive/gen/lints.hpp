@@ -16,6 +16,9 @@ namespace lints {
 enum : uint8_t {
     kDeprecated = 1,
     kNonSnakeCase = 2,
+    // An inferred bound may repeat one the item states by a path that may
+    // name another trait (`fmt::Display`, an imported `Display`).
+    kRepeatedBounds = 4,
 };
 
 }  // namespace lints
