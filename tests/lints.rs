@@ -8,6 +8,10 @@
 
 use std::fmt;
 use std::io;
+
+mod error {
+    pub use std::error::Error;
+}
 use std::path::PathBuf;
 
 use quarvel::Error;
@@ -42,6 +46,30 @@ where
 // A source and a transparent variant over one parameter bound it once.
 #[derive(Error, Debug)]
 pub enum SourceOrTransparent<E> {
+    #[error("w")]
+    Source(#[source] E),
+    #[error(transparent)]
+    Transparent(E),
+}
+
+// A source parameter the item bounds by the error trait: by its path, the
+// inferred bound is left out; through a path that may name another trait, it
+// is inferred again under an allow.
+#[derive(Error, Debug)]
+#[error("stated")]
+pub struct StatedSource<E>
+where
+    E: std::error::Error,
+{
+    #[source]
+    cause: E,
+}
+
+#[derive(Error, Debug)]
+pub enum ViaErrorModule<E>
+where
+    E: error::Error + Clone,
+{
     #[error("w")]
     Source(#[source] E),
     #[error(transparent)]

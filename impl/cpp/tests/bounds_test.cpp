@@ -94,6 +94,35 @@ TEST(InferredBounds, FormattingTraitsTheItemStates) {
     }
 }
 
+// The error trait likewise: left out where the item's path surely names
+// core's, kept (and the duplication allowed) where it may name another; the
+// `'static` beside it stays either way.
+TEST(InferredBounds, ErrorTraitTheItemStates) {
+    struct Case {
+        const char* item;
+        const char* where;
+        bool may_repeat;
+    };
+    const Case cases[] = {
+        {"struct S<T: std::error::Error>(T);", "where T: 'static", false},
+        {"struct S<T>(T) where T: ::core::error::Error + Clone;", "where T: ::core::error::Error + Clone, T: 'static",
+         false},
+        {"struct S<T: error::Error>(T);", "where T: ::quarvel::__private21::Error + 'static", true},
+        {"struct S<T: Error>(T);", "where T: ::quarvel::__private21::Error + 'static", true},
+        {"struct S<T: std::fmt::Error>(T);", "where T: ::quarvel::__private21::Error + 'static", true},
+        {"struct S<T: std::error::Report>(T);", "where T: ::quarvel::__private21::Error + 'static", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Parsed p(c.item);
+        InferredBounds bounds;
+        bounds.insert(lex_fixed("T"), Bound::Error);
+        bounds.insert(lex_fixed("T"), Bound::Static);
+        EXPECT_EQ(test::norm(bounds.augment_where_clause(*p.cx, p.item.generics)), test::norm(c.where));
+        EXPECT_EQ(bounds.may_repeat_stated_bound(*p.cx, p.item.generics), c.may_repeat);
+    }
+}
+
 TEST(InferredBounds, TypesKeepTheSpansOfTheirFirstInsertion) {
     InferredBounds bounds;
     Span first = Span::input(100), later = Span::input(200);

@@ -61,24 +61,25 @@ Opt<BoundPath> bound_path(const TokenStream& ts, size_t b, size_t e) {
 // How a bound the item states relates to the formatting trait `name`.
 enum class Stated : uint8_t { Other, Maybe, Surely };
 
-// `::core::fmt::X`, `core::fmt::X`, `::std::fmt::X` and `std::fmt::X` surely
-// name the formatting trait `X`; any other path whose last segment is `X` may
-// (`fmt::X` with a user's `mod fmt`, `X` imported from anywhere).
-Stated stated_as(const BoundPath& path, Str name) {
+// `::core::M::X`, `core::M::X`, `::std::M::X` and `std::M::X` surely name
+// the trait `X` of core's module `M` (`fmt`, `error`); any other path whose
+// last segment is `X` may (`fmt::X` with a user's `mod fmt`, `X` imported
+// from anywhere).
+Stated stated_as(const BoundPath& path, Str module, Str name) {
     const Vec<Str>& s = path.segments;
     if (s.empty() || s.back() != name) return Stated::Other;
-    if (s.size() == 3 && (s[0] == "core" || s[0] == "std") && s[1] == "fmt") return Stated::Surely;
+    if (s.size() == 3 && (s[0] == "core" || s[0] == "std") && s[1] == module) return Stated::Surely;
     return Stated::Maybe;
 }
 
 // The strongest relation to `name` among the `+`-separated bounds in [b, e).
-Stated bounds_state(const TokenStream& ts, size_t b, size_t e, Str name) {
+Stated bounds_state(const TokenStream& ts, size_t b, size_t e, Str module, Str name) {
     Stated best = Stated::Other;
     size_t start = b;
     for (size_t i = b; i <= e; i = i < e ? ts.next(i) : e + 1) {
         if (i < e && !ts[i].is_punct('+')) continue;
         if (Opt<BoundPath> path = bound_path(ts, start, i)) {
-            Stated s = stated_as(*path, name);
+            Stated s = stated_as(*path, module, name);
             if (static_cast<int>(s) > static_cast<int>(best)) best = s;
         }
         start = i + 1;
@@ -86,9 +87,9 @@ Stated bounds_state(const TokenStream& ts, size_t b, size_t e, Str name) {
     return best;
 }
 
-// How the item's generics bound the parameter `param` by the formatting trait
-// `name`, in its declaration or by `param: ...` predicates.
-Stated stated_fmt_bound(const Context& cx, const syntax::Generics& generics, Str param, Str name) {
+// How the item's generics bound the parameter `param` by the trait `name` of
+// core's `module`, in its declaration or by `param: ...` predicates.
+Stated stated_bound(const Context& cx, const syntax::Generics& generics, Str param, Str module, Str name) {
     const TokenStream& ts = cx.ts();
     Stated best = Stated::Other;
     auto note = [&best](Stated s) {
@@ -97,13 +98,13 @@ Stated stated_fmt_bound(const Context& cx, const syntax::Generics& generics, Str
     for (const syntax::GenericParam& p : generics.params) {
         if (p.kind != syntax::ParamKind::Type || ts.text(p.name) != param) continue;
         size_t i = p.name.index() + 1, end = p.head.e.index();
-        if (i < end && ts[i].is_punct(':')) note(bounds_state(ts, i + 1, end, name));
+        if (i < end && ts[i].is_punct(':')) note(bounds_state(ts, i + 1, end, module, name));
     }
     for (syntax::Range pred : generics.where_clause.predicates) {
         size_t i = pred.b.index(), end = pred.e.index();
         if (i + 1 >= end || ts[i].kind != Kind::Ident || ts.text(i) != param) continue;
         if (!ts[i + 1].is_punct(':') || ts[i + 1].joint()) continue;
-        note(bounds_state(ts, i + 2, end, name));
+        note(bounds_state(ts, i + 2, end, module, name));
     }
     return best;
 }
@@ -111,10 +112,12 @@ Stated stated_fmt_bound(const Context& cx, const syntax::Generics& generics, Str
 bool is_fmt_trait(Bound b) { return static_cast<size_t>(b) < kTraitCount; }
 
 // How the item states the bound `b` on the type `ty`: only a formatting trait
-// on a parameter counts.
+// or the error trait on a parameter counts.
 Stated stated(const Context& cx, const syntax::Generics& generics, const TokenStream& ty, Bound b) {
-    if (!is_fmt_trait(b) || ty.size() != 1 || ty[0].kind != Kind::Ident) return Stated::Other;
-    return stated_fmt_bound(cx, generics, ty.text(0), info(static_cast<Trait>(b)).name);
+    if (ty.size() != 1 || ty[0].kind != Kind::Ident) return Stated::Other;
+    if (is_fmt_trait(b)) return stated_bound(cx, generics, ty.text(0), "fmt", info(static_cast<Trait>(b)).name);
+    if (b == Bound::Error) return stated_bound(cx, generics, ty.text(0), "error", "Error");
+    return Stated::Other;
 }
 
 void bound_to(Bound b, TokenStream& out) {
@@ -162,8 +165,8 @@ TokenStream InferredBounds::augment_where_clause(const Context& cx, const syntax
     bool ends_with_comma = w.trailing_comma;
     if (has_pred) syntax::range_to(cx.ts(), w.range, preds);
     for (const Entry& e : bounds_by_type_) {
-        // A formatting trait the item surely states for a parameter is not
-        // repeated: a duplicated bound is a lint of its own.
+        // A formatting or error trait the item surely states for a parameter
+        // is not repeated: a duplicated bound is a lint of its own.
         bool first = true;
         for (Bound b : e.bounds) {
             if (bounds_detail::stated(cx, generics, e.type, b) == bounds_detail::Stated::Surely) continue;

@@ -339,13 +339,21 @@ TokenStream backtrace_assertions(const Context& cx, const ImplParts& parts, cons
          {"calls", calls}});
 }
 
-TokenStream error_impl_of(const ImplParts& parts, const TokenStream& where_clause, const TokenStream& source,
-                          const TokenStream& provide) {
+// The lints the `Error` impl allows: an inferred bound may repeat one the
+// item states by a path that may name another trait.
+uint8_t impl_lints(const Context& cx, const ImplParts& parts, const syntax::Generics& generics,
+                   const InferredBounds& bounds) {
+    const bool repeats = bounds.may_repeat_stated_bound(cx, generics);
+    return static_cast<uint8_t>(parts.header.lints.of_impl() | (repeats ? lints::kRepeatedBounds : 0));
+}
+
+TokenStream error_impl_of(const ImplParts& parts, uint8_t lints, const TokenStream& where_clause,
+                          const TokenStream& source, const TokenStream& provide) {
     return quote(
         "#allow "
         "#[automatically_derived]"
         "impl #impl_generics ::quarvel::#private::Error for #ty #ty_generics #where_clause { #source #provide }",
-        {{"allow", Allow{parts.header.lints.of_impl()}},
+        {{"allow", Allow{lints}},
          {"impl_generics", parts.header.impl_generics},
          {"private", Private{}},
          {"ty", parts.header.ty},
@@ -365,7 +373,8 @@ TokenStream error_impl(const Context& cx, const Struct& input, const ImplParts& 
     TokenStream provide;
     if (const Field* backtrace = backtrace_field(cx, input)) provide = struct_provide_method(cx, input, *backtrace);
     insert_self_bounds(parts, bounds);
-    return error_impl_of(parts, bounds.augment_where_clause(cx, *input.generics), source, provide);
+    return error_impl_of(parts, impl_lints(cx, parts, *input.generics, bounds),
+                         bounds.augment_where_clause(cx, *input.generics), source, provide);
 }
 
 TokenStream error_impl(const Context& cx, const Enum& input, const ImplParts& parts) {
@@ -376,7 +385,8 @@ TokenStream error_impl(const Context& cx, const Enum& input, const ImplParts& pa
     TokenStream provide;
     if (has_backtrace(cx, input)) provide = enum_provide_method(cx, input, parts.header.ty);
     insert_self_bounds(parts, bounds);
-    return error_impl_of(parts, bounds.augment_where_clause(cx, *input.generics), source, provide);
+    return error_impl_of(parts, impl_lints(cx, parts, *input.generics, bounds),
+                         bounds.augment_where_clause(cx, *input.generics), source, provide);
 }
 
 TokenStream backtrace_assertions(const Context& cx, const Struct& input, const ImplParts& parts) {
