@@ -612,7 +612,9 @@
 //! pub struct Both(std::io::Error, u8);
 //! ```
 //!
-//! A placeholder that names no field (`ui/tests/ui/mistake-unknown-field.stderr`):
+//! A placeholder that names no field, which the compiler reports at the
+//! placeholder with its help "a local variable with a similar name exists"
+//! and the placeholder corrected (`ui/tests/ui/mistake-unknown-field.stderr`):
 //!
 //! ```compile_fail
 //! # use quarvel::Error;
