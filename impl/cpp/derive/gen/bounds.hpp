@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "derive/context.hpp"
-#include "derive/model/text_index.hpp"
 #include "derive/pass/fmt_traits.hpp"
 #include "syntax/tree.hpp"
 #include "tt/base.hpp"
 #include "tt/str.hpp"
+#include "tt/text_index.hpp"
 
 namespace qv {
 
