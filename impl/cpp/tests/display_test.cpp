@@ -62,7 +62,9 @@ FormatPlan format(const char* lit, Vec<Bind> bindings = {}, Vec<std::pair<uint32
     FormatPlan d;
     d.format_text = lit;
     d.format_span = Span::call_site();
-    d.needs_write_macro = std::string_view(lit).find_first_of("{}") != std::string_view::npos;
+    d.form = std::string_view(lit).find_first_of("{}") == std::string_view::npos ? Form::Text
+             : bindings.empty()                                                  ? Form::AsWritten
+                                                                                 : Form::Rewritten;
     d.field_bounds = std::move(bounds);
     for (const Bind& b : bindings)
         d.bindings.push_back(

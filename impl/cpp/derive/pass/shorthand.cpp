@@ -348,9 +348,20 @@ bool displays_as_itself(const Context& cx, syntax::TypeId ty) {
 }
 
 bool FormatPlan::uses_as_display() const {
-    for (const Vec<FieldBinding>* list : {&aliases, &bindings, &field_args})
-        for (const FieldBinding& b : *list)
-            if (b.kind == BindingKind::AsDisplay) return true;
+    for (const FieldBinding& a : aliases)
+        if (a.kind == BindingKind::AsDisplay) return true;
+    switch (form) {
+        case Form::Text:
+        case Form::UnknownTrait: return false;
+        case Form::AsWritten:
+            for (const FieldArg& a : field_args)
+                if (a.kind == BindingKind::AsDisplay) return true;
+            return false;
+        case Form::Rewritten:
+            for (const FieldBinding& b : bindings)
+                if (b.kind == BindingKind::AsDisplay) return true;
+            return false;
+    }
     return false;
 }
 
@@ -360,7 +371,6 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     d.format_text = display.format_text;
     d.format_span = display.format_span;
     d.arg_tokens = display.arg_tokens;
-    d.needs_write_macro = !d.arg_tokens.empty();
     // A name spelled like a local that is no field, in a placeholder, a count
     // or a `.name`: a typo (a capture names a constant, spelled in capitals),
     // for which the fields get locals of their own names.
@@ -378,7 +388,16 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     // enough underscores no field of the list shares the name.
     const size_t underscores = generated_underscores(fields, {"display", "field", "pointer", "count"});
     Opt<String> value = str_value(d.format_text);
-    if (!value) return {};  // a literal with a suffix: the compiler rejects it in the call
+    // Without a brace or an argument the literal goes through `write_str`.
+    const bool writes =
+        !d.arg_tokens.empty() || (value && (Str(*value).find('{') != Str::npos || Str(*value).find('}') != Str::npos));
+    // The one place the plan's form is set. A malformed string stops the
+    // plan and reaches the compiler as written, which reports it.
+    auto settle = [&d, writes](Form form) -> Status {
+        d.form = writes ? form : Form::Text;
+        return {};
+    };
+    if (!value) return settle(Form::AsWritten);  // a literal with a suffix: the compiler rejects it in the call
     Str read = *value;
     String out;
     bool self_displayed = false;
@@ -487,12 +506,9 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
                                String(to_string(container)) + "; change this to a named argument");
     };
 
-    if (read.find('}') != Str::npos) d.needs_write_macro = true;
-
     while (true) {
         size_t brace = read.find('{');
         if (brace == Str::npos) break;
-        d.needs_write_macro = true;
         out.append(read.substr(0, brace + 1));
         read.remove_prefix(brace + 1);
         if (!read.empty() && read.front() == '{') {  // `{{`
@@ -503,7 +519,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
 
         // The argument the placeholder names. Malformed strings stop the
         // expansion and reach the compiler as written.
-        if (read.empty()) return {};  // a lone `{` at the end
+        if (read.empty()) return settle(Form::AsWritten);  // a lone `{` at the end
         Opt<MemberUnraw> member;
         bool raw = false;
         char first = read.front();
@@ -511,7 +527,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             Str digits = take_int(read);
             if (!positional_allowed && args.first_positional) return ambiguous();
             Opt<uint32_t> index = to_index(digits);
-            if (!index) return {};  // too large for the compiler's argument index
+            if (!index) return settle(Form::AsWritten);  // too large for the compiler's argument index
             member = MemberUnraw::unnamed(*index, lit);
         } else if (is_xid_start(first_code_point(read).value)) {
             // `{r#type}` names the field as `{type}` does.
@@ -535,7 +551,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         }
 
         size_t close = placeholder_end(read);
-        if (close == Str::npos) return {};  // a placeholder without its `}`
+        if (close == Str::npos) return settle(Form::AsWritten);  // a placeholder without its `}`
         const Str spec = read.substr(0, close);
         read.remove_prefix(close);
         const Trait trait = trait_of(spec);
@@ -570,7 +586,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             if (c.kind == Count::Index) {
                 if (!positional_allowed && args.first_positional) return ambiguous();
                 Opt<uint32_t> index = to_index(text);
-                if (!index) return {};
+                if (!index) return settle(Form::AsWritten);
                 counted = MemberUnraw::unnamed(*index, lit);
             } else {
                 IdentUnraw ident(Ident{String(text), false, lit});
@@ -611,17 +627,14 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         }
     };
     if (verbatim) {
-        for (uint32_t i = 0; i < positional_count; ++i) {
-            d.field_args.push_back(FieldBinding{Ident{}, Ident{}, BindingKind::StandIn});
-            d.field_arg_spans.push_back(lit);
-        }
+        for (uint32_t i = 0; i < positional_count; ++i)
+            d.field_args.push_back(FieldArg{nullopt, Ident{}, BindingKind::Reference, lit});
         for (Ident& name : named_fields) {
             name.span = lit;
-            d.field_args.push_back(FieldBinding{std::move(name), Ident{}, BindingKind::StandIn});
-            d.field_arg_spans.push_back(lit);
+            d.field_args.push_back(FieldArg{std::move(name), Ident{}, BindingKind::Reference, lit});
         }
         typo_locals();
-        return {};
+        return settle(Form::UnknownTrait);
     }
 
     d.field_bounds.clear();
@@ -653,14 +666,13 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             // A positional field has no name: its type stands for it.
             Span at = named ? f.member.span() : cx.ts()[cx.type(f.ty).range.b].span;
             binding.span = at.resolved_at(binding.span);
-            d.field_args.push_back(
-                FieldBinding{named ? Ident{*spelling, false, at} : Ident{}, std::move(binding), kind_of(position)});
-            d.field_arg_spans.push_back(at);
+            d.field_args.push_back(FieldArg{named ? Opt<Ident>(Ident{*spelling, false, at}) : nullopt,
+                                            std::move(binding), kind_of(position), at});
         };
         for (int32_t p : positional_args) add(static_cast<uint32_t>(p), nullptr);
         for (size_t k = 0; k < named_args.size(); ++k) add(named_args[k], &named_spellings[k]);
         typo_locals();
-        return {};
+        return settle(Form::AsWritten);
     }
     // A `{}` or an index the user's arguments do not cover would take a named
     // field argument: the string stays as written with the fields as locals
@@ -684,14 +696,14 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         if (fits) {
             for (FieldBinding& local : locals) d.aliases.push_back(std::move(local));
             typo_locals();
-            return {};
+            return settle(Form::AsWritten);
         }
     }
     out.append(read);
     d.format_text = string_literal(out);
     d.bindings = std::move(bindings);
     typo_locals();
-    return {};
+    return settle(Form::Rewritten);
 }
 
 Status plan_formats(const Context& cx, const Input& input, FormatPlans& out) {
