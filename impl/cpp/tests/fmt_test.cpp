@@ -509,7 +509,6 @@ TEST(ExpandShorthand, UnknownTraitRecordsStandIns) {
         {R"(#[error("{1:Q} {0}")] struct S(u8, u8, u8);)", 2, ""},
         {R"(#[error("{b:Q} {a} {b} {missing}", n = 1)] struct S { a: u8, b: u8 })", 0, "b a"},
         {R"(#[error("{type:Q}")] struct S { r#type: u8 })", 0, "r#type"},
-        {R"(#[error("{r#a:Q} {a}")] struct S { a: u8 })", 0, "a"},  // a raw placeholder names no field
     };
     for (const Case& c : cases) {
         Fixture f(c.item);
@@ -535,6 +534,36 @@ TEST(ExpandShorthand, UnknownTraitRecordsStandIns) {
         }
         EXPECT_EQ(positionals, c.positionals) << c.item;
         EXPECT_EQ(names, c.names) << c.item;
+    }
+}
+
+// A raw placeholder beside an unknown trait: the compiler would report the
+// raw name, not the trait. It gets the names as it accepts them, padded so
+// that the trait keeps its offset, and stand-ins; where a name grows in NFC,
+// the string names stand-in locals instead. No bound is requested.
+TEST(ExpandShorthand, UnknownTraitBesideARawPlaceholder) {
+    const std::string decomposed = "cafe\u0301", qa = "\u0958", qa_nfc = "\u0915\u093c";
+    struct Case {
+        std::string item;
+        std::string text;
+        std::string args;
+    };
+    const Case cases[] = {
+        {R"(#[error("{r#type} {a:Q}")] struct S { r#type: u8, a: Vec<u8> })", "{type}   {a:Q}",
+         "arg r#type = & 0u8; arg a = & 0u8"},
+        {R"(#[error("{r#a:Q} {a}")] struct S { a: u8 })", "{a:Q}   {a}", "arg a = & 0u8"},
+        {"#[error(\"{r#a} {" + decomposed + "} {a:Q}\")] struct S { caf\u00e9: Vec<u8>, a: u8 }",
+         "{a}   {caf\u00e9}  {a:Q}", "arg a = & 0u8; arg " + decomposed + " = & 0u8"},
+        {"#[error(\"{r#" + qa + "} {a:Q}\")] struct S { " + qa_nfc + ": u8, a: u8 }",
+         "{__display_" + qa_nfc + "} {__field_a:Q}", "arg __display_" + qa_nfc + " = & 0u8; arg __field_a = & 0u8"},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.item);
+        ASSERT_TRUE(f.expand().ok()) << c.item;
+        EXPECT_EQ(f.display.form, Form::UnknownTrait) << c.item;
+        EXPECT_EQ(f.display.format_text, "\"" + c.text + "\"") << c.item;
+        EXPECT_EQ(bindings_of(f.display), c.args) << c.item;
+        EXPECT_TRUE(f.display.field_bounds.empty()) << c.item;
     }
 }
 

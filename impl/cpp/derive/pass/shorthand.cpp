@@ -108,6 +108,33 @@ bool has_unknown_trait(Str s) {
     return false;
 }
 
+// A placeholder's name `text[at, end)` to write as `name`, its `}` at
+// `close`.
+struct Respelling {
+    size_t at;
+    size_t end;
+    String name;
+    size_t close;
+};
+
+// `text` with each name respelled, spaces after the placeholder's `}` for
+// each byte it loses, so that every other character keeps its offset; nullopt
+// where a name grows.
+Opt<String> respell(Str text, const Vec<Respelling>& names) {
+    String out;
+    size_t copied = 0;
+    for (const Respelling& r : names) {
+        if (r.name.size() > r.end - r.at || r.close < r.end) return nullopt;
+        out.append(text.substr(copied, r.at - copied));
+        out += r.name;
+        out.append(text.substr(r.end, r.close + 1 - r.end));
+        out.append(String(r.end - r.at - r.name.size(), ' '));
+        copied = r.close + 1;
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
 // The named field `name` of `fields`, or nullopt.
 Opt<uint32_t> named_field(const Vec<Field>& fields, const IdentUnraw& name) {
     for (uint32_t i = 0; i < fields.size(); ++i)
@@ -279,7 +306,8 @@ enum : uint8_t { kBare = 1, kPointer = 2, kOther = 4, kCount = 8 };
 // it names as arguments after the user's, and is rewritten to name locals
 // bound to the fields instead. Each is rare in real code.
 enum class Rewrite : uint8_t {
-    RawName,               // `{r#type}`, or a field declared raw: a format string names no raw argument
+    RawPlaceholder,        // `{r#type}`: a format string names no raw argument
+    RawField,              // a field declared raw, `r#type`: its argument would be named raw
     NotNfc,                // a placeholder not in NFC: the compiler normalizes the argument's name, not the string's
     TwoSpellings,          // one field spelled both composed and decomposed: two names for one argument
     PointerOfAdapted,      // `{x}` and `{x:p}`, `x` shown through the display adapter: one value cannot serve both
@@ -426,18 +454,22 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     // The compiler reports an unknown trait at an offset into the literal,
     // which a rewrite would move: such a string goes to the compiler as
     // written, each field it names given as an argument that formats with
-    // any trait, so that error is the only one.
-    const bool verbatim = has_unknown_trait(read);
-    Vec<bool> field_named;
-    if (verbatim)
-        for (size_t i = 0; i < fields.size(); ++i) field_named.push_back(false);
-    Vec<Ident> named_fields;
+    // any trait, so that error is the only one; unless a placeholder is
+    // spelled so that the compiler would report that spelling instead.
+    const bool unknown_trait = has_unknown_trait(read);
+    // Placeholders spelled raw or not in NFC, for a string naming an
+    // unknown trait: where they are in `*value`.
+    Vec<Respelling> respellings;
+    auto offset_of = [&value](Str rest) { return value->size() - rest.size(); };
+    Vec<Ident> named_fields;        // for stand-ins: the named fields' locals, in order of first use
     uint32_t positional_count = 0;  // one past the highest positional field named
     // The first reason a placeholder's spelling gives to rewrite the string;
     // the others are read from the whole scan.
     Opt<Rewrite> spelled;
-    auto note = [&spelled](Rewrite r) {
+    bool misread = false;  // a spelling the compiler reports before an unknown trait
+    auto note = [&spelled, &misread](Rewrite r) {
         if (!spelled) spelled = r;
+        if (r != Rewrite::RawField) misread = true;
     };
     uint32_t implicit_uses = 0;    // `{}` and `.*`, each taking the next positional argument
     uint32_t user_indices = 0;     // one past the highest index that names no field
@@ -449,16 +481,8 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     // returns the local a rewritten string writes for it.
     auto use_field = [&](size_t position, const MemberUnraw& member, bool raw, uint8_t kind,
                          Opt<Trait> trait) -> String {
-        if (verbatim) {
-            if (!member.is_named()) {
-                if (positional_count <= member.index()) positional_count = member.index() + 1;
-            } else if (!field_named[position]) {
-                field_named[position] = true;
-                named_fields.push_back(member.ident().to_local());
-            }
-            return String();
-        }
-        if (raw) note(Rewrite::RawName);
+        if (!member.is_named() && positional_count <= member.index()) positional_count = member.index() + 1;
+        if (raw) note(Rewrite::RawPlaceholder);
         if (uses.empty()) uses.reserve(fields.size());
         while (uses.size() < fields.size()) uses.push_back(FieldUse{});
         FieldUse& use = uses[position];
@@ -472,9 +496,10 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         }
         if (use.uses == 0 && member.is_named()) {
             const Ident& declared = fields[position].member.ident().ident();
-            if (declared.raw || member.ident().to_local().raw) note(Rewrite::RawName);
+            if (declared.raw || member.ident().to_local().raw) note(Rewrite::RawField);
             if (member.ident().ident().text != member.ident().bare()) note(Rewrite::NotNfc);
             named_args.push_back(static_cast<uint32_t>(position));
+            named_fields.push_back(member.ident().to_local());
             named_spellings.push_back(member.ident().ident().text);
         } else if (member.is_named()) {
             for (size_t k = 0; k < named_args.size(); ++k)
@@ -530,6 +555,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             if (!index) return settle(Form::AsWritten);  // too large for the compiler's argument index
             member = MemberUnraw::unnamed(*index, lit);
         } else if (is_xid_start(first_code_point(read).value)) {
+            const size_t name_at = offset_of(read);
             // `{r#type}` names the field as `{type}` does.
             raw = read.starts_with("r#") && read.size() > 2 && is_xid_start(first_code_point(read.substr(2)).value);
             if (raw) read.remove_prefix(2);
@@ -539,6 +565,10 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
                 continue;
             }
             IdentUnraw ident(Ident{name, raw, lit});
+            if (raw || ident.bare() != Str(name)) {
+                misread = misread || raw;
+                respellings.push_back(Respelling{name_at, offset_of(read), String(ident.bare()), 0});
+            }
             if (!raw && contains_sorted(args.explicit_names, ident)) {  // the user's own argument
                 out += name;
             } else {
@@ -554,6 +584,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         if (close == Str::npos) return settle(Form::AsWritten);  // a placeholder without its `}`
         const Str spec = read.substr(0, close);
         read.remove_prefix(close);
+        if (!respellings.empty() && respellings.back().close == 0) respellings.back().close = offset_of(read);
         const Trait trait = trait_of(spec);
 
         if (member && member->is_named() && member->ident().ident().text == "self") {
@@ -626,7 +657,23 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             d.aliases.push_back(FieldBinding{std::move(local), f.binding(), BindingKind::Reference});
         }
     };
-    if (verbatim) {
+    if (unknown_trait && misread) {
+        // The compiler would report the spelling rather than the trait. The
+        // string it gets names the placeholders as it accepts them, padded
+        // so that every later offset is the same: the trait is reported where
+        // the user wrote it. Where a name grows, the string is rewritten to
+        // name locals instead, and the trait is reported at the whole literal.
+        if (Opt<String> respelled = respell(*value, respellings)) {
+            d.format_text = string_literal(*respelled);
+        } else {
+            out.append(read);
+            d.format_text = string_literal(out);
+            for (FieldBinding& b : bindings) d.field_args.push_back(FieldArg{std::move(b.local), Ident{}, b.kind, lit});
+            typo_locals();
+            return settle(Form::UnknownTrait);
+        }
+    }
+    if (unknown_trait) {
         for (uint32_t i = 0; i < positional_count; ++i)
             d.field_args.push_back(FieldArg{nullopt, Ident{}, BindingKind::Reference, lit});
         for (Ident& name : named_fields) {
