@@ -317,7 +317,9 @@ TEST(DisplayEnum, ArmWithRecursionGuardIsABlock) {
     Item item("enum E { A, B }");
     Enum e = item.enm();
     FormatPlans plans = no_plans(e);
-    give(e, plans, 0, format("\"{self}\"")).recursive_self_display = true;
+    FormatPlan& a = give(e, plans, 0, format("\"{self}\""));
+    a.recursive_self_display = true;
+    a.recursion_guard = "_fmt";
     give(e, plans, 1, format("\"b\""));
     EXPECT_EQ(norm(display_impl(item.cx(), e, plans, item.header())),
               enum_impl("::core::fmt::Display for E",

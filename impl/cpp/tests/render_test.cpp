@@ -21,6 +21,7 @@ FormatPlan record(const char* lit, Form form, const char* args = "", bool recurs
     d.arg_tokens = lex_fixed(args);
     d.form = form;
     d.recursive_self_display = recursive;
+    if (recursive) d.recursion_guard = "_fmt";
     d.bindings = std::move(bindings);
     return d;
 }
@@ -175,8 +176,7 @@ Vec<std::pair<std::string, uint32_t>> user_spanned(const TokenStream& ts, size_t
 }
 
 TEST(Render, SpansOfGuardLiteralArgumentsAndBindings) {
-    FormatPlan d = record("\"{self} {__display_code} {}\"", Form::Rewritten);
-    d.recursive_self_display = true;
+    FormatPlan d = record("\"{self} {__display_code} {}\"", Form::Rewritten, "", true);
     d.arg_tokens = TokenStream();
     d.arg_tokens.push_punct(',', false, Span::input(10));
     d.arg_tokens.push_ident("n", Span::input(11));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "derive/model/names.hpp"
 #include "tt/text_index.hpp"
 #include "tt/xid.hpp"
 #include "derive/pass/named_args.hpp"
@@ -31,20 +32,6 @@ Trait trait_of(Str format_spec) {
     for (size_t t = 0; t < kTraitCount; ++t)
         if (Str(kTraits[t].type) == format_spec.substr(format_spec.size() - 1)) return static_cast<Trait>(t);
     return Trait::Display;
-}
-
-// `__display_name`, `__pointer0`, `__count_w`, ...: `word` after
-// `underscores` leading underscores, then the member.
-String local_name(size_t underscores, Str word, const MemberUnraw& member) {
-    String name(underscores, '_');
-    name += word;
-    if (member.is_named()) {
-        name += '_';
-        name += member.ident().bare();
-    } else {
-        name += decimal(member.index());
-    }
-    return name;
 }
 
 // Whether a format spec (the text after `:`) ends in a trait name the
@@ -412,9 +399,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         if (!f.member.is_named()) positional_allowed = false;
 
     const Span lit = d.format_span;
-    // Generated locals start with underscores and one of these words; with
-    // enough underscores no field of the list shares the name.
-    const size_t underscores = generated_underscores(fields, {"display", "field", "pointer", "count"});
+    const size_t underscores = format_local_underscores(fields);
     Opt<String> value = str_value(d.format_text);
     // Without a brace or an argument the literal goes through `write_str`.
     const bool writes =
@@ -487,8 +472,11 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         while (uses.size() < fields.size()) uses.push_back(FieldUse{});
         FieldUse& use = uses[position];
         if (trait) use.traits = static_cast<uint16_t>(use.traits | (1u << static_cast<unsigned>(*trait)));
-        const Str word = kind == kBare ? "display" : kind == kPointer ? "pointer" : kind == kCount ? "count" : "field";
-        String local = local_name(underscores, word, member);
+        const LocalRole role = kind == kBare      ? LocalRole::Display
+                               : kind == kPointer ? LocalRole::Pointer
+                               : kind == kCount   ? LocalRole::Count
+                                                  : LocalRole::Field;
+        String local = format_local(underscores, role, member);
         while (contains(args.explicit_names, local, lit)) {
             String bumped = "_";
             bumped += local;
@@ -637,10 +625,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     }
 
     d.recursive_self_display = self_displayed;
-    if (self_displayed) {  // the guard function is named like no field
-        d.recursion_guard.assign(generated_underscores(fields, {"fmt"}, 1), '_');
-        d.recursion_guard += "fmt";
-    }
+    if (self_displayed) d.recursion_guard = recursion_guard(fields);
     // A typo: the fields get locals of their own names, so that the compiler
     // suggests the field for a misspelled one, as it suggests a local. A field
     // spelled like a constant or a unit type is left out: its local would be

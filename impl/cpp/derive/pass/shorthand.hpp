@@ -67,8 +67,8 @@ struct FormatPlan {
     // go, and for every field a misspelled name could mean.
     Vec<FieldBinding> aliases;
     bool recursive_self_display = false;
-    // The recursion guard's function: `_fmt` unless a field is spelled like it.
-    String recursion_guard = "_fmt";
+    // The recursion guard's function, where the display is recursive.
+    String recursion_guard;
     // Ordered by (field position, trait), without duplicates.
     Vec<std::pair<uint32_t, Trait>> field_bounds;
     Vec<FieldBinding> bindings;  // `Rewritten`
