@@ -62,7 +62,9 @@ FormatPlan format(const char* lit, Vec<Bind> bindings = {}, Vec<std::pair<uint32
     FormatPlan d;
     d.format_text = lit;
     d.format_span = Span::call_site();
-    d.needs_write_macro = std::string_view(lit).find_first_of("{}") != std::string_view::npos;
+    d.form = std::string_view(lit).find_first_of("{}") == std::string_view::npos ? Form::Text
+             : bindings.empty()                                                  ? Form::AsWritten
+                                                                                 : Form::Rewritten;
     d.field_bounds = std::move(bounds);
     for (const Bind& b : bindings)
         d.bindings.push_back(
@@ -315,7 +317,9 @@ TEST(DisplayEnum, ArmWithRecursionGuardIsABlock) {
     Item item("enum E { A, B }");
     Enum e = item.enm();
     FormatPlans plans = no_plans(e);
-    give(e, plans, 0, format("\"{self}\"")).recursive_self_display = true;
+    FormatPlan& a = give(e, plans, 0, format("\"{self}\""));
+    a.recursive_self_display = true;
+    a.recursion_guard = "_fmt";
     give(e, plans, 1, format("\"b\""));
     EXPECT_EQ(norm(display_impl(item.cx(), e, plans, item.header())),
               enum_impl("::core::fmt::Display for E",

@@ -130,25 +130,26 @@ struct Fixture {
 // adapter call, `*x` for the field itself.
 std::string bindings_of(const FormatPlan& d) {
     std::string out;
-    auto value_of = [](const FieldBinding& b) {
-        std::string v = b.field.to_string();
-        switch (b.kind) {
+    auto value_of = [&d](BindingKind kind, const Ident& field) {
+        if (d.form == Form::UnknownTrait) return std::string("& 0u8");
+        std::string v = field.to_string();
+        switch (kind) {
             case BindingKind::AsDisplay: return "display ( " + v + " )";
             case BindingKind::Pointer: return ":: quarvel :: __private21 :: Var ( " + v + " )";
             case BindingKind::Value: return "* " + v;
-            case BindingKind::StandIn: return std::string("& 0u8");
             case BindingKind::Reference: return v;
         }
         return v;
     };
     for (const FieldBinding& b : d.aliases)
-        out += (out.empty() ? "" : "; ") + std::string("let ") + std::string(b.local.to_string()) + " = " + value_of(b);
+        out += (out.empty() ? "" : "; ") + std::string("let ") + std::string(b.local.to_string()) + " = " +
+               value_of(b.kind, b.field);
     for (const FieldBinding& b : d.bindings)
-        out += (out.empty() ? "" : "; ") + b.local.to_string() + " = " + value_of(b);
+        out += (out.empty() ? "" : "; ") + b.local.to_string() + " = " + value_of(b.kind, b.field);
     size_t position = 0;
-    for (const FieldBinding& b : d.field_args) {
-        std::string name = b.local.text.empty() ? std::to_string(position++) : b.local.to_string();
-        out += (out.empty() ? "arg " : "; arg ") + name + " = " + value_of(b);
+    for (const FieldArg& a : d.field_args) {
+        std::string name = a.name ? a.name->to_string() : std::to_string(position++);
+        out += (out.empty() ? "arg " : "; arg ") + name + " = " + value_of(a.kind, a.field);
     }
     return out;
 }
@@ -162,7 +163,7 @@ std::string bounds_of(const FormatPlan& d) {
 
 std::string flags_of(const FormatPlan& d) {
     std::string out;
-    if (d.needs_write_macro) out += " write";
+    if (d.form != Form::Text) out += " write";
     if (d.uses_as_display()) out += " as_display";
     if (d.recursive_self_display) out += " self";
     return out.empty() ? out : out.substr(1);
@@ -401,8 +402,8 @@ TEST(ExpandShorthand, FieldArgumentSpans) {
     ASSERT_EQ(f.display.field_args.size(), 2u);
     const char* const at[] = {"1:39", "1:49"};  // the fields `code` and `ptr`
     for (size_t i = 0; i < 2; ++i) {
-        const FieldBinding& b = f.display.field_args[i];
-        EXPECT_EQ(f.src.at(f.display.field_arg_spans[i]), at[i]);
+        const FieldArg& b = f.display.field_args[i];
+        EXPECT_EQ(f.src.at(b.at), at[i]);
         EXPECT_EQ(f.src.at(b.field.span), at[i]);
         EXPECT_EQ(f.src.at_res(b.field.span), "call");
     }
@@ -412,7 +413,8 @@ TEST(ExpandShorthand, FieldArgumentSpans) {
     Fixture tuple(R"(#[error("{0}")] struct S(Vec<u8>);)");
     ASSERT_TRUE(tuple.expand().ok());
     ASSERT_EQ(tuple.display.field_args.size(), 1u);
-    EXPECT_EQ(tuple.src.at(tuple.display.field_arg_spans[0]), "1:26");  // the type, for want of a name
+    EXPECT_FALSE(tuple.display.field_args[0].name);
+    EXPECT_EQ(tuple.src.at(tuple.display.field_args[0].at), "1:26");  // the type, for want of a name
     EXPECT_EQ(tuple.src.at_res(tuple.display.field_args[0].field.span), "call");
 }
 
@@ -507,32 +509,61 @@ TEST(ExpandShorthand, UnknownTraitRecordsStandIns) {
         {R"(#[error("{1:Q} {0}")] struct S(u8, u8, u8);)", 2, ""},
         {R"(#[error("{b:Q} {a} {b} {missing}", n = 1)] struct S { a: u8, b: u8 })", 0, "b a"},
         {R"(#[error("{type:Q}")] struct S { r#type: u8 })", 0, "r#type"},
-        {R"(#[error("{r#a:Q} {a}")] struct S { a: u8 })", 0, "a"},  // a raw placeholder names no field
     };
     for (const Case& c : cases) {
         Fixture f(c.item);
         std::string before = f.attr.format_text;
         ASSERT_TRUE(f.expand().ok()) << c.item;
+        EXPECT_EQ(f.display.form, Form::UnknownTrait) << c.item;
         EXPECT_EQ(f.display.format_text, before) << c.item;
         EXPECT_TRUE(f.display.bindings.empty()) << c.item;
         EXPECT_TRUE(f.display.field_bounds.empty()) << c.item;
         uint32_t positionals = 0;
         std::string names;
         for (size_t i = 0; i < f.display.field_args.size(); ++i) {
-            const FieldBinding& a = f.display.field_args[i];
-            EXPECT_EQ(a.kind, BindingKind::StandIn) << c.item;
-            EXPECT_EQ(f.display.field_arg_spans[i], f.display.format_span) << c.item;
-            if (a.local.text.empty()) {
+            const FieldArg& a = f.display.field_args[i];
+            EXPECT_EQ(a.at, f.display.format_span) << c.item;
+            if (!a.name) {
                 EXPECT_TRUE(names.empty()) << c.item;  // positional ones first
                 ++positionals;
                 continue;
             }
             if (!names.empty()) names += ' ';
-            names += a.local.to_string();
-            EXPECT_EQ(a.local.span, f.display.format_span) << c.item;
+            names += a.name->to_string();
+            EXPECT_EQ(a.name->span, f.display.format_span) << c.item;
         }
         EXPECT_EQ(positionals, c.positionals) << c.item;
         EXPECT_EQ(names, c.names) << c.item;
+    }
+}
+
+// A raw placeholder beside an unknown trait: the compiler would report the
+// raw name, not the trait. It gets the names as it accepts them, padded so
+// that the trait keeps its offset, and stand-ins; where a name grows in NFC,
+// the string names stand-in locals instead. No bound is requested.
+TEST(ExpandShorthand, UnknownTraitBesideARawPlaceholder) {
+    const std::string decomposed = "cafe\u0301", qa = "\u0958", qa_nfc = "\u0915\u093c";
+    struct Case {
+        std::string item;
+        std::string text;
+        std::string args;
+    };
+    const Case cases[] = {
+        {R"(#[error("{r#type} {a:Q}")] struct S { r#type: u8, a: Vec<u8> })", "{type}   {a:Q}",
+         "arg r#type = & 0u8; arg a = & 0u8"},
+        {R"(#[error("{r#a:Q} {a}")] struct S { a: u8 })", "{a:Q}   {a}", "arg a = & 0u8"},
+        {"#[error(\"{r#a} {" + decomposed + "} {a:Q}\")] struct S { caf\u00e9: Vec<u8>, a: u8 }",
+         "{a}   {caf\u00e9}  {a:Q}", "arg a = & 0u8; arg " + decomposed + " = & 0u8"},
+        {"#[error(\"{r#" + qa + "} {a:Q}\")] struct S { " + qa_nfc + ": u8, a: u8 }",
+         "{__display_" + qa_nfc + "} {__field_a:Q}", "arg __display_" + qa_nfc + " = & 0u8; arg __field_a = & 0u8"},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.item);
+        ASSERT_TRUE(f.expand().ok()) << c.item;
+        EXPECT_EQ(f.display.form, Form::UnknownTrait) << c.item;
+        EXPECT_EQ(f.display.format_text, "\"" + c.text + "\"") << c.item;
+        EXPECT_EQ(bindings_of(f.display), c.args) << c.item;
+        EXPECT_TRUE(f.display.field_bounds.empty()) << c.item;
     }
 }
 

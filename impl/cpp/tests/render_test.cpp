@@ -13,14 +13,15 @@ FieldBinding bind(const char* local, const char* field, BindingKind kind) {
     return FieldBinding{Ident{local, false, Span::call_site()}, Ident{field, false, Span::call_site()}, kind};
 }
 
-FormatPlan record(const char* lit, bool needs_write_macro, const char* args = "", bool recursive = false,
+FormatPlan record(const char* lit, Form form, const char* args = "", bool recursive = false,
                   Vec<FieldBinding> bindings = {}) {
     FormatPlan d;
     d.format_text = lit;
     d.format_span = Span::input(1);
     d.arg_tokens = lex_fixed(args);
-    d.needs_write_macro = needs_write_macro;
+    d.form = form;
     d.recursive_self_display = recursive;
+    if (recursive) d.recursion_guard = "_fmt";
     d.bindings = std::move(bindings);
     return d;
 }
@@ -35,32 +36,33 @@ TEST(Render, BodyShapes) {
         std::string want;
     };
     const Case cases[] = {
-        {"plain text", record("\"disk full\"", false), "__formatter.write_str(\"disk full\")"},
-        {"empty text", record("\"\"", false), "__formatter.write_str(\"\")"},
-        {"raw literal kept as written", record("r\"a\\b\"", false), "__formatter.write_str(r\"a\\b\")"},
-        {"escaped braces go through the macro", record("\"{{literal}}\"", true),
+        {"plain text", record("\"disk full\"", Form::Text), "__formatter.write_str(\"disk full\")"},
+        {"empty text", record("\"\"", Form::Text), "__formatter.write_str(\"\")"},
+        {"raw literal kept as written", record("r\"a\\b\"", Form::Text), "__formatter.write_str(r\"a\\b\")"},
+        {"escaped braces go through the macro", record("\"{{literal}}\"", Form::AsWritten),
          "::core::write!(__formatter, \"{{literal}}\")"},
-        {"explicit arguments bring their comma", record("\"{} bytes\"", true, ", len"),
+        {"explicit arguments bring their comma", record("\"{} bytes\"", Form::AsWritten, ", len"),
          "::core::write!(__formatter, \"{} bytes\", len)"},
-        {"arguments without a comma are appended as captured", record("\"{}\"", true, "\"y\""),
+        {"arguments without a comma are appended as captured", record("\"{}\"", Form::AsWritten, "\"y\""),
          "::core::write!(__formatter, \"{}\" \"y\")"},
         {"one binding is a one-element tuple",
-         record("\"error {__display_code}\"", true, "", false,
+         record("\"error {__display_code}\"", Form::Rewritten, "", false,
                 {bind("__display_code", "code", BindingKind::AsDisplay)}),
          "match (::quarvel::__private21::DisplayArg(code).display(),) { (__display_code,) => "
          "::core::write!(__formatter, \"error {__display_code}\") }"},
         {"bindings in list order, with arguments",
          record(
-             "\"{__field_code:?} at {__display_path} {n}\"", true, ", n = 1", false,
+             "\"{__field_code:?} at {__display_path} {n}\"", Form::Rewritten, ", n = 1", false,
              {bind("__field_code", "code", BindingKind::Reference),
               bind("__display_path", "path", BindingKind::AsDisplay), bind("__pointer_p", "p", BindingKind::Pointer)}),
          "match (code, ::quarvel::__private21::DisplayArg(path).display(), ::quarvel::__private21::Var(p),) { "
          "(__field_code, __display_path, "
          "__pointer_p,) => ::core::write!(__formatter, \"{__field_code:?} at {__display_path} {n}\", n = 1) }"},
-        {"guard before a plain write", record("\"{self}\"", true, "", true),
+        {"guard before a plain write", record("\"{self}\"", Form::AsWritten, "", true),
          std::string(kGuard) + "::core::write!(__formatter, \"{self}\")"},
         {"guard before the binding match",
-         record("\"{self} {__display0}\"", true, "", true, {bind("__display0", "_0", BindingKind::AsDisplay)}),
+         record("\"{self} {__display0}\"", Form::Rewritten, "", true,
+                {bind("__display0", "_0", BindingKind::AsDisplay)}),
          std::string(kGuard) + "match (::quarvel::__private21::DisplayArg(_0).display(),) { (__display0,) => "
                                "::core::write!(__formatter, \"{self} {__display0}\") }"},
     };
@@ -88,7 +90,7 @@ TEST(Render, FieldArguments) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FormatPlan d = record(c.lit, true, c.args);
+        FormatPlan d = record(c.lit, Form::AsWritten, c.args);
         bool positional = std::string(c.name).find("positional") != std::string::npos;
         const char* names[2] = {"code", "x"};
         const char* fields[2] = {"code", "x"};
@@ -99,8 +101,10 @@ TEST(Render, FieldArguments) {
         }
         bool both = std::string(c.lit).find("code") != std::string::npos || positional;
         for (int i = both ? 0 : 1; i < 2; ++i) {
-            d.field_args.push_back(bind(names[i], fields[i], i == 0 ? BindingKind::AsDisplay : BindingKind::Value));
-            d.field_arg_spans.push_back(Span::input(40 + static_cast<uint32_t>(i)));
+            const Span at = Span::input(40 + static_cast<uint32_t>(i));
+            d.field_args.push_back(FieldArg{positional ? nullopt : Opt<Ident>(Ident{names[i], false, at}),
+                                            Ident{fields[i], false, Span::call_site()},
+                                            i == 0 ? BindingKind::AsDisplay : BindingKind::Value, at});
         }
         TokenStream out = render_display(d, kFormatter);
         EXPECT_EQ(test::norm(out), test::norm(std::string("::core::write!(__formatter, ") + c.lit + c.want_args + ")"));
@@ -114,7 +118,7 @@ TEST(Render, FieldArguments) {
 }
 
 TEST(Render, RenderIntoAppendsWhatRenderReturns) {
-    FormatPlan d = record("\"x {}\"", true, ", 1");
+    FormatPlan d = record("\"x {}\"", Form::AsWritten, ", 1");
     TokenStream out = lex_fixed("let _ = 0;");
     render_display(d, kFormatter, out);
     EXPECT_EQ(test::norm(out), test::norm("let _ = 0; " + test::norm(render_display(d, kFormatter))));
@@ -138,15 +142,12 @@ TEST(Render, StandInArguments) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FormatPlan d = record("\"{a:Q}\"", true, c.args);
-        for (uint32_t i = 0; i < c.positionals; ++i) {
-            d.field_args.push_back(FieldBinding{Ident{}, Ident{}, BindingKind::StandIn});
-            d.field_arg_spans.push_back(d.format_span);
-        }
-        for (const char* n : c.names) {
-            d.field_args.push_back(FieldBinding{Ident{n, false, d.format_span}, Ident{}, BindingKind::StandIn});
-            d.field_arg_spans.push_back(d.format_span);
-        }
+        FormatPlan d = record("\"{a:Q}\"", Form::UnknownTrait, c.args);
+        for (uint32_t i = 0; i < c.positionals; ++i)
+            d.field_args.push_back(FieldArg{nullopt, Ident{}, BindingKind::Reference, d.format_span});
+        for (const char* n : c.names)
+            d.field_args.push_back(
+                FieldArg{Ident{n, false, d.format_span}, Ident{}, BindingKind::Reference, d.format_span});
         TokenStream out = render_display(d, kFormatter);
         EXPECT_EQ(test::norm(out), test::norm(std::string("::core::write!(__formatter, \"{a:Q}\" ") + c.want + ")"));
         for (size_t i = 0; i < out.size(); ++i) {
@@ -175,8 +176,7 @@ Vec<std::pair<std::string, uint32_t>> user_spanned(const TokenStream& ts, size_t
 }
 
 TEST(Render, SpansOfGuardLiteralArgumentsAndBindings) {
-    FormatPlan d = record("\"{self} {__display_code} {}\"", true);
-    d.recursive_self_display = true;
+    FormatPlan d = record("\"{self} {__display_code} {}\"", Form::Rewritten, "", true);
     d.arg_tokens = TokenStream();
     d.arg_tokens.push_punct(',', false, Span::input(10));
     d.arg_tokens.push_ident("n", Span::input(11));

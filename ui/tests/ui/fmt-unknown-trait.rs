@@ -27,4 +27,20 @@ pub enum Variant {
     V(PathBuf, u8),
 }
 
+// A raw placeholder or a decomposed one beside an unknown trait: the trait
+// is the mistake reported, once, at the trait, as for `{type}` by hand.
+#[derive(Error, Debug)]
+#[error("{r#type} {a:Q}")]
+pub struct Raw {
+    r#type: u8,
+    a: u8,
+}
+
+#[derive(Error, Debug)]
+#[error("{café} {a:Q}")]
+pub struct Decomposed {
+    café: Vec<u8>,
+    a: u8,
+}
+
 fn main() {}

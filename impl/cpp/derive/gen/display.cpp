@@ -4,6 +4,7 @@
 
 #include "derive/gen/bounds.hpp"
 #include "derive/gen/render.hpp"
+#include "derive/model/names.hpp"
 #include "derive/model/roles.hpp"
 #include "quote/quote.hpp"
 #include "tt/fail.hpp"
@@ -43,10 +44,6 @@ void allow_repeated_bounds(const Context& cx, const syntax::Generics* generics, 
         quote_into(out, Span::call_site(), "#allow", {{"allow", Allow{lints::kRepeatedBounds}}});
 }
 
-Ident formatter_with(size_t underscores) {
-    return Ident{String(underscores, '_') + "formatter", false, Span::call_site()};
-}
-
 // The plan of a format attribute the model holds.
 const FormatPlan& plan_of(const Opt<FormatPlan>& plan) {
     if (!plan) throw Fail("display attribute without a format plan");
@@ -82,21 +79,6 @@ TokenStream arm_expression(const Variant& v, const Opt<FormatPlan>& plan, const 
                  {{"field", field_at(v.fields, 0).binding()}, {"formatter", formatter}});
 }
 
-// The formatter parameter of a display implementation, `__formatter` unless a
-// field of the item is spelled like it.
-Ident formatter_of_struct(const Vec<Field>& fields) {
-    return formatter_with(generated_underscores(fields, {"formatter"}));
-}
-
-Ident formatter_of_enum(const Enum& input) {
-    size_t need = 2;
-    for (const Variant& v : input.variants) {
-        size_t variant_need = generated_underscores(v.fields, {"formatter"});
-        if (variant_need > need) need = variant_need;
-    }
-    return formatter_with(need);
-}
-
 // `use ::quarvel::__private21::AsDisplay as _;` when `needed`, else nothing.
 TokenStream use_as_display(bool needed) {
     if (!needed) return {};
@@ -127,7 +109,7 @@ Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const Form
                               const ImplHeader& header) {
     display_detail::BoundRequests requests;
     TokenStream body;
-    Ident formatter = display_detail::formatter_of_struct(input.fields);
+    Ident formatter = formatter_of(input.fields);
     if (input.attrs.transparent) {
         const Field& only = display_detail::field_at(input.fields, 0);
         requests.emplace_back(0, Trait::Display);
@@ -160,7 +142,7 @@ Opt<TokenStream> display_impl(const Context& cx, const Enum& input, const Format
     bool needs_as_display = false;
     InferredBounds bounds;
     TokenStream arms;
-    Ident formatter = display_detail::formatter_of_enum(input);
+    Ident formatter = formatter_of(input);
     if (plans.variants.size() != input.variants.size()) throw Fail("format plans for another enum");
     for (size_t i = 0; i < input.variants.size(); ++i) {
         const Variant& v = input.variants[i];

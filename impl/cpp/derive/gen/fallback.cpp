@@ -1,6 +1,7 @@
 #include "derive/gen/fallback.hpp"
 
 #include "derive/gen/emit.hpp"
+#include "derive/model/names.hpp"
 #include "quote/quote.hpp"
 #include "syntax/parse.hpp"
 
@@ -30,7 +31,7 @@ TokenStream fallback_expansion(const Context& cx, Error error) {
                 {"ty", h.ty},
                 {"ty_generics", h.ty_generics},
                 {"predicates", predicates}});
-    Ident formatter{"__formatter", false, Span::call_site()};
+    Ident formatter = formatter_of();
     write_display_impl(out, h, where_clause, formatter, TokenStream(),
                        [](TokenStream& o) { quote_into(o, Span::call_site(), "::core::unreachable!()"); });
     return out;

@@ -24,53 +24,52 @@ void push_stand_in(Span span, TokenStream& out) {
 
 // The value of a field argument, every token at the field: a failing format
 // trait is reported there, and at the placeholder that asked for it.
-void push_field_arg(const FieldBinding& b, Span at, TokenStream& out) {
-    if (b.kind == BindingKind::StandIn) return push_stand_in(at, out);
-    const Span path = Span::call_site().located_at(at);
-    if (b.kind == BindingKind::AsDisplay) {
-        quote_into(out, path, "::quarvel::#private::DisplayArg(#v).display()",
-                   {{"private", Private{}}, {"v", b.field}});
-        return;
+void push_field_arg(const FieldArg& a, bool stand_in, TokenStream& out) {
+    if (stand_in) return push_stand_in(a.at, out);
+    const Span path = Span::call_site().located_at(a.at);
+    switch (a.kind) {
+        case BindingKind::AsDisplay:
+            quote_into(out, path, "::quarvel::#private::DisplayArg(#v).display()",
+                       {{"private", Private{}}, {"v", a.field}});
+            return;
+        case BindingKind::Value: out.push_punct('*', false, a.at); break;
+        case BindingKind::Pointer:
+        case BindingKind::Reference: break;
     }
-    if (b.kind == BindingKind::Value) out.push_punct('*', false, at);
-    out.push_ident(b.field);
+    out.push_ident(a.field);
 }
 
 // The user's arguments with the fields' around them: positional ones before,
 // named ones after.
-TokenStream with_field_args(const FormatPlan& d) {
+TokenStream with_field_args(const FormatPlan& d, bool stand_ins) {
     TokenStream args;
     size_t i = 0;
-    for (; i < d.field_args.size() && d.field_args[i].local.text.empty(); ++i) {
-        args.push_punct(',', false, d.field_arg_spans[i]);
-        push_field_arg(d.field_args[i], d.field_arg_spans[i], args);
+    for (; i < d.field_args.size() && !d.field_args[i].name; ++i) {
+        args.push_punct(',', false, d.field_args[i].at);
+        push_field_arg(d.field_args[i], stand_ins, args);
     }
     args.append(d.arg_tokens);
     for (; i < d.field_args.size(); ++i) {
-        const Span at = d.field_arg_spans[i];
-        if (args.empty() || !args[args.size() - 1].is_punct(',')) args.push_punct(',', false, at);
-        args.push_ident(Ident{d.field_args[i].local.text, d.field_args[i].local.raw, at});
-        args.push_punct('=', false, at);
-        push_field_arg(d.field_args[i], at, args);
+        const FieldArg& a = d.field_args[i];
+        if (!a.name) throw Fail("a positional field argument after a named one");
+        if (args.empty() || !args[args.size() - 1].is_punct(',')) args.push_punct(',', false, a.at);
+        args.push_ident(Ident{a.name->text, a.name->raw, a.at});
+        args.push_punct('=', false, a.at);
+        push_field_arg(a, stand_ins, args);
     }
     return args;
 }
 
-// `__formatter.write_str("...")` or `::core::write!(__formatter, "..." args)`.
-void write_expression(const FormatPlan& d, const Ident& formatter, TokenStream& out) {
-    if (!d.needs_write_macro) {
-        quote_into(out, Span::call_site(), "#formatter.write_str(#lit)",
-                   {{"formatter", formatter}, {"lit", format_literal(d)}});
-        return;
-    }
-    TokenStream field_args;
-    const TokenStream* args = &d.arg_tokens;
-    if (!d.field_args.empty()) {
-        field_args = with_field_args(d);
-        args = &field_args;
-    }
+// `__formatter.write_str("...")`.
+void write_text(const FormatPlan& d, const Ident& formatter, TokenStream& out) {
+    quote_into(out, Span::call_site(), "#formatter.write_str(#lit)",
+               {{"formatter", formatter}, {"lit", format_literal(d)}});
+}
+
+// `::core::write!(__formatter, "..." args)`.
+void write_macro(const FormatPlan& d, const Ident& formatter, const TokenStream& args, TokenStream& out) {
     quote_into(out, Span::call_site(), "::core::write!(#formatter, #lit #args)",
-               {{"formatter", formatter}, {"lit", format_literal(d)}, {"args", *args}});
+               {{"formatter", formatter}, {"lit", format_literal(d)}, {"args", args}});
 }
 
 // The value a binding's local is matched against.
@@ -89,7 +88,6 @@ void push_value(const FormatPlan& d, const FieldBinding& b, TokenStream& out) {
             out.push_punct('*', false, Span::call_site());
             out.push_ident(b.field);
             return;
-        case BindingKind::StandIn: throw Fail("a stand-in argument among the bindings");
     }
 }
 
@@ -115,21 +113,24 @@ void render_display(const FormatPlan& d, const Ident& formatter, TokenStream& ou
                    {{"local", a.local}, {"value", value}});
     }
 
-    if (d.bindings.empty()) {
-        write_expression(d, formatter, out);
-        return;
+    switch (d.form) {
+        case Form::Text: write_text(d, formatter, out); return;
+        case Form::AsWritten: write_macro(d, formatter, with_field_args(d, false), out); return;
+        case Form::UnknownTrait: write_macro(d, formatter, with_field_args(d, true), out); return;
+        case Form::Rewritten: {
+            TokenStream values, locals, write;
+            for (const FieldBinding& b : d.bindings) {
+                push_value(d, b, values);
+                values.push_punct(',', false, Span::call_site());
+                locals.push_ident(b.local);
+                locals.push_punct(',', false, Span::call_site());
+            }
+            write_macro(d, formatter, d.arg_tokens, write);
+            quote_into(out, Span::call_site(), "match (#values) { (#locals) => #write }",
+                       {{"values", values}, {"locals", locals}, {"write", write}});
+            return;
+        }
     }
-
-    TokenStream values, locals, write;
-    for (const FieldBinding& b : d.bindings) {
-        push_value(d, b, values);
-        values.push_punct(',', false, Span::call_site());
-        locals.push_ident(b.local);
-        locals.push_punct(',', false, Span::call_site());
-    }
-    write_expression(d, formatter, write);
-    quote_into(out, Span::call_site(), "match (#values) { (#locals) => #write }",
-               {{"values", values}, {"locals", locals}, {"write", write}});
 }
 
 TokenStream render_display(const FormatPlan& d, const Ident& formatter) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "derive/model/names.hpp"
 #include "tt/keywords.hpp"
 #include "tt/lit.hpp"
 #include "tt/str.hpp"

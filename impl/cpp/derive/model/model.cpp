@@ -1,5 +1,6 @@
 #include "derive/model/model.hpp"
 
+#include "derive/model/names.hpp"
 #include "derive/model/scope.hpp"
 
 namespace qv {
@@ -98,25 +99,7 @@ Ident Field::binding() const {
     // Generated names resolving at the call site: no item of the user's
     // scope can capture the pattern, and the body reaches them wherever the
     // field's name was written.
-    const Span at = member.span().resolved_at(Span::call_site());
-    if (!member.is_named()) return Ident{positional_local(member.index()), false, at};
-    String name = "__self_";
-    name += member.ident().bare();
-    return Ident{std::move(name), false, at};
-}
-
-size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<Str> words, size_t least) {
-    size_t need = least;
-    for (const Field& f : fields) {
-        if (!f.member.is_named()) continue;
-        Str name = f.member.ident().bare();
-        size_t underscores = name.find_first_not_of('_');
-        if (underscores == Str::npos || underscores + 1 < need) continue;
-        name.remove_prefix(underscores);
-        for (Str w : words)
-            if (name.starts_with(w)) need = underscores + 1;
-    }
-    return need;
+    return Ident{field_binding_name(member), false, member.span().resolved_at(Span::call_site())};
 }
 
 Status Input::build(const Context& cx, Input& out) {

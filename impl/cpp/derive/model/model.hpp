@@ -6,8 +6,6 @@
 // attribute that fails.
 #pragma once
 
-#include <initializer_list>
-
 #include "derive/context.hpp"
 #include "derive/model/attr.hpp"
 #include "derive/model/unraw.hpp"
@@ -84,11 +82,6 @@ struct Enum {
     // the one whose attributes failed.
     static Status build(const Context& cx, Enum& out);
 };
-
-// How many leading underscores a generated name needs so that no field of
-// `fields` has it: `least`, unless a field is spelled like such a name
-// (underscores, then one of `words`), in which case one more than that field.
-size_t generated_underscores(const Vec<Field>& fields, std::initializer_list<Str> words, size_t least = 2);
 
 // A struct or an enum; unions are refused while it is built.
 struct Input {

@@ -11,15 +11,6 @@
 
 namespace qv {
 
-// `_N`, the local a positional field is bound to. Built by appending:
-// `"_" + decimal(n)` inserts at the front, which g++ 12 at -O2
-// mistakes for an overlapping copy (-Wrestrict).
-inline String positional_local(uint32_t index) {
-    String name = "_";
-    name += decimal(index);
-    return name;
-}
-
 // The words the parser refuses as plain identifiers.
 bool is_reserved_word(Str word);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "derive/model/names.hpp"
 #include "tt/text_index.hpp"
 #include "tt/xid.hpp"
 #include "derive/pass/named_args.hpp"
@@ -31,20 +32,6 @@ Trait trait_of(Str format_spec) {
     for (size_t t = 0; t < kTraitCount; ++t)
         if (Str(kTraits[t].type) == format_spec.substr(format_spec.size() - 1)) return static_cast<Trait>(t);
     return Trait::Display;
-}
-
-// `__display_name`, `__pointer0`, `__count_w`, ...: `word` after
-// `underscores` leading underscores, then the member.
-String local_name(size_t underscores, Str word, const MemberUnraw& member) {
-    String name(underscores, '_');
-    name += word;
-    if (member.is_named()) {
-        name += '_';
-        name += member.ident().bare();
-    } else {
-        name += decimal(member.index());
-    }
-    return name;
 }
 
 // Whether a format spec (the text after `:`) ends in a trait name the
@@ -106,6 +93,33 @@ bool has_unknown_trait(Str s) {
         i = close;
     }
     return false;
+}
+
+// A placeholder's name `text[at, end)` to write as `name`, its `}` at
+// `close`.
+struct Respelling {
+    size_t at;
+    size_t end;
+    String name;
+    size_t close;
+};
+
+// `text` with each name respelled, spaces after the placeholder's `}` for
+// each byte it loses, so that every other character keeps its offset; nullopt
+// where a name grows.
+Opt<String> respell(Str text, const Vec<Respelling>& names) {
+    String out;
+    size_t copied = 0;
+    for (const Respelling& r : names) {
+        if (r.name.size() > r.end - r.at || r.close < r.end) return nullopt;
+        out.append(text.substr(copied, r.at - copied));
+        out += r.name;
+        out.append(text.substr(r.end, r.close + 1 - r.end));
+        out.append(String(r.end - r.at - r.name.size(), ' '));
+        copied = r.close + 1;
+    }
+    out.append(text.substr(copied));
+    return out;
 }
 
 // The named field `name` of `fields`, or nullopt.
@@ -279,7 +293,8 @@ enum : uint8_t { kBare = 1, kPointer = 2, kOther = 4, kCount = 8 };
 // it names as arguments after the user's, and is rewritten to name locals
 // bound to the fields instead. Each is rare in real code.
 enum class Rewrite : uint8_t {
-    RawName,               // `{r#type}`, or a field declared raw: a format string names no raw argument
+    RawPlaceholder,        // `{r#type}`: a format string names no raw argument
+    RawField,              // a field declared raw, `r#type`: its argument would be named raw
     NotNfc,                // a placeholder not in NFC: the compiler normalizes the argument's name, not the string's
     TwoSpellings,          // one field spelled both composed and decomposed: two names for one argument
     PointerOfAdapted,      // `{x}` and `{x:p}`, `x` shown through the display adapter: one value cannot serve both
@@ -348,9 +363,20 @@ bool displays_as_itself(const Context& cx, syntax::TypeId ty) {
 }
 
 bool FormatPlan::uses_as_display() const {
-    for (const Vec<FieldBinding>* list : {&aliases, &bindings, &field_args})
-        for (const FieldBinding& b : *list)
-            if (b.kind == BindingKind::AsDisplay) return true;
+    for (const FieldBinding& a : aliases)
+        if (a.kind == BindingKind::AsDisplay) return true;
+    switch (form) {
+        case Form::Text:
+        case Form::UnknownTrait: return false;
+        case Form::AsWritten:
+            for (const FieldArg& a : field_args)
+                if (a.kind == BindingKind::AsDisplay) return true;
+            return false;
+        case Form::Rewritten:
+            for (const FieldBinding& b : bindings)
+                if (b.kind == BindingKind::AsDisplay) return true;
+            return false;
+    }
     return false;
 }
 
@@ -360,7 +386,6 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     d.format_text = display.format_text;
     d.format_span = display.format_span;
     d.arg_tokens = display.arg_tokens;
-    d.needs_write_macro = !d.arg_tokens.empty();
     // A name spelled like a local that is no field, in a placeholder, a count
     // or a `.name`: a typo (a capture names a constant, spelled in capitals),
     // for which the fields get locals of their own names.
@@ -374,11 +399,18 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         if (!f.member.is_named()) positional_allowed = false;
 
     const Span lit = d.format_span;
-    // Generated locals start with underscores and one of these words; with
-    // enough underscores no field of the list shares the name.
-    const size_t underscores = generated_underscores(fields, {"display", "field", "pointer", "count"});
+    const size_t underscores = format_local_underscores(fields);
     Opt<String> value = str_value(d.format_text);
-    if (!value) return {};  // a literal with a suffix: the compiler rejects it in the call
+    // Without a brace or an argument the literal goes through `write_str`.
+    const bool writes =
+        !d.arg_tokens.empty() || (value && (Str(*value).find('{') != Str::npos || Str(*value).find('}') != Str::npos));
+    // The one place the plan's form is set. A malformed string stops the
+    // plan and reaches the compiler as written, which reports it.
+    auto settle = [&d, writes](Form form) -> Status {
+        d.form = writes ? form : Form::Text;
+        return {};
+    };
+    if (!value) return settle(Form::AsWritten);  // a literal with a suffix: the compiler rejects it in the call
     Str read = *value;
     String out;
     bool self_displayed = false;
@@ -407,18 +439,22 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     // The compiler reports an unknown trait at an offset into the literal,
     // which a rewrite would move: such a string goes to the compiler as
     // written, each field it names given as an argument that formats with
-    // any trait, so that error is the only one.
-    const bool verbatim = has_unknown_trait(read);
-    Vec<bool> field_named;
-    if (verbatim)
-        for (size_t i = 0; i < fields.size(); ++i) field_named.push_back(false);
-    Vec<Ident> named_fields;
+    // any trait, so that error is the only one; unless a placeholder is
+    // spelled so that the compiler would report that spelling instead.
+    const bool unknown_trait = has_unknown_trait(read);
+    // Placeholders spelled raw or not in NFC, for a string naming an
+    // unknown trait: where they are in `*value`.
+    Vec<Respelling> respellings;
+    auto offset_of = [&value](Str rest) { return value->size() - rest.size(); };
+    Vec<Ident> named_fields;        // for stand-ins: the named fields' locals, in order of first use
     uint32_t positional_count = 0;  // one past the highest positional field named
     // The first reason a placeholder's spelling gives to rewrite the string;
     // the others are read from the whole scan.
     Opt<Rewrite> spelled;
-    auto note = [&spelled](Rewrite r) {
+    bool misread = false;  // a spelling the compiler reports before an unknown trait
+    auto note = [&spelled, &misread](Rewrite r) {
         if (!spelled) spelled = r;
+        if (r != Rewrite::RawField) misread = true;
     };
     uint32_t implicit_uses = 0;    // `{}` and `.*`, each taking the next positional argument
     uint32_t user_indices = 0;     // one past the highest index that names no field
@@ -430,22 +466,17 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     // returns the local a rewritten string writes for it.
     auto use_field = [&](size_t position, const MemberUnraw& member, bool raw, uint8_t kind,
                          Opt<Trait> trait) -> String {
-        if (verbatim) {
-            if (!member.is_named()) {
-                if (positional_count <= member.index()) positional_count = member.index() + 1;
-            } else if (!field_named[position]) {
-                field_named[position] = true;
-                named_fields.push_back(member.ident().to_local());
-            }
-            return String();
-        }
-        if (raw) note(Rewrite::RawName);
+        if (!member.is_named() && positional_count <= member.index()) positional_count = member.index() + 1;
+        if (raw) note(Rewrite::RawPlaceholder);
         if (uses.empty()) uses.reserve(fields.size());
         while (uses.size() < fields.size()) uses.push_back(FieldUse{});
         FieldUse& use = uses[position];
         if (trait) use.traits = static_cast<uint16_t>(use.traits | (1u << static_cast<unsigned>(*trait)));
-        const Str word = kind == kBare ? "display" : kind == kPointer ? "pointer" : kind == kCount ? "count" : "field";
-        String local = local_name(underscores, word, member);
+        const LocalRole role = kind == kBare      ? LocalRole::Display
+                               : kind == kPointer ? LocalRole::Pointer
+                               : kind == kCount   ? LocalRole::Count
+                                                  : LocalRole::Field;
+        String local = format_local(underscores, role, member);
         while (contains(args.explicit_names, local, lit)) {
             String bumped = "_";
             bumped += local;
@@ -453,9 +484,10 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         }
         if (use.uses == 0 && member.is_named()) {
             const Ident& declared = fields[position].member.ident().ident();
-            if (declared.raw || member.ident().to_local().raw) note(Rewrite::RawName);
+            if (declared.raw || member.ident().to_local().raw) note(Rewrite::RawField);
             if (member.ident().ident().text != member.ident().bare()) note(Rewrite::NotNfc);
             named_args.push_back(static_cast<uint32_t>(position));
+            named_fields.push_back(member.ident().to_local());
             named_spellings.push_back(member.ident().ident().text);
         } else if (member.is_named()) {
             for (size_t k = 0; k < named_args.size(); ++k)
@@ -487,12 +519,9 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
                                String(to_string(container)) + "; change this to a named argument");
     };
 
-    if (read.find('}') != Str::npos) d.needs_write_macro = true;
-
     while (true) {
         size_t brace = read.find('{');
         if (brace == Str::npos) break;
-        d.needs_write_macro = true;
         out.append(read.substr(0, brace + 1));
         read.remove_prefix(brace + 1);
         if (!read.empty() && read.front() == '{') {  // `{{`
@@ -503,7 +532,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
 
         // The argument the placeholder names. Malformed strings stop the
         // expansion and reach the compiler as written.
-        if (read.empty()) return {};  // a lone `{` at the end
+        if (read.empty()) return settle(Form::AsWritten);  // a lone `{` at the end
         Opt<MemberUnraw> member;
         bool raw = false;
         char first = read.front();
@@ -511,9 +540,10 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             Str digits = take_int(read);
             if (!positional_allowed && args.first_positional) return ambiguous();
             Opt<uint32_t> index = to_index(digits);
-            if (!index) return {};  // too large for the compiler's argument index
+            if (!index) return settle(Form::AsWritten);  // too large for the compiler's argument index
             member = MemberUnraw::unnamed(*index, lit);
         } else if (is_xid_start(first_code_point(read).value)) {
+            const size_t name_at = offset_of(read);
             // `{r#type}` names the field as `{type}` does.
             raw = read.starts_with("r#") && read.size() > 2 && is_xid_start(first_code_point(read.substr(2)).value);
             if (raw) read.remove_prefix(2);
@@ -523,6 +553,10 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
                 continue;
             }
             IdentUnraw ident(Ident{name, raw, lit});
+            if (raw || ident.bare() != Str(name)) {
+                misread = misread || raw;
+                respellings.push_back(Respelling{name_at, offset_of(read), String(ident.bare()), 0});
+            }
             if (!raw && contains_sorted(args.explicit_names, ident)) {  // the user's own argument
                 out += name;
             } else {
@@ -535,9 +569,10 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         }
 
         size_t close = placeholder_end(read);
-        if (close == Str::npos) return {};  // a placeholder without its `}`
+        if (close == Str::npos) return settle(Form::AsWritten);  // a placeholder without its `}`
         const Str spec = read.substr(0, close);
         read.remove_prefix(close);
+        if (!respellings.empty() && respellings.back().close == 0) respellings.back().close = offset_of(read);
         const Trait trait = trait_of(spec);
 
         if (member && member->is_named() && member->ident().ident().text == "self") {
@@ -570,7 +605,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             if (c.kind == Count::Index) {
                 if (!positional_allowed && args.first_positional) return ambiguous();
                 Opt<uint32_t> index = to_index(text);
-                if (!index) return {};
+                if (!index) return settle(Form::AsWritten);
                 counted = MemberUnraw::unnamed(*index, lit);
             } else {
                 IdentUnraw ident(Ident{String(text), false, lit});
@@ -590,10 +625,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     }
 
     d.recursive_self_display = self_displayed;
-    if (self_displayed) {  // the guard function is named like no field
-        d.recursion_guard.assign(generated_underscores(fields, {"fmt"}, 1), '_');
-        d.recursion_guard += "fmt";
-    }
+    if (self_displayed) d.recursion_guard = recursion_guard(fields);
     // A typo: the fields get locals of their own names, so that the compiler
     // suggests the field for a misspelled one, as it suggests a local. A field
     // spelled like a constant or a unit type is left out: its local would be
@@ -610,18 +642,31 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             d.aliases.push_back(FieldBinding{std::move(local), f.binding(), BindingKind::Reference});
         }
     };
-    if (verbatim) {
-        for (uint32_t i = 0; i < positional_count; ++i) {
-            d.field_args.push_back(FieldBinding{Ident{}, Ident{}, BindingKind::StandIn});
-            d.field_arg_spans.push_back(lit);
+    if (unknown_trait && misread) {
+        // The compiler would report the spelling rather than the trait. The
+        // string it gets names the placeholders as it accepts them, padded
+        // so that every later offset is the same: the trait is reported where
+        // the user wrote it. Where a name grows, the string is rewritten to
+        // name locals instead, and the trait is reported at the whole literal.
+        if (Opt<String> respelled = respell(*value, respellings)) {
+            d.format_text = string_literal(*respelled);
+        } else {
+            out.append(read);
+            d.format_text = string_literal(out);
+            for (FieldBinding& b : bindings) d.field_args.push_back(FieldArg{std::move(b.local), Ident{}, b.kind, lit});
+            typo_locals();
+            return settle(Form::UnknownTrait);
         }
+    }
+    if (unknown_trait) {
+        for (uint32_t i = 0; i < positional_count; ++i)
+            d.field_args.push_back(FieldArg{nullopt, Ident{}, BindingKind::Reference, lit});
         for (Ident& name : named_fields) {
             name.span = lit;
-            d.field_args.push_back(FieldBinding{std::move(name), Ident{}, BindingKind::StandIn});
-            d.field_arg_spans.push_back(lit);
+            d.field_args.push_back(FieldArg{std::move(name), Ident{}, BindingKind::Reference, lit});
         }
         typo_locals();
-        return {};
+        return settle(Form::UnknownTrait);
     }
 
     d.field_bounds.clear();
@@ -653,14 +698,13 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             // A positional field has no name: its type stands for it.
             Span at = named ? f.member.span() : cx.ts()[cx.type(f.ty).range.b].span;
             binding.span = at.resolved_at(binding.span);
-            d.field_args.push_back(
-                FieldBinding{named ? Ident{*spelling, false, at} : Ident{}, std::move(binding), kind_of(position)});
-            d.field_arg_spans.push_back(at);
+            d.field_args.push_back(FieldArg{named ? Opt<Ident>(Ident{*spelling, false, at}) : nullopt,
+                                            std::move(binding), kind_of(position), at});
         };
         for (int32_t p : positional_args) add(static_cast<uint32_t>(p), nullptr);
         for (size_t k = 0; k < named_args.size(); ++k) add(named_args[k], &named_spellings[k]);
         typo_locals();
-        return {};
+        return settle(Form::AsWritten);
     }
     // A `{}` or an index the user's arguments do not cover would take a named
     // field argument: the string stays as written with the fields as locals
@@ -684,14 +728,14 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         if (fits) {
             for (FieldBinding& local : locals) d.aliases.push_back(std::move(local));
             typo_locals();
-            return {};
+            return settle(Form::AsWritten);
         }
     }
     out.append(read);
     d.format_text = string_literal(out);
     d.bindings = std::move(bindings);
     typo_locals();
-    return {};
+    return settle(Form::Rewritten);
 }
 
 Status plan_formats(const Context& cx, const Input& input, FormatPlans& out) {

@@ -22,7 +22,6 @@ enum class BindingKind : uint8_t {
     Pointer,    // `{field:p}` in a rewritten string: wrapped in the runtime's `Var`
     Reference,  // the field's binding, a reference to the field
     Value,      // the field itself, `*binding`: a count (`w$`), or an argument that must not be a reference
-    StandIn,    // an argument of a string naming an unknown trait: `&0u8`, which every trait accepts
 };
 
 // A local of the display body bound to a field, which the rewritten format
@@ -33,35 +32,51 @@ struct FieldBinding {
     BindingKind kind;
 };
 
+// A field given to a format string kept as written, after the user's
+// arguments: `{0}` and up as positional arguments in index order, then
+// `{name}` as `name = value`.
+struct FieldArg {
+    Opt<Ident> name;  // none for a positional argument
+    Ident field;      // the field's binding, at the field
+    BindingKind kind;
+    // Where the argument reports a failing format trait: the field's name,
+    // or the first token of a positional field's type.
+    Span at;
+};
+
+// How the display body writes the format string; each form uses its own
+// members of the plan.
+enum class Form : uint8_t {
+    Text,          // no placeholder and no argument: `write_str` of the literal
+    AsWritten,     // `write!` of the literal as written, `field_args` after the user's arguments
+    UnknownTrait,  // as `AsWritten`, each of `field_args` given `&0u8`, which every trait accepts
+    Rewritten,     // the literal rewritten to name `bindings`, which a match binds before the `write!`
+};
+
 // What the display body writes for one `#[error("...")]` on one struct or
 // variant: the format string and arguments, the locals bound to fields, and
 // the bounds the fields need.
 struct FormatPlan {
+    Form form = Form::Text;
     String format_text;  // the literal token's text as written, or as rewritten
     Span format_span;
     TokenStream arg_tokens;  // the attribute's, `.name` become the fields' bindings
     // Locals of the fields' own names (`local`), which the display body binds
-    // before it writes: for fields the arguments name without a dot, for the
-    // fields a string captures where named arguments cannot go, and for every
-    // field a misspelled name could mean.
+    // before it writes, in every form: for fields the arguments name without
+    // a dot, for the fields a string captures where named arguments cannot
+    // go, and for every field a misspelled name could mean.
     Vec<FieldBinding> aliases;
-    bool needs_write_macro = false;
     bool recursive_self_display = false;
-    // The recursion guard's function: `_fmt` unless a field is spelled like it.
-    String recursion_guard = "_fmt";
+    // The recursion guard's function, where the display is recursive.
+    String recursion_guard;
     // Ordered by (field position, trait), without duplicates.
     Vec<std::pair<uint32_t, Trait>> field_bounds;
-    Vec<FieldBinding> bindings;
-    // When the format string can go to the compiler as the user wrote it, the
-    // fields it names are arguments after the user's own: `{0}` and up as
-    // positional arguments in index order, then `{name}` as `name = value`.
-    // A positional argument has an empty `local`. A string that names an
-    // unknown trait stays as written too, its fields given stand-ins, so that
-    // the compiler's error about the trait is the only one.
-    Vec<FieldBinding> field_args;
-    // Where each of `field_args` reports a failing format trait: the field's
-    // name, or the first token of a positional field's type.
-    Vec<Span> field_arg_spans;
+    Vec<FieldBinding> bindings;  // `Rewritten`
+    // `AsWritten` and `UnknownTrait`: the fields the string names. A string
+    // that names an unknown trait stays as written, its fields given
+    // stand-ins, so that the compiler's error about the trait is the only
+    // one.
+    Vec<FieldArg> field_args;
 
     // Whether a value goes through the display adapter, whose trait the
     // display method then imports.
