@@ -7,13 +7,5 @@ extern crate qv as quarvel;
 #[path = "../../case.rs"]
 pub mod case;
 
-/// Derived through the dependency's own name.
-#[derive(Debug, qv::Error)]
-#[error("limit {0} reached")]
-pub struct Limit(pub u32);
-
-#[cfg(test)]
-#[test]
-fn derives_through_the_dependency_name() {
-    assert_eq!(Limit(3).to_string(), "limit 3 reached");
-}
+#[path = "../../via_dependency_name.rs"]
+pub mod via_dependency_name;
