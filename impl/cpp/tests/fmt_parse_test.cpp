@@ -2,50 +2,93 @@
 
 #include <string>
 
+#include "tt/str.hpp"
 #include "derive/pass/fmt_parse.hpp"
 
 namespace qv {
 namespace {
 
-std::string offsets(size_t at, size_t len) { return "@" + std::to_string(at) + "+" + std::to_string(len); }
+std::string num(uint64_t v) {
+    String d = decimal(v);
+    return std::string(d.data(), d.size());
+}
+
+std::string offsets(size_t at, size_t len) {
+    std::string out = "@";
+    out += num(at);
+    out += '+';
+    out += num(len);
+    return out;
+}
 
 std::string count_of(const FmtCount& c) {
+    std::string out;
     switch (c.kind) {
-        case FmtCount::None: return "";
-        case FmtCount::Literal: return "lit" + offsets(c.at, c.len);
-        case FmtCount::Index: return (c.overflow ? "index!" : "index" + std::to_string(c.index)) + offsets(c.at, c.len);
-        case FmtCount::Name: return "name" + offsets(c.at, c.len);
-        case FmtCount::Star: return "star" + offsets(c.at, c.len);
+        case FmtCount::None: return out;
+        case FmtCount::Literal: out += "lit"; break;
+        case FmtCount::Index:
+            out += "index";
+            out += c.overflow ? std::string("!") : num(c.index);
+            break;
+        case FmtCount::Name: out += "name"; break;
+        case FmtCount::Star: out += "star"; break;
     }
-    return "?";
+    out += offsets(c.at, c.len);
+    return out;
 }
 
 // One piece as the table writes it: `text[at,end)`, with ` esc` for
 // escapes; a placeholder as `{at,end arg ...}` with its parts.
 std::string describe(Str value, const FmtPiece& p) {
     std::string out = p.kind == FmtPiece::Text ? "text[" : "{";
-    out += std::to_string(p.at) + "," + std::to_string(p.end);
-    if (p.kind == FmtPiece::Text) return out + (p.escapes ? ") esc" : ")");
+    out += num(p.at);
+    out += ',';
+    out += num(p.end);
+    if (p.kind == FmtPiece::Text) {
+        out += p.escapes ? ") esc" : ")";
+        return out;
+    }
     switch (p.arg.kind) {
         case FmtArgument::Next: out += " next"; break;
         case FmtArgument::Index:
-            out += (p.arg.overflow ? " index!" : " index" + std::to_string(p.arg.index)) + offsets(p.arg.at, p.arg.len);
+            out += " index";
+            out += p.arg.overflow ? std::string("!") : num(p.arg.index);
+            out += offsets(p.arg.at, p.arg.len);
             break;
         case FmtArgument::Name:
-            out += std::string(p.arg.raw ? " raw:" : " name:") + std::string(p.arg.name.data(), p.arg.name.size()) +
-                   offsets(p.arg.at, p.arg.len);
+            out += p.arg.raw ? " raw:" : " name:";
+            out.append(p.arg.name.data(), p.arg.name.size());
+            out += offsets(p.arg.at, p.arg.len);
             break;
     }
-    if (!p.complete) return out + " incomplete}";
+    if (!p.complete) {
+        out += " incomplete}";
+        return out;
+    }
     Str spec = p.spec(value);
-    out += " spec=" + std::string(spec.data(), spec.size());
-    if (p.fill) out += " fill=" + std::to_string(static_cast<uint32_t>(*p.fill));
-    if (p.align) out += std::string(" align=") + p.align;
-    if (p.width.kind != FmtCount::None) out += " w=" + count_of(p.width);
-    if (p.precision.kind != FmtCount::None) out += " p=" + count_of(p.precision);
-    out += std::string(" ") + info(p.trait).name;
+    out += " spec=";
+    out.append(spec.data(), spec.size());
+    if (p.has_fill) {
+        out += " fill=";
+        out += num(static_cast<uint32_t>(p.fill));
+    }
+    if (p.align) {
+        out += " align=";
+        out += p.align;
+    }
+    if (p.width.kind != FmtCount::None) {
+        out += " w=";
+        out += count_of(p.width);
+    }
+    if (p.precision.kind != FmtCount::None) {
+        out += " p=";
+        out += count_of(p.precision);
+    }
+    out += ' ';
+    out += info(p.trait).name;
     if (p.unknown_trait) out += " unknown";
-    return out + "}";
+    out += '}';
+    return out;
 }
 
 struct ParseCase {

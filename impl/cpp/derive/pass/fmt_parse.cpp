@@ -123,6 +123,7 @@ void read_spec(Str value, FmtPiece& p) {
     if (i < end) {
         CodePoint fill = first_code_point(value.substr(i, end - i));
         if (i + fill.length < end && is_align(value[i + fill.length])) {
+            p.has_fill = true;
             p.fill = fill.value;
             p.align = value[i + fill.length];
             i += fill.length + 1;

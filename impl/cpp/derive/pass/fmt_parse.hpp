@@ -41,8 +41,9 @@ struct FmtPiece {
     bool escapes = false;  // Text: holds `{{` or `}}`, each one brace of the output
     // Placeholder:
     FmtArgument arg;
-    size_t spec_at = 0;  // the spec, after the argument up to the `}`: `:` included where written
-    Opt<char32_t> fill;
+    size_t spec_at = 0;     // the spec, after the argument up to the `}`: `:` included where written
+    bool has_fill = false;  // a fill written before the alignment
+    char32_t fill = 0;
     char align = 0;  // `<`, `^`, `>`, or 0
     FmtCount width;
     FmtCount precision;

@@ -112,7 +112,8 @@ enum class Rewrite : uint8_t {
     IndexGap,              // `{0} {2}` without `{1}`: every positional argument must be used
 };
 
-// What the scan of a format string found, for the choice of its form.
+// How a format string uses the fields and the arguments, for the choice of
+// its form.
 struct ArgumentUses {
     const Vec<FieldUse>& fields;     // by field position
     const Vec<int32_t>& positional;  // per index: the field position, or -1
