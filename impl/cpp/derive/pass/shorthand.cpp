@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "derive/model/names.hpp"
+#include "derive/pass/fmt_parse.hpp"
 #include "tt/text_index.hpp"
 #include "tt/xid.hpp"
 #include "derive/pass/named_args.hpp"
@@ -13,114 +14,6 @@ namespace qv {
 
 namespace shorthand_detail {
 namespace {
-
-bool is_ascii_digit(char ch) { return ch >= '0' && ch <= '9'; }
-
-Opt<uint32_t> to_index(Str digits) {
-    uint64_t v = 0;
-    for (char ch : digits) {
-        v = v * 10 + static_cast<uint64_t>(ch - '0');
-        if (v > UINT32_MAX) return nullopt;
-    }
-    return static_cast<uint32_t>(v);
-}
-
-// The trait a placeholder asks for, by the last character of its format spec
-// (the text between the member and `}`, such as `:?` or `:>8`).
-Trait trait_of(Str format_spec) {
-    if (format_spec.empty()) return Trait::Display;
-    for (size_t t = 0; t < kTraitCount; ++t)
-        if (Str(kTraits[t].type) == format_spec.substr(format_spec.size() - 1)) return static_cast<Trait>(t);
-    return Trait::Display;
-}
-
-// Whether a format spec (the text after `:`) ends in a trait name the
-// compiler does not know, such as `Q` in `{:Q}` or `q` in `{x:>8q}`. The
-// trait is the identifier at the end; digits before it are a width or a
-// precision.
-bool names_unknown_trait(Str spec) {
-    if (!spec.empty() && spec.back() == '?') return false;  // `?`, `x?`, or a malformed spec
-    size_t word = spec.size();                              // where the trailing identifier starts
-    for (size_t i = 0; i < spec.size();) {
-        CodePoint c = first_code_point(spec.substr(i));
-        if (!is_xid_continue(c.value)) word = spec.size();
-        else if (word == spec.size() && is_xid_start(c.value)) word = i;
-        i += c.length;
-    }
-    Str ty = spec.substr(word);
-    if (ty.empty()) return false;
-    for (const TraitInfo& known : kTraits)
-        if (ty == known.type) return false;
-    return true;
-}
-
-// Index in `rest` (the text after a placeholder's member) of the `}` that
-// closes the placeholder, or npos. A fill character comes before an
-// alignment (`{0:}>8}`) and may itself be a brace.
-size_t placeholder_end(Str rest) {
-    if (rest.size() >= 3 && rest[0] == ':') {
-        size_t fill = first_code_point(rest.substr(1)).length;
-        size_t align = 1 + fill;
-        if (align < rest.size() && (rest[align] == '<' || rest[align] == '^' || rest[align] == '>')) {
-            size_t close = rest.substr(align).find('}');
-            return close == Str::npos ? Str::npos : align + close;
-        }
-    }
-    return rest.find('}');
-}
-
-// Whether a placeholder of the format string asks for an unknown trait.
-bool has_unknown_trait(Str s) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '{') continue;
-        if (i + 1 < s.size() && s[i + 1] == '{') {
-            ++i;
-            continue;
-        }
-        // Each search stops at the placeholder's own `}`: the scan is linear
-        // in the string.
-        size_t end = s.substr(i + 1).find('}');
-        size_t colon_at = s.substr(i + 1, end).find(':');
-        if (colon_at != Str::npos) {
-            size_t spec_end = placeholder_end(s.substr(i + 1 + colon_at));
-            end = spec_end == Str::npos ? Str::npos : colon_at + spec_end;
-        }
-        if (end == Str::npos) return false;
-        size_t close = i + 1 + end;
-        Str inner = s.substr(i + 1, close - i - 1);
-        size_t colon = inner.find(':');
-        if (colon != Str::npos && names_unknown_trait(inner.substr(colon + 1))) return true;
-        i = close;
-    }
-    return false;
-}
-
-// A placeholder's name `text[at, end)` to write as `name`, its `}` at
-// `close`.
-struct Respelling {
-    size_t at;
-    size_t end;
-    String name;
-    size_t close;
-};
-
-// `text` with each name respelled, spaces after the placeholder's `}` for
-// each byte it loses, so that every other character keeps its offset; nullopt
-// where a name grows.
-Opt<String> respell(Str text, const Vec<Respelling>& names) {
-    String out;
-    size_t copied = 0;
-    for (const Respelling& r : names) {
-        if (r.name.size() > r.end - r.at || r.close < r.end) return nullopt;
-        out.append(text.substr(copied, r.at - copied));
-        out += r.name;
-        out.append(text.substr(r.end, r.close + 1 - r.end));
-        out.append(String(r.end - r.at - r.name.size(), ' '));
-        copied = r.close + 1;
-    }
-    out.append(text.substr(copied));
-    return out;
-}
 
 // The named field `name` of `fields`, or nullopt.
 Opt<uint32_t> named_field(const Vec<Field>& fields, const IdentUnraw& name) {
@@ -181,68 +74,6 @@ bool name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const
     return names_no_field;
 }
 
-// A width or precision of a format spec that names an argument: `w$`,
-// `1$`, or the precision `*`; `at` and `len` locate the name or index in the
-// spec.
-struct Count {
-    enum Kind : uint8_t { Name, Index, Star } kind;
-    size_t at;
-    size_t len;
-};
-
-bool is_align(char ch) { return ch == '<' || ch == '^' || ch == '>'; }
-
-// The count of `spec` at `i` (`name$` or `7$`), advancing `i` past it, or
-// past a literal width or precision.
-Opt<Count> take_count(Str spec, size_t& i) {
-    if (i >= spec.size()) return nullopt;
-    size_t j = i;
-    Count::Kind kind = Count::Index;
-    if (is_ascii_digit(spec[j])) {
-        while (j < spec.size() && is_ascii_digit(spec[j])) ++j;
-    } else if (CodePoint c = first_code_point(spec.substr(j)); is_xid_start(c.value) || spec[j] == '_') {
-        kind = Count::Name;
-        j += c.length;
-        while (j < spec.size()) {
-            CodePoint next = first_code_point(spec.substr(j));
-            if (!is_xid_continue(next.value)) break;
-            j += next.length;
-        }
-    } else {
-        return nullopt;
-    }
-    if (j >= spec.size() || spec[j] != '$') {
-        if (kind == Count::Index) i = j;
-        return nullopt;
-    }
-    Count c{kind, i, j - i};
-    i = j + 1;
-    return c;
-}
-
-// The counts of a format spec (the text after the placeholder's argument,
-// `:` included): `[[fill]align][sign]['#']['0'][width]['.' precision]type`.
-Vec<Count> counts_of(Str spec) {
-    Vec<Count> out;
-    if (spec.empty() || spec[0] != ':') return out;
-    size_t i = 1;
-    if (i < spec.size()) {
-        size_t fill = first_code_point(spec.substr(i)).length;
-        if (i + fill < spec.size() && is_align(spec[i + fill])) i += fill + 1;
-        else if (is_align(spec[i])) ++i;
-    }
-    if (i < spec.size() && (spec[i] == '+' || spec[i] == '-')) ++i;
-    if (i < spec.size() && spec[i] == '#') ++i;
-    if (i < spec.size() && spec[i] == '0' && !(i + 1 < spec.size() && spec[i + 1] == '$')) ++i;
-    if (Opt<Count> width = take_count(spec, i)) out.push_back(*width);
-    if (i < spec.size() && spec[i] == '.') {
-        ++i;
-        if (i < spec.size() && spec[i] == '*') out.push_back(Count{Count::Star, i, 1});
-        else if (Opt<Count> precision = take_count(spec, i)) out.push_back(*precision);
-    }
-    return out;
-}
-
 // Binary search in sorted names.
 bool contains_sorted(const Vec<IdentUnraw>& names, const IdentUnraw& x) {
     size_t lo = 0, hi = names.size();
@@ -256,29 +87,6 @@ bool contains_sorted(const Vec<IdentUnraw>& names, const IdentUnraw& x) {
 
 bool contains(const Vec<IdentUnraw>& names, const String& text, Span span) {
     return contains_sorted(names, IdentUnraw(Ident{text, false, span}));
-}
-
-// Remove and return the longest leading run of identifier characters
-// (take_ident: XID_Continue, which the caller has checked starts with an
-// XID_Start or `_`), or of ASCII digits (take_int).
-Str take_ident(Str& read) {
-    size_t n = 0;
-    while (n < read.size()) {
-        CodePoint c = first_code_point(read.substr(n));
-        if (!is_xid_continue(c.value)) break;
-        n += c.length;
-    }
-    Str taken = read.substr(0, n);
-    read.remove_prefix(n);
-    return taken;
-}
-
-Str take_int(Str& read) {
-    size_t n = 0;
-    while (n < read.size() && is_ascii_digit(read[n])) ++n;
-    Str taken = read.substr(0, n);
-    read.remove_prefix(n);
-    return taken;
 }
 
 // Per field, how a format string uses it: the traits its placeholders ask
@@ -304,7 +112,8 @@ enum class Rewrite : uint8_t {
     IndexGap,              // `{0} {2}` without `{1}`: every positional argument must be used
 };
 
-// What the scan of a format string found, for the choice of its form.
+// How a format string uses the fields and the arguments, for the choice of
+// its form.
 struct ArgumentUses {
     const Vec<FieldUse>& fields;     // by field position
     const Vec<int32_t>& positional;  // per index: the field position, or -1
@@ -338,6 +147,202 @@ Opt<Rewrite> rewrite_reason(const Context& cx, const Vec<Field>& fields, const A
         if (scan.implicit > covered || scan.user_indices > covered) return Rewrite::PastUserArguments;
     }
     return nullopt;
+}
+
+// ---- Resolution: what each placeholder's argument and counts name ----------
+
+// What a placeholder's argument or a count refers to.
+struct Ref {
+    enum Kind : uint8_t {
+        None,      // a literal count, or none
+        Next,      // `{}`, `{:?}` or the precision `*`: the next positional argument
+        Field,     // a field, at `field`
+        UserName,  // the user's named argument
+        Index,     // an index that names no field: the user's positional argument
+        Capture,   // a name that is no field: a capture
+        Self,      // `self`
+    } kind = None;
+    uint32_t field = 0;
+    Opt<MemberUnraw> member;  // Field, Index and Capture: as the placeholder names it
+    String local;             // Field: the local a rewritten string writes instead
+};
+
+// A placeholder of the string with what it refers to.
+struct Resolved {
+    const FmtPiece* piece;
+    Ref arg;
+    Ref width;
+    Ref precision;
+};
+
+// The fields by member, named ones through an index once the list is long
+// enough for it to pay.
+class FieldLookup {
+    // A named field's name, by position, for the index.
+    struct NameOf {
+        const Vec<Field>* fields;
+        Str operator()(uint32_t i) const { return (*fields)[i].member.ident().bare(); }
+    };
+    NameOf name_of() const { return NameOf{&fields_}; }
+
+public:
+    explicit FieldLookup(const Vec<Field>& fields) : fields_(fields), indexed_(fields.size() > 8) {
+        if (indexed_)
+            for (uint32_t i = 0; i < fields.size(); ++i)
+                if (fields[i].member.is_named()) by_name_.insert(i, name_of());
+    }
+    // The position of the field `member` names, or nullopt.
+    Opt<uint32_t> find(const MemberUnraw& member) const {
+        if (!member.is_named()) {
+            if (member.index() < fields_.size() && fields_[member.index()].member == member) return member.index();
+            return nullopt;
+        }
+        if (indexed_) return by_name_.find(member.ident().bare(), name_of());
+        for (uint32_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].member == member) return i;
+        return nullopt;
+    }
+
+private:
+    const Vec<Field>& fields_;
+    bool indexed_;
+    TextIndex by_name_;
+};
+
+// What a placeholder's index or a count's index refers to.
+Ref index_ref(const FieldLookup& lookup, uint32_t index, Span lit) {
+    MemberUnraw member = MemberUnraw::unnamed(index, lit);
+    Ref r;
+    Opt<uint32_t> field = lookup.find(member);
+    r.kind = field ? Ref::Field : Ref::Index;
+    r.field = field ? *field : 0;
+    r.member = std::move(member);
+    return r;
+}
+
+// What a name that is not the user's argument refers to.
+Ref name_ref(const FieldLookup& lookup, IdentUnraw ident) {
+    MemberUnraw member = MemberUnraw::named(std::move(ident));
+    Ref r;
+    Opt<uint32_t> field = lookup.find(member);
+    r.kind = field ? Ref::Field : Ref::Capture;
+    r.field = field ? *field : 0;
+    r.member = std::move(member);
+    return r;
+}
+
+// The references of every placeholder of `parsed`, from the pieces alone,
+// into `out`; `malformed` where the string stops at a fault the compiler
+// reports. An index where the item has positional fields and the user
+// positional arguments is ambiguous: `ambiguous` reports it.
+template <class Ambiguous>
+Status resolve(const FmtParse& parsed, Str value, const FieldLookup& lookup, const FmtArguments& args, Span lit,
+               bool positional_allowed, Ambiguous ambiguous, Vec<Resolved>& out, bool& malformed) {
+    const bool check_ambiguous = !positional_allowed && args.first_positional.has_value();
+    auto count_ref = [&](const FmtCount& c, Ref& r) -> Status {
+        switch (c.kind) {
+            case FmtCount::None:
+            case FmtCount::Literal: return {};
+            case FmtCount::Star: r.kind = Ref::Next; return {};
+            case FmtCount::Index:
+                if (check_ambiguous) return ambiguous();
+                if (c.overflow) {
+                    malformed = true;
+                    return {};
+                }
+                r = index_ref(lookup, c.index, lit);
+                return {};
+            case FmtCount::Name: {
+                IdentUnraw ident(Ident{String(value.substr(c.at, c.len)), false, lit});
+                if (contains_sorted(args.explicit_names, ident)) r.kind = Ref::UserName;
+                else r = name_ref(lookup, std::move(ident));
+                return {};
+            }
+        }
+        return {};
+    };
+    for (const FmtPiece& p : parsed.pieces) {
+        if (p.kind != FmtPiece::Placeholder) continue;
+        Resolved& res = out.emplace_back(Resolved{&p, {}, {}, {}});
+        const FmtArgument& a = p.arg;
+        switch (a.kind) {
+            case FmtArgument::Next: res.arg.kind = Ref::Next; break;
+            case FmtArgument::Index:
+                if (check_ambiguous) return ambiguous();
+                if (a.overflow) {
+                    malformed = true;
+                    return {};
+                }
+                res.arg = index_ref(lookup, a.index, lit);
+                break;
+            case FmtArgument::Name: {
+                IdentUnraw ident(Ident{String(a.name), a.raw, lit});
+                if (!a.raw && contains_sorted(args.explicit_names, ident)) res.arg.kind = Ref::UserName;
+                else if (ident.ident().text == "self") res.arg.kind = Ref::Self;
+                else res.arg = name_ref(lookup, std::move(ident));
+                break;
+            }
+        }
+        if (!p.complete) {
+            malformed = true;
+            return {};
+        }
+        QV_TRY(count_ref(p.width, res.width));
+        if (malformed) return {};
+        QV_TRY(count_ref(p.precision, res.precision));
+        if (malformed) return {};
+    }
+    malformed = parsed.malformed;
+    return {};
+}
+
+// ---- Building: the texts the compiler gets, from the pieces -----------------
+
+// `value` with each placeholder's argument and counts that name a field
+// written as the field's local; an index naming no field in decimal, `self`
+// and every other name as written.
+String rewritten_text(Str value, const Vec<Resolved>& placeholders) {
+    String out;
+    size_t copied = 0;
+    auto put = [&](size_t at, size_t len, Str text) {
+        out.append(value.substr(copied, at - copied));
+        out.append(text);
+        copied = at + len;
+    };
+    for (const Resolved& r : placeholders) {
+        const FmtPiece& p = *r.piece;
+        if (r.arg.kind == Ref::Field) put(p.arg.at, p.arg.len, r.arg.local);
+        else if (r.arg.kind == Ref::Self) put(p.arg.at, p.arg.len, "self");
+        else if (r.arg.kind == Ref::Index) put(p.arg.at, p.arg.len, decimal(p.arg.index));
+        if (r.width.kind == Ref::Field) put(p.width.at, p.width.len, r.width.local);
+        if (r.precision.kind == Ref::Field) put(p.precision.at, p.precision.len, r.precision.local);
+    }
+    out.append(value.substr(copied));
+    return out;
+}
+
+// `value` with each placeholder's name spelled raw or not in NFC written bare
+// and in NFC, spaces after the placeholder's `}` for each byte it loses, so
+// that every other character keeps its offset; nullopt where a name grows.
+Opt<String> respelled_text(Str value, const Vec<Resolved>& placeholders) {
+    String out;
+    size_t copied = 0;
+    for (const Resolved& r : placeholders) {
+        const FmtPiece& p = *r.piece;
+        if (p.arg.kind != FmtArgument::Name) continue;
+        IdentUnraw ident(Ident{String(p.arg.name), p.arg.raw, Span::call_site()});
+        if (!p.arg.raw && ident.bare() == p.arg.name) continue;
+        const Str name = ident.bare();
+        const size_t end = p.arg.at + p.arg.len;
+        if (name.size() > p.arg.len) return nullopt;
+        out.append(value.substr(copied, p.arg.at - copied));
+        out.append(name);
+        out.append(value.substr(end, p.end - end));
+        out.append(String(p.arg.len - name.size(), ' '));
+        copied = p.end;
+    }
+    out.append(value.substr(copied));
+    return out;
 }
 
 }  // namespace
@@ -411,45 +416,31 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         return {};
     };
     if (!value) return settle(Form::AsWritten);  // a literal with a suffix: the compiler rejects it in the call
-    Str read = *value;
-    String out;
+
+    // Parse, then resolve every placeholder and count from the pieces.
+    const FmtParse parsed = parse_format(*value);
+    const FieldLookup lookup(fields);
+    auto ambiguous = [&]() -> Status {
+        const TokenStream& pos = *args.first_positional;
+        return Error::over(pos, 0, pos.size(),
+                           "ambiguous reference to positional arguments by number in a " +
+                               String(to_string(container)) + "; change this to a named argument");
+    };
+    Vec<Resolved> placeholders;
+    bool malformed = false;
+    QV_TRY(resolve(parsed, *value, lookup, args, lit, positional_allowed, ambiguous, placeholders, malformed));
+    if (malformed) return settle(Form::AsWritten);
+
+    // The uses of the fields, in the order the string names them, and the
+    // local a rewritten string writes for each.
     bool self_displayed = false;
+    bool unknown_trait = false;  // the compiler reports it at an offset into the literal, which a rewrite would move
     Vec<FieldBinding> bindings;
     Vec<FieldUse> uses;
-    // Named fields by name, once the list is long enough for an index to pay.
-    auto name_of = [&fields](uint32_t i) { return fields[i].member.ident().bare(); };
-    TextIndex by_name;
-    const bool indexed = fields.size() > 8;
-    if (indexed)
-        for (uint32_t i = 0; i < fields.size(); ++i)
-            if (fields[i].member.is_named()) by_name.insert(i, name_of);
-    // The position of the field `member` names, or `fields.size()`.
-    auto field_position = [&](const MemberUnraw& member) -> size_t {
-        if (!member.is_named())
-            return member.index() < fields.size() && fields[member.index()].member == member ? member.index()
-                                                                                             : fields.size();
-        if (indexed) {
-            Opt<uint32_t> p = by_name.find(member.ident().bare(), name_of);
-            return p ? *p : fields.size();
-        }
-        for (size_t i = 0; i < fields.size(); ++i)
-            if (fields[i].member == member) return i;
-        return fields.size();
-    };
-    // The compiler reports an unknown trait at an offset into the literal,
-    // which a rewrite would move: such a string goes to the compiler as
-    // written, each field it names given as an argument that formats with
-    // any trait, so that error is the only one; unless a placeholder is
-    // spelled so that the compiler would report that spelling instead.
-    const bool unknown_trait = has_unknown_trait(read);
-    // Placeholders spelled raw or not in NFC, for a string naming an
-    // unknown trait: where they are in `*value`.
-    Vec<Respelling> respellings;
-    auto offset_of = [&value](Str rest) { return value->size() - rest.size(); };
     Vec<Ident> named_fields;        // for stand-ins: the named fields' locals, in order of first use
     uint32_t positional_count = 0;  // one past the highest positional field named
     // The first reason a placeholder's spelling gives to rewrite the string;
-    // the others are read from the whole scan.
+    // the others are read from the uses.
     Opt<Rewrite> spelled;
     bool misread = false;  // a spelling the compiler reports before an unknown trait
     auto note = [&spelled, &misread](Rewrite r) {
@@ -462,10 +453,11 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     Vec<String> named_spellings;   // each one's name as its placeholders write it
     Vec<int32_t> positional_args;  // per index: the field position, or -1 while unused
 
-    // Records a use of the field at `position`, which `member` names, and
-    // returns the local a rewritten string writes for it.
-    auto use_field = [&](size_t position, const MemberUnraw& member, bool raw, uint8_t kind,
-                         Opt<Trait> trait) -> String {
+    // Records a use of the field `ref` names and sets the local a rewritten
+    // string writes for it.
+    auto use_field = [&](Ref& ref, bool raw, uint8_t kind, Opt<Trait> trait) {
+        const size_t position = ref.field;
+        const MemberUnraw& member = *ref.member;
         if (!member.is_named() && positional_count <= member.index()) positional_count = member.index() + 1;
         if (raw) note(Rewrite::RawPlaceholder);
         if (uses.empty()) uses.reserve(fields.size());
@@ -498,130 +490,43 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             positional_args[member.index()] = static_cast<int32_t>(position);
         }
         // The local is a function of the field and its use: bound at its first one.
-        if (use.uses & kind) return local;
-        use.uses = static_cast<uint8_t>(use.uses | kind);
-        // Located at the format string, resolving like the field's binding.
-        Ident field_ident = fields[position].binding();
-        field_ident.span = lit.resolved_at(field_ident.span);
-        const BindingKind binding = kind == kBare && !displays_as_itself(cx, fields[position].ty)
-                                        ? BindingKind::AsDisplay
-                                    : kind == kPointer ? BindingKind::Pointer
-                                    : kind == kCount   ? BindingKind::Value
-                                                       : BindingKind::Reference;
-        bindings.push_back(
-            FieldBinding{IdentUnraw(Ident{local, false, lit}).to_local(), std::move(field_ident), binding});
-        return local;
+        if (!(use.uses & kind)) {
+            use.uses = static_cast<uint8_t>(use.uses | kind);
+            // Located at the format string, resolving like the field's binding.
+            Ident field_ident = fields[position].binding();
+            field_ident.span = lit.resolved_at(field_ident.span);
+            const BindingKind binding = kind == kBare && !displays_as_itself(cx, fields[position].ty)
+                                            ? BindingKind::AsDisplay
+                                        : kind == kPointer ? BindingKind::Pointer
+                                        : kind == kCount   ? BindingKind::Value
+                                                           : BindingKind::Reference;
+            bindings.push_back(
+                FieldBinding{IdentUnraw(Ident{local, false, lit}).to_local(), std::move(field_ident), binding});
+        }
+        ref.local = std::move(local);
     };
-    auto ambiguous = [&]() -> Status {
-        const TokenStream& pos = *args.first_positional;
-        return Error::over(pos, 0, pos.size(),
-                           "ambiguous reference to positional arguments by number in a " +
-                               String(to_string(container)) + "; change this to a named argument");
+    // A name or an index that is no field.
+    auto unmatched = [&](const Ref& ref) {
+        if (ref.kind == Ref::Capture)
+            names_no_field = names_no_field || !named_like_an_item(ref.member->ident().bare());
+        else if (ref.kind == Ref::Index && user_indices <= ref.member->index()) user_indices = ref.member->index() + 1;
     };
-
-    while (true) {
-        size_t brace = read.find('{');
-        if (brace == Str::npos) break;
-        out.append(read.substr(0, brace + 1));
-        read.remove_prefix(brace + 1);
-        if (!read.empty() && read.front() == '{') {  // `{{`
-            out.push_back('{');
-            read.remove_prefix(1);
-            continue;
+    for (Resolved& r : placeholders) {
+        const FmtPiece& p = *r.piece;
+        unknown_trait = unknown_trait || p.unknown_trait;
+        if (p.arg.raw) misread = true;
+        if (r.arg.kind == Ref::Next) ++implicit_uses;
+        if (r.arg.kind == Ref::Self && p.trait == Trait::Display) self_displayed = true;
+        if (r.arg.kind == Ref::Field) {
+            const uint8_t kind = p.spec_at == p.spec_end() ? kBare : p.trait == Trait::Pointer ? kPointer : kOther;
+            use_field(r.arg, p.arg.raw, kind, p.trait);
         }
-
-        // The argument the placeholder names. Malformed strings stop the
-        // expansion and reach the compiler as written.
-        if (read.empty()) return settle(Form::AsWritten);  // a lone `{` at the end
-        Opt<MemberUnraw> member;
-        bool raw = false;
-        char first = read.front();
-        if (is_ascii_digit(first)) {
-            Str digits = take_int(read);
-            if (!positional_allowed && args.first_positional) return ambiguous();
-            Opt<uint32_t> index = to_index(digits);
-            if (!index) return settle(Form::AsWritten);  // too large for the compiler's argument index
-            member = MemberUnraw::unnamed(*index, lit);
-        } else if (is_xid_start(first_code_point(read).value)) {
-            const size_t name_at = offset_of(read);
-            // `{r#type}` names the field as `{type}` does.
-            raw = read.starts_with("r#") && read.size() > 2 && is_xid_start(first_code_point(read.substr(2)).value);
-            if (raw) read.remove_prefix(2);
-            String name(take_ident(read));
-            if (name == "_" && !raw) {
-                out += name;
-                continue;
-            }
-            IdentUnraw ident(Ident{name, raw, lit});
-            if (raw || ident.bare() != Str(name)) {
-                misread = misread || raw;
-                respellings.push_back(Respelling{name_at, offset_of(read), String(ident.bare()), 0});
-            }
-            if (!raw && contains_sorted(args.explicit_names, ident)) {  // the user's own argument
-                out += name;
-            } else {
-                member = MemberUnraw::named(std::move(ident));
-            }
-        } else if (first == '}' || first == ':') {
-            ++implicit_uses;  // `{}`, `{:?}`, ...: the next positional argument
-        } else {
-            continue;
+        unmatched(r.arg);
+        for (Ref* count : {&r.width, &r.precision}) {
+            if (count->kind == Ref::Next) ++implicit_uses;
+            if (count->kind == Ref::Field) use_field(*count, false, kCount, nullopt);
+            unmatched(*count);
         }
-
-        size_t close = placeholder_end(read);
-        if (close == Str::npos) return settle(Form::AsWritten);  // a placeholder without its `}`
-        const Str spec = read.substr(0, close);
-        read.remove_prefix(close);
-        if (!respellings.empty() && respellings.back().close == 0) respellings.back().close = offset_of(read);
-        const Trait trait = trait_of(spec);
-
-        if (member && member->is_named() && member->ident().ident().text == "self") {
-            if (trait == Trait::Display) self_displayed = true;
-            out += "self";
-        } else if (member) {
-            const size_t position = field_position(*member);
-            if (position < fields.size()) {
-                const uint8_t kind = spec.empty() ? kBare : trait == Trait::Pointer ? kPointer : kOther;
-                out += use_field(position, *member, raw, kind, trait);
-            } else {
-                if (member->is_named()) names_no_field = names_no_field || !named_like_an_item(member->ident().bare());
-                else if (user_indices <= member->index()) user_indices = member->index() + 1;
-                if (member->is_named() && member->ident().ident().raw) out += "r#";
-                out += member->to_string();
-            }
-        }
-
-        // The spec, its counts naming fields rewritten like the argument.
-        size_t copied = 0;
-        for (const Count& c : counts_of(spec)) {
-            if (c.kind == Count::Star) {
-                ++implicit_uses;
-                continue;
-            }
-            const Str text = spec.substr(c.at, c.len);
-            out.append(spec.substr(copied, c.at - copied));
-            copied = c.at + c.len;
-            Opt<MemberUnraw> counted;
-            if (c.kind == Count::Index) {
-                if (!positional_allowed && args.first_positional) return ambiguous();
-                Opt<uint32_t> index = to_index(text);
-                if (!index) return settle(Form::AsWritten);
-                counted = MemberUnraw::unnamed(*index, lit);
-            } else {
-                IdentUnraw ident(Ident{String(text), false, lit});
-                if (!contains_sorted(args.explicit_names, ident)) counted = MemberUnraw::named(std::move(ident));
-            }
-            const size_t position = counted ? field_position(*counted) : fields.size();
-            if (position < fields.size()) {
-                out += use_field(position, *counted, false, kCount, nullopt);
-                continue;
-            }
-            if (counted && counted->is_named())
-                names_no_field = names_no_field || !named_like_an_item(counted->ident().bare());
-            else if (counted && user_indices <= counted->index()) user_indices = counted->index() + 1;
-            out.append(text);
-        }
-        out.append(spec.substr(copied));
     }
 
     d.recursive_self_display = self_displayed;
@@ -648,11 +553,10 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         // so that every later offset is the same: the trait is reported where
         // the user wrote it. Where a name grows, the string is rewritten to
         // name locals instead, and the trait is reported at the whole literal.
-        if (Opt<String> respelled = respell(*value, respellings)) {
+        if (Opt<String> respelled = respelled_text(*value, placeholders)) {
             d.format_text = string_literal(*respelled);
         } else {
-            out.append(read);
-            d.format_text = string_literal(out);
+            d.format_text = string_literal(rewritten_text(*value, placeholders));
             for (FieldBinding& b : bindings) d.field_args.push_back(FieldArg{std::move(b.local), Ident{}, b.kind, lit});
             typo_locals();
             return settle(Form::UnknownTrait);
@@ -731,8 +635,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             return settle(Form::AsWritten);
         }
     }
-    out.append(read);
-    d.format_text = string_literal(out);
+    d.format_text = string_literal(rewritten_text(*value, placeholders));
     d.bindings = std::move(bindings);
     typo_locals();
     return settle(Form::Rewritten);
