@@ -609,7 +609,7 @@ std::vector<std::string> allows(const Expansion& e) {
     std::vector<std::string> out;
     const TokenStream& ts = e.out;
     for (size_t i = 0; i + 2 < ts.size(); ++i) {
-        if (!ts[i].is_punct('#') || !ts[i + 1].is_open(Delim::Bracket) || ts.text(i + 2) != "allow") continue;
+        if (!ts[i].is_punct('#') || !ts[i + 1].is_open(Delim::Bracket) || ts.text(TokenId(i + 2)) != "allow") continue;
         size_t after = ts.next(i + 1);
         while (after < ts.size() && ts[after].is_punct('#')) after = ts.next(after + 1);
         size_t end = after;

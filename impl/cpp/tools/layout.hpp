@@ -62,7 +62,7 @@ public:
                 angles++;  // not `<=`
             } else if (t.is_punct('>') && angles > 0 && !ends_arrow(i, b)) {
                 angles--;
-            } else if (angles == 0 && t.kind == Kind::Ident && !t.raw() && ts_.text(i) == "where") {
+            } else if (angles == 0 && t.kind == Kind::Ident && !t.raw() && ts_.text(TokenId(i)) == "where") {
                 line(seg, i, depth);
                 line(i, next, depth);
                 seg = next;
@@ -106,7 +106,7 @@ private:
         if (t.kind != Kind::Ident || t.raw()) return false;
         static constexpr const char* kKeywords[] = {"impl",  "fn",   "pub", "struct", "enum",   "union", "trait",
                                                     "const", "type", "mod", "use",    "static", "extern"};
-        Str word = ts_.text(i);
+        Str word = ts_.text(TokenId(i));
         for (const char* k : kKeywords)
             if (word == k) return true;
         return false;

@@ -95,12 +95,8 @@ public:
     QV_INLINE bool empty() const { return toks_.empty(); }
     QV_INLINE const Token& operator[](size_t i) const { return toks_[i]; }
     QV_INLINE const Token& operator[](TokenId i) const { return toks_[i.index()]; }
-    QV_INLINE Str text(size_t i) const {
-        const Token& t = toks_[i];
-        return Str(text_.data() + t.text, t.len);
-    }
-    QV_INLINE Str text(TokenId i) const { return text(i.index()); }
-    Ident ident(size_t i) const { return Ident{String(text(i)), toks_[i].raw(), toks_[i].span}; }
+    QV_INLINE Str text(TokenId i) const { return text_of(toks_[i.index()]); }
+    Ident ident(size_t i) const { return Ident{String(text_of(toks_[i])), toks_[i].raw(), toks_[i].span}; }
     Ident ident(TokenId i) const { return ident(i.index()); }
     // Index of the entry after the token tree starting at `i`.
     QV_INLINE size_t next(size_t i) const { return toks_[i].kind == Kind::Open ? i + toks_[i].jump + 1 : i + 1; }
@@ -143,6 +139,8 @@ public:
     QV_INLINE size_t text_size() const { return text_.size(); }
 
 private:
+    // The text of the Ident or Literal entry `t` of this stream.
+    QV_INLINE Str text_of(const Token& t) const { return Str(text_.data() + t.text, t.len); }
     uint32_t store(Str s);
     // Appends `close` as the partner of the Open entry `open`.
     void push_close(Token close, uint32_t open);
