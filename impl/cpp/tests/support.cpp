@@ -95,7 +95,7 @@ std::string norm(const TokenStream& ts) {
     for (size_t i = 0; i < ts.size(); ++i) {
         if (ts[i].delim() == Delim::None && (ts[i].kind == Kind::Open || ts[i].kind == Kind::Close)) continue;
         if (!out.empty()) out.push_back(' ');
-        out += ts.range_to_string(i, i + 1);
+        out += ts.range_to_string(TokenRange::of(TokenId(i)));
     }
     return out;
 }

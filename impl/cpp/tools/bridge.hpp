@@ -282,7 +282,7 @@ inline Answer decode_answer(std::string_view bytes, const TokenStream& input, co
                     return refuse("reference to input token out of range");
                 if (!sent.is_token[h - Span::kFirstInput]) return refuse("reference to a group's span");
                 if (token_at[h] == SIZE_MAX) return refuse("reference to a token the input does not hold");
-                a.tokens.append_range(input, token_at[h], token_at[h] + 1);
+                a.tokens.append_range(input, TokenRange::of(TokenId(token_at[h])));
                 break;
             }
             case 7: {

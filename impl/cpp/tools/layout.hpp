@@ -120,14 +120,14 @@ private:
     }
 
     std::string text(size_t b, size_t e) const {
-        if (spacing_ == Spacing::Source) return ts_.range_to_string(b, e);
+        if (spacing_ == Spacing::Source) return ts_.range_to_string(TokenRange{TokenId(b), TokenId(e)});
         std::string out;
         const Token* prev = nullptr;
         for (size_t i = b; i < e; ++i) {
             const Token& t = ts_[i];
             if ((t.kind == Kind::Open || t.kind == Kind::Close) && t.delim() == Delim::None) continue;
             if (!out.empty() && !(prev && glued(*prev, t))) out.push_back(' ');
-            out += ts_.range_to_string(i, i + 1);
+            out += ts_.range_to_string(TokenRange::of(TokenId(i)));
             prev = &t;
         }
         return out;

@@ -173,7 +173,8 @@ char close_char(Delim d) {
 }  // namespace
 }  // namespace tt_detail
 
-String TokenStream::range_to_string(size_t b, size_t e) const {
+String TokenStream::range_to_string(TokenRange r) const {
+    const size_t b = r.b.index(), e = r.e.index();
     using namespace tt_detail;
     String out;
     const Token* prev = nullptr;
@@ -232,6 +233,8 @@ String TokenStream::range_to_string(size_t b, size_t e) const {
     return out;
 }
 
-String TokenStream::to_string() const { return range_to_string(0, toks_.size()); }
+String TokenStream::to_string() const {
+    return range_to_string(TokenRange{TokenId(0), TokenId(static_cast<uint32_t>(toks_.size()))});
+}
 
 }  // namespace qv

@@ -127,8 +127,7 @@ public:
     // Renders the tokens as Rust source: trees separated by single spaces,
     // joint puncts glued to what follows.
     String to_string() const;
-    String range_to_string(size_t b, size_t e) const;
-    String range_to_string(TokenRange r) const { return range_to_string(r.b.index(), r.e.index()); }
+    String range_to_string(TokenRange r) const;
 
     friend bool operator==(const TokenStream& a, const TokenStream& b) { return a.to_string() == b.to_string(); }
 
