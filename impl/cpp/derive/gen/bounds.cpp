@@ -37,6 +37,7 @@ struct BoundPath {
     Vec<Str> segments;
 };
 
+// The entry `n` places after `i`.
 TokenId after(TokenId i, uint32_t n = 1) { return TokenId(i.index() + n); }
 
 bool is_path_sep(const TokenStream& ts, TokenId i, TokenId e) {
