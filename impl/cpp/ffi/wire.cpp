@@ -149,7 +149,7 @@ DecodeResult decode(Str bytes, bool output, const TokenStream* input) {
             case kInput: {
                 uint32_t h = 0;
                 ok = output && rd.u32(h) && h < refs.size() && refs[h] != kNoToken;
-                if (ok) r.tokens.append_range(*input, refs[h], refs[h] + 1);
+                if (ok) r.tokens.append_range(*input, TokenRange::of(TokenId(refs[h])));
                 break;
             }
             case kSource: {

@@ -17,7 +17,7 @@ std::string spanned(const test::Source& s, const TokenStream& out) {
     for (size_t i = 0; i < out.size(); ++i) {
         if (!text.empty()) text.push_back(' ');
         const Token& t = out[i];
-        text += out.range_to_string(i, i + 1);
+        text += out.range_to_string(TokenRange::of(TokenId(i)));
         if (t.kind == Kind::Close) continue;
         std::string at = s.at(t.kind == Kind::Open ? t.whole : t.span);
         text += '@';

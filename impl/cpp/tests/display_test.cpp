@@ -366,11 +366,11 @@ TEST(DisplayEnum, VariantNamesAndFormatterPathsKeepTheirSpans) {
     bool saw_variant = false, saw_path = false;
     for (size_t i = 0; i < out.size(); ++i) {
         if (out[i].kind != Kind::Ident) continue;
-        if (out.text(i) == "Unit") {
+        if (out.text(TokenId(i)) == "Unit") {
             saw_variant = true;
             EXPECT_EQ(item.src().at(out[i].span), "2:5");
         }
-        if (out.text(i) == "show") {
+        if (out.text(TokenId(i)) == "show") {
             saw_path = true;
             EXPECT_EQ(out[i].span, path.tokens[0].span);
         }

@@ -17,7 +17,7 @@ TEST(Error, CompileErrorCarriesStartAndEndSpans) {
     // compiler reports the error there and nowhere else.
     const Span start = Span::input(1), end = Span::input(4);
     size_t call = 0;
-    while (call < out.size() && !(out.text(call) == "__quarvel_core" && out[call].span == start)) ++call;
+    while (call < out.size() && !(out.text(TokenId(call)) == "__quarvel_core" && out[call].span == start)) ++call;
     ASSERT_LT(call + 6, out.size());
     for (size_t i = 0; i < call; ++i) EXPECT_EQ(out[i].tree_span(), Span::call_site()) << i;
     for (size_t i = call; i < call + 5; ++i) EXPECT_EQ(out[i].span, start) << i;  // `__quarvel_core::compile_error!`

@@ -33,7 +33,8 @@ struct Expansion {
     TokenStream header() const {
         TokenStream impl = first_impl();
         size_t start = 0;
-        while (start < impl.size() && impl.range_to_string(start, start + 1) != "impl") start = impl.next(start);
+        while (start < impl.size() && impl.range_to_string(TokenRange::of(TokenId(start))) != "impl")
+            start = impl.next(start);
         size_t body = start;
         while (body < impl.size() && !impl[body].is_open(Delim::Brace)) body = impl.next(body);
         return part(impl, start, body);
@@ -44,7 +45,8 @@ struct Expansion {
     TokenStream method(std::string_view name) const {
         TokenStream impl = first_impl();
         for (size_t i = 0; i + 1 < impl.size(); ++i)
-            if (impl.range_to_string(i, i + 1) == "fn" && impl.range_to_string(i + 1, i + 2) == name) {
+            if (impl.range_to_string(TokenRange::of(TokenId(i))) == "fn" &&
+                impl.range_to_string(TokenRange{TokenId(i + 1), TokenId(i + 2)}) == name) {
                 size_t body = i;
                 while (!impl[body].is_open(Delim::Brace)) body = impl.next(body);
                 return part(impl, i, impl.next(body));
@@ -56,7 +58,7 @@ struct Expansion {
     TokenStream provide() const {
         TokenStream impl = first_impl();
         for (size_t i = 0; i + 2 < impl.size(); ++i)
-            if (impl.range_to_string(i, i + 1) == "provide" && impl[i + 1].is_punct('!'))
+            if (impl.range_to_string(TokenRange::of(TokenId(i))) == "provide" && impl[i + 1].is_punct('!'))
                 return part(impl, i, impl.next(i + 2));
         return {};
     }
@@ -67,7 +69,7 @@ struct Expansion {
     // Index of the first token with this text at or after `from`.
     size_t find(std::string_view tok, size_t from = 0) const {
         for (size_t i = from; i < out.size(); ++i)
-            if (out.range_to_string(i, i + 1) == tok) return i;
+            if (out.range_to_string(TokenRange::of(TokenId(i))) == tok) return i;
         ADD_FAILURE() << "no `" << tok << "` in " << text();
         return 0;
     }
@@ -432,9 +434,9 @@ TEST(Provide, ForwardingIsAtTheSourceMember) {
     EXPECT_EQ(s.at(s.find("request", call)), "call");
     size_t forward = s.find("if", call);
     for (size_t i = forward; i < s.out.next(s.find("{", forward)); ++i) {
-        std::string tok = s.out.range_to_string(i, i + 1);
+        std::string tok = s.out.range_to_string(TokenRange::of(TokenId(i)));
         SCOPED_TRACE(tok);
-        bool member = s.out.range_to_string(i - 1, i) == ".";
+        bool member = s.out.range_to_string(TokenRange{TokenId(i - 1), TokenId(i)}) == ".";
         bool resolved_here = tok == ":" || tok == "core" || tok == "option" || tok == "Option" || tok == "Some" ||
                              (tok == "source" && !member) || tok == "self";
         if (tok == "request") {
@@ -516,7 +518,8 @@ TEST(BacktraceAssertion, OnlyForAMarkedFieldThatIsNotTheSource) {
         Expansion e(c.item);
         TokenStream last;
         for (size_t i = 0; i < e.out.size(); i = e.out.next(i))
-            if (e.out.range_to_string(i, i + 1) == "const") last = Expansion::part(e.out, i, e.out.size());
+            if (e.out.range_to_string(TokenRange::of(TokenId(i))) == "const")
+                last = Expansion::part(e.out, i, e.out.size());
         EXPECT_EQ(lines(last), lines(c.assertion));
     }
 
@@ -609,12 +612,13 @@ std::vector<std::string> allows(const Expansion& e) {
     std::vector<std::string> out;
     const TokenStream& ts = e.out;
     for (size_t i = 0; i + 2 < ts.size(); ++i) {
-        if (!ts[i].is_punct('#') || !ts[i + 1].is_open(Delim::Bracket) || ts.text(i + 2) != "allow") continue;
+        if (!ts[i].is_punct('#') || !ts[i + 1].is_open(Delim::Bracket) || ts.text(TokenId(i + 2)) != "allow") continue;
         size_t after = ts.next(i + 1);
         while (after < ts.size() && ts[after].is_punct('#')) after = ts.next(after + 1);
         size_t end = after;
         while (end < ts.size() && !ts[end].is_open(Delim::Brace)) end = ts.next(end);
-        out.push_back(ts.range_to_string(i + 1, ts.next(i + 1)) + " " + ts.range_to_string(after, end));
+        out.push_back(ts.range_to_string(TokenRange{TokenId(i + 1), TokenId(ts.next(i + 1))}) + " " +
+                      ts.range_to_string(TokenRange{TokenId(after), TokenId(end)}));
     }
     return out;
 }

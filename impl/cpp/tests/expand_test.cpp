@@ -43,7 +43,7 @@ TEST(Driver, GeneratedNameKeepsLocationAndRawFormButResolvesAtCallSite) {
     TokenStream out = derive_error(s.tokens, host);
     bool found = false;
     for (size_t i = 0; i < out.size(); ++i) {
-        if (out[i].kind != Kind::Ident || out.text(i) != "union") continue;
+        if (out[i].kind != Kind::Ident || out.text(TokenId(i)) != "union") continue;
         found = true;
         EXPECT_TRUE(out[i].raw());
         EXPECT_EQ(s.at(out[i].span), "1:7");

@@ -27,7 +27,7 @@ TEST(Quote, SpannedFormSpansOnlyTemplateTokens) {
 TEST(Quote, PrivateMarkerIsAlwaysCallSite) {
     TokenStream out = quote_spanned(Span::input(2), "::quarvel::#private::Error", {{"private", Private{}}});
     ASSERT_EQ(out.size(), 9u);
-    EXPECT_EQ(out.text(5), "__private21");
+    EXPECT_EQ(out.text(TokenId(5)), "__private21");
     EXPECT_EQ(out[5].span, Span::call_site());
     EXPECT_EQ(out[0].span, Span::input(2));
 }
@@ -37,8 +37,9 @@ std::string entries(const TokenStream& ts) {
     std::string out;
     for (size_t i = 0; i < ts.size(); ++i) {
         const Token& t = ts[i];
-        out += std::to_string(static_cast<int>(t.kind)) + std::string(ts.text(i)) + (t.ch ? std::string(1, t.ch) : "") +
-               std::to_string(t.flag) + "@" + std::to_string(t.tree_span().loc) + " ";
+        out += std::to_string(static_cast<int>(t.kind)) + std::string(ts.text(TokenId(i))) +
+               (t.ch ? std::string(1, t.ch) : "") + std::to_string(t.flag) + "@" + std::to_string(t.tree_span().loc) +
+               " ";
     }
     return out;
 }

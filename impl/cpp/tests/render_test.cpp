@@ -110,8 +110,8 @@ TEST(Render, FieldArguments) {
         EXPECT_EQ(test::norm(out), test::norm(std::string("::core::write!(__formatter, ") + c.lit + c.want_args + ")"));
         // Every token of an argument's value reports at its field.
         for (size_t i = 0; i < out.size(); ++i) {
-            if (out.text(i) == "DisplayArg" || out.text(i) == "display") {
-                EXPECT_EQ(out[i].span.loc, Span::input(40).loc) << out.text(i);
+            if (out.text(TokenId(i)) == "DisplayArg" || out.text(TokenId(i)) == "display") {
+                EXPECT_EQ(out[i].span.loc, Span::input(40).loc) << out.text(TokenId(i));
             }
         }
     }
@@ -151,7 +151,7 @@ TEST(Render, StandInArguments) {
         TokenStream out = render_display(d, kFormatter);
         EXPECT_EQ(test::norm(out), test::norm(std::string("::core::write!(__formatter, \"{a:Q}\" ") + c.want + ")"));
         for (size_t i = 0; i < out.size(); ++i) {
-            if (out[i].kind == Kind::Literal && out.text(i) == "0u8") {
+            if (out[i].kind == Kind::Literal && out.text(TokenId(i)) == "0u8") {
                 EXPECT_EQ(out[i].span, d.format_span);
             }
         }
@@ -169,7 +169,7 @@ Vec<std::pair<std::string, uint32_t>> user_spanned(const TokenStream& ts, size_t
         if (s == Span::call_site()) continue;
         std::string text = t.kind == Kind::Open    ? "group"
                            : t.kind == Kind::Punct ? std::string(1, t.ch)
-                                                   : std::string(ts.text(i));
+                                                   : std::string(ts.text(TokenId(i)));
         out.emplace_back(text, s.loc);
     }
     return out;

@@ -64,9 +64,9 @@ TokenStream with_groups(const Source& s, const std::vector<Marker>& markers) {
         const Token& t = ts[i];
         flush_until(&s.positions[Span::input_index(t.span.loc)].start);
         switch (t.kind) {
-            case Kind::Ident: out.push_ident(ts.text(i), t.span, t.raw()); break;
+            case Kind::Ident: out.push_ident(ts.text(TokenId(i)), t.span, t.raw()); break;
             case Kind::Punct: out.push_punct(t.ch, t.joint(), t.span); break;
-            case Kind::Literal: out.push_literal(ts.text(i), t.span); break;
+            case Kind::Literal: out.push_literal(ts.text(TokenId(i)), t.span); break;
             case Kind::Open: out.open(t.delim(), t.whole, t.span, ts[i + t.jump].span); break;
             case Kind::Close: out.close(t.span); break;
         }
@@ -95,7 +95,7 @@ std::string norm(const TokenStream& ts) {
     for (size_t i = 0; i < ts.size(); ++i) {
         if (ts[i].delim() == Delim::None && (ts[i].kind == Kind::Open || ts[i].kind == Kind::Close)) continue;
         if (!out.empty()) out.push_back(' ');
-        out += ts.range_to_string(i, i + 1);
+        out += ts.range_to_string(TokenRange::of(TokenId(i)));
     }
     return out;
 }

@@ -123,7 +123,7 @@ TEST(MemberUnraw, DisplayTokensAndSpans) {
     to_tokens(unnamed, out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, Kind::Literal);
-    EXPECT_EQ(out.text(0), "3");
+    EXPECT_EQ(out.text(TokenId(0)), "3");
     EXPECT_EQ(out[0].span, Span::input(7));
 
     MemberUnraw keyword = MemberUnraw::named(IdentUnraw(s.tokens.ident(0)));

@@ -88,7 +88,7 @@ inline bool lexes_to_one(std::string_view text, Token& t, std::string& t_text) {
     LexResult r = lex(Str(text.data(), text.size()), nullptr);
     if (!r.ok || r.tokens.size() != 1) return false;
     t = r.tokens[0];
-    t_text = std::string(r.tokens.text(0));
+    t_text = std::string(r.tokens.text(TokenId(0)));
     return true;
 }
 
@@ -112,7 +112,7 @@ inline bool literal_from_str(std::string_view text) {
 inline bool compiler_could_give(const TokenStream& ts) {
     for (size_t i = 0; i < ts.size(); ++i) {
         const Token& t = ts[i];
-        std::string text(ts.text(i));
+        std::string text(ts.text(TokenId(i)));
         switch (t.kind) {
             case Kind::Ident: {
                 if (text == "$crate" && !t.raw()) break;
@@ -153,7 +153,7 @@ inline Input encode_input(const TokenStream& ts) {
     };
     for (size_t i = 0; i < ts.size(); ++i) {
         const Token& t = ts[i];
-        std::string_view text(ts.text(i).data(), ts.text(i).size());
+        std::string_view text(ts.text(TokenId(i)).data(), ts.text(TokenId(i)).size());
         switch (t.kind) {
             case Kind::Ident:
             case Kind::Literal:
@@ -282,7 +282,7 @@ inline Answer decode_answer(std::string_view bytes, const TokenStream& input, co
                     return refuse("reference to input token out of range");
                 if (!sent.is_token[h - Span::kFirstInput]) return refuse("reference to a group's span");
                 if (token_at[h] == SIZE_MAX) return refuse("reference to a token the input does not hold");
-                a.tokens.append_range(input, token_at[h], token_at[h] + 1);
+                a.tokens.append_range(input, TokenRange::of(TokenId(token_at[h])));
                 break;
             }
             case 7: {
@@ -320,7 +320,7 @@ inline bool same_tokens(const TokenStream& a, const TokenStream& b) {
     for (size_t i = 0; i < a.size(); ++i) {
         const Token &x = a[i], &y = b[i];
         if (x.kind != y.kind || x.ch != y.ch || spacing(a, i) != spacing(b, i) || !(x.tree_span() == y.tree_span()) ||
-            !(a.text(i) == b.text(i)))
+            !(a.text(TokenId(i)) == b.text(TokenId(i))))
             return false;
     }
     return true;
@@ -333,7 +333,7 @@ inline std::string dump(const TokenStream& ts) {
         const Token& t = ts[i];
         Span s = t.tree_span();
         int flag = spacing(ts, i);
-        out += std::to_string(static_cast<int>(t.kind)) + ":" + std::string(ts.text(i)) +
+        out += std::to_string(static_cast<int>(t.kind)) + ":" + std::string(ts.text(TokenId(i))) +
                (t.ch ? std::string(1, t.ch) : "") + ":" + std::to_string(flag) + "@" + std::to_string(s.loc) + "/" +
                std::to_string(s.res) + " ";
     }

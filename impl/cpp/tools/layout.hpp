@@ -62,7 +62,7 @@ public:
                 angles++;  // not `<=`
             } else if (t.is_punct('>') && angles > 0 && !ends_arrow(i, b)) {
                 angles--;
-            } else if (angles == 0 && t.kind == Kind::Ident && !t.raw() && ts_.text(i) == "where") {
+            } else if (angles == 0 && t.kind == Kind::Ident && !t.raw() && ts_.text(TokenId(i)) == "where") {
                 line(seg, i, depth);
                 line(i, next, depth);
                 seg = next;
@@ -106,7 +106,7 @@ private:
         if (t.kind != Kind::Ident || t.raw()) return false;
         static constexpr const char* kKeywords[] = {"impl",  "fn",   "pub", "struct", "enum",   "union", "trait",
                                                     "const", "type", "mod", "use",    "static", "extern"};
-        Str word = ts_.text(i);
+        Str word = ts_.text(TokenId(i));
         for (const char* k : kKeywords)
             if (word == k) return true;
         return false;
@@ -120,14 +120,14 @@ private:
     }
 
     std::string text(size_t b, size_t e) const {
-        if (spacing_ == Spacing::Source) return ts_.range_to_string(b, e);
+        if (spacing_ == Spacing::Source) return ts_.range_to_string(TokenRange{TokenId(b), TokenId(e)});
         std::string out;
         const Token* prev = nullptr;
         for (size_t i = b; i < e; ++i) {
             const Token& t = ts_[i];
             if ((t.kind == Kind::Open || t.kind == Kind::Close) && t.delim() == Delim::None) continue;
             if (!out.empty() && !(prev && glued(*prev, t))) out.push_back(' ');
-            out += ts_.range_to_string(i, i + 1);
+            out += ts_.range_to_string(TokenRange::of(TokenId(i)));
             prev = &t;
         }
         return out;

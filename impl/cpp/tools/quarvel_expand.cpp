@@ -37,12 +37,12 @@ namespace {
 // Whether the token at `i` begins `derive(..., Error, ...)`, where `Error`
 // may end a path.
 bool names_error_derive(const TokenStream& ts, size_t i) {
-    if (i >= ts.size() || ts[i].kind != Kind::Ident || ts.text(i) != "derive") return false;
+    if (i >= ts.size() || ts[i].kind != Kind::Ident || ts.text(TokenId(i)) != "derive") return false;
     size_t open = i + 1;
     if (open >= ts.size() || !ts[open].is_open(Delim::Paren)) return false;
     size_t close = open + ts[open].jump;
     for (size_t k = open + 1; k < close; ++k) {
-        if (ts[k].kind != Kind::Ident || ts.text(k) != "Error") continue;
+        if (ts[k].kind != Kind::Ident || ts.text(TokenId(k)) != "Error") continue;
         bool last_of_path = k + 1 == close || ts[k + 1].is_punct(',');
         if (last_of_path) return true;
     }
@@ -71,20 +71,21 @@ void find_items(const TokenStream& ts, size_t b, size_t e, Vec<Item>& out) {
             while (i < e && ts[i].is_punct('#') && i + 1 < e && ts[i + 1].is_open(Delim::Bracket)) {
                 bool this_one = derives_error(ts, i + 1);
                 size_t next = ts.next(i + 1);
-                if (ts.text(i + 2) == "derive") skipped.push_back({i, next});
+                if (ts.text(TokenId(i + 2)) == "derive") skipped.push_back({i, next});
                 derive = derive || this_one;
                 i = next;
             }
             // Visibility and the item keyword.
             size_t k = i;
-            if (k < e && ts[k].kind == Kind::Ident && ts.text(k) == "pub") {
+            if (k < e && ts[k].kind == Kind::Ident && ts.text(TokenId(k)) == "pub") {
                 k++;
                 if (k < e && ts[k].is_open(Delim::Paren)) k = ts.next(k);
             }
-            bool data = k < e && ts[k].kind == Kind::Ident &&
-                        (ts.text(k) == "struct" || ts.text(k) == "enum" || ts.text(k) == "union");
+            bool data =
+                k < e && ts[k].kind == Kind::Ident &&
+                (ts.text(TokenId(k)) == "struct" || ts.text(TokenId(k)) == "enum" || ts.text(TokenId(k)) == "union");
             if (derive && data) {
-                bool is_struct = ts.text(k) == "struct";
+                bool is_struct = ts.text(TokenId(k)) == "struct";
                 size_t j = k + 1;
                 while (j < e) {
                     if (ts[j].is_punct(';')) {
@@ -106,7 +107,7 @@ void find_items(const TokenStream& ts, size_t b, size_t e, Vec<Item>& out) {
             }
             continue;
         }
-        if (ts[i].kind == Kind::Ident && ts.text(i) == "mod" && i + 2 < e && ts[i + 2].is_open(Delim::Brace)) {
+        if (ts[i].kind == Kind::Ident && ts.text(TokenId(i)) == "mod" && i + 2 < e && ts[i + 2].is_open(Delim::Brace)) {
             size_t open = i + 2;
             find_items(ts, open + 1, open + ts[open].jump, out);
             i = ts.next(open);
@@ -139,7 +140,8 @@ void find_skips(const TokenStream& ts, size_t b, size_t e, const char* where, co
         if (t.is_punct('#') && i + 1 < e && ts[i + 1].is_open(Delim::Bracket)) {
             size_t bracket = i + 1, close = bracket + ts[bracket].jump;
             if (derives_error(ts, bracket) && !expanded[i]) out.push_back({i, where ? where : kNotData});
-            if (bracket + 1 < close && ts[bracket + 1].kind == Kind::Ident && ts.text(bracket + 1) == "cfg_attr") {
+            if (bracket + 1 < close && ts[bracket + 1].kind == Kind::Ident &&
+                ts.text(TokenId(bracket + 1)) == "cfg_attr") {
                 for (size_t k = bracket + 2; k < close; ++k) {
                     if (names_error_derive(ts, k)) {
                         out.push_back({i, kCfgAttr});
@@ -160,7 +162,7 @@ void find_skips(const TokenStream& ts, size_t b, size_t e, const char* where, co
                 continue;
             }
         }
-        if (t.kind == Kind::Ident && ts.text(i) == "mod" && i + 2 < e && ts[i + 2].is_open(Delim::Brace)) {
+        if (t.kind == Kind::Ident && ts.text(TokenId(i)) == "mod" && i + 2 < e && ts[i + 2].is_open(Delim::Brace)) {
             size_t open = i + 2;
             find_skips(ts, open + 1, open + ts[open].jump, where, expanded, out);
             i = ts.next(open);
@@ -185,9 +187,10 @@ void appendf(std::string& out, const char* format, Args... args) {
 void print_spans(std::string& report, const TokenStream& out, const Vec<SourceRange>& pos) {
     for (size_t i = 0; i < out.size(); ++i) {
         const Token& t = out[i];
-        std::string text = t.kind == Kind::Open || t.kind == Kind::Close ? out.range_to_string(i, i + 1)
-                           : t.kind == Kind::Punct                       ? std::string(1, t.ch)
-                                                                         : out.range_to_string(i, i + 1);
+        std::string text = t.kind == Kind::Open || t.kind == Kind::Close
+                               ? out.range_to_string(TokenRange::of(TokenId(i)))
+                           : t.kind == Kind::Punct ? std::string(1, t.ch)
+                                                   : out.range_to_string(TokenRange::of(TokenId(i)));
         if (t.kind == Kind::Open && t.delim() == Delim::None) text = "«";
         if (t.kind == Kind::Close && t.delim() == Delim::None) text = "»";
         Span s = t.tree_span();
@@ -202,11 +205,11 @@ void print_spans(std::string& report, const TokenStream& out, const Vec<SourceRa
 int print_errors(std::string& report, const std::string& file, const TokenStream& out, const Vec<SourceRange>& pos) {
     int n = 0;
     for (size_t i = 0; i + 3 < out.size(); ++i) {
-        if (out[i].kind == Kind::Ident && out.text(i) == "compile_error" && out[i + 1].is_punct('!') &&
+        if (out[i].kind == Kind::Ident && out.text(TokenId(i)) == "compile_error" && out[i + 1].is_punct('!') &&
             out[i + 2].is_open(Delim::Brace) && out[i + 3].kind == Kind::Literal) {
             Span start = i >= 3 ? out[i - 3].span : out[i].span;
-            Opt<String> value = str_value(out.text(i + 3));
-            std::string msg = value ? *value : std::string(out.text(i + 3));
+            Opt<String> value = str_value(out.text(TokenId(i + 3)));
+            std::string msg = value ? *value : std::string(out.text(TokenId(i + 3)));
             std::string at = position_text(pos, start.loc);
             if (at == "call" || at == "mixed") at = "(call site)";
             appendf(report, "%s:%s: error: %s\n", file.c_str(), at.c_str(), msg.c_str());
@@ -328,10 +331,10 @@ int main(int argc, char** argv) {
         TokenStream item;
         size_t from = it.b;
         for (auto [sb, se] : it.skipped) {
-            item.append_range(lexed.tokens, from, sb);
+            item.append_range(lexed.tokens, TokenRange{TokenId(from), TokenId(sb)});
             from = se;
         }
-        item.append_range(lexed.tokens, from, it.e);
+        item.append_range(lexed.tokens, TokenRange{TokenId(from), TokenId(it.e)});
         TokenStream out;
         try {
             out = derive_error(item, host);

@@ -22,7 +22,7 @@ std::string norm(const TokenStream& ts, size_t b, size_t e) {
     for (size_t i = b; i < e; ++i) {
         if (ts[i].delim() == Delim::None && (ts[i].kind == Kind::Open || ts[i].kind == Kind::Close)) continue;
         if (!out.empty()) out.push_back(' ');
-        out += ts.range_to_string(i, i + 1);
+        out += ts.range_to_string(TokenRange::of(TokenId(i)));
     }
     return out;
 }

@@ -120,8 +120,8 @@ void TokenStream::append_range(const TokenStream& other, size_t b, size_t e) {
     for (size_t i = b; i < e; ++i) {
         const Token& src = other.toks_[i];
         switch (src.kind) {
-            case Kind::Ident: push_ident(other.text(i), src.span, src.raw()); break;
-            case Kind::Literal: push_literal(other.text(i), src.span); break;
+            case Kind::Ident: push_ident(other.text_of(src), src.span, src.raw()); break;
+            case Kind::Literal: push_literal(other.text_of(src), src.span); break;
             case Kind::Punct: toks_.push_back(src); break;
             case Kind::Open:
                 opened.push_back(static_cast<uint32_t>(toks_.size()));
@@ -173,7 +173,8 @@ char close_char(Delim d) {
 }  // namespace
 }  // namespace tt_detail
 
-String TokenStream::range_to_string(size_t b, size_t e) const {
+String TokenStream::range_to_string(TokenRange r) const {
+    const size_t b = r.b.index(), e = r.e.index();
     using namespace tt_detail;
     String out;
     const Token* prev = nullptr;
@@ -186,7 +187,7 @@ String TokenStream::range_to_string(size_t b, size_t e) const {
             bool starts_path_sep = t.is_punct(':') && t.joint() && i + 1 < e && toks_[i + 1].is_punct(':');
             if (prev->kind == Kind::Open) space = prev->delim() == Delim::Brace && t.kind != Kind::Close;
             else if (t.kind == Kind::Close) space = t.delim() == Delim::Brace && prev->kind != Kind::Open;
-            else if (prev->kind == Kind::Ident && !prev->raw() && !is_keyword(text(i - 1), NeverPath) &&
+            else if (prev->kind == Kind::Ident && !prev->raw() && !is_keyword(text_of(*prev), NeverPath) &&
                      (starts_path_sep || (t.is_punct('!') && !t.joint())))
                 space = false;
             else if (prev->joint()) space = false;
@@ -202,7 +203,7 @@ String TokenStream::range_to_string(size_t b, size_t e) const {
                      (t.kind == Kind::Ident || t.kind == Kind::Literal))
                 space = false;
             else if (t.is_open(Delim::Paren) &&
-                     ((prev->kind == Kind::Ident && (prev->raw() || !is_keyword(text(i - 1), NeverPath))) ||
+                     ((prev->kind == Kind::Ident && (prev->raw() || !is_keyword(text_of(*prev), NeverPath))) ||
                       prev->is_punct('!')))
                 space = false;  // a call or a macro, not `match (..)`
         }
@@ -218,9 +219,9 @@ String TokenStream::range_to_string(size_t b, size_t e) const {
         switch (t.kind) {
             case Kind::Ident:
                 if (t.raw()) out += "r#";
-                out += text(i);
+                out += text_of(t);
                 break;
-            case Kind::Literal: out += text(i); break;
+            case Kind::Literal: out += text_of(t); break;
             case Kind::Punct: out.push_back(t.ch); break;
             case Kind::Open: out.push_back(open_char(t.delim())); break;
             case Kind::Close: out.push_back(close_char(t.delim())); break;
@@ -232,6 +233,8 @@ String TokenStream::range_to_string(size_t b, size_t e) const {
     return out;
 }
 
-String TokenStream::to_string() const { return range_to_string(0, toks_.size()); }
+String TokenStream::to_string() const {
+    return range_to_string(TokenRange{TokenId(0), TokenId(static_cast<uint32_t>(toks_.size()))});
+}
 
 }  // namespace qv

@@ -12,8 +12,8 @@ namespace {
 // Whether the parsed reference type `t` is `&mut`.
 bool is_mut_reference(const Context& cx, const syntax::Type& t) {
     const TokenStream& ts = cx.ts();
-    size_t at = t.lifetime.valid() ? t.lifetime.index() + 1 : t.range.b.index() + 1;
-    return at < t.range.e.index() && ts[at].kind == Kind::Ident && !ts[at].raw() && ts.text(at) == "mut";
+    TokenId at(t.lifetime.valid() ? t.lifetime.index() + 1 : t.range.b.index() + 1);
+    return at < t.range.e && ts[at].kind == Kind::Ident && !ts[at].raw() && ts.text(at) == "mut";
 }
 
 // `ty` through references (shared ones only unless `through_mut`) and the
@@ -37,24 +37,27 @@ struct BoundPath {
     Vec<Str> segments;
 };
 
-bool is_path_sep(const TokenStream& ts, size_t i, size_t e) {
-    return i + 1 < e && ts[i].is_punct(':') && ts[i].joint() && ts[i + 1].is_punct(':');
+// The entry `n` places after `i`.
+TokenId after(TokenId i, uint32_t n = 1) { return TokenId(i.index() + n); }
+
+bool is_path_sep(const TokenStream& ts, TokenId i, TokenId e) {
+    return after(i) < e && ts[i].is_punct(':') && ts[i].joint() && ts[after(i)].is_punct(':');
 }
 
-Opt<BoundPath> bound_path(const TokenStream& ts, size_t b, size_t e) {
+Opt<BoundPath> bound_path(const TokenStream& ts, TokenId b, TokenId e) {
     BoundPath path;
-    size_t i = b;
+    TokenId i = b;
     if (is_path_sep(ts, i, e)) {
         path.leading_colon = true;
-        i += 2;
+        i = after(i, 2);
     }
     for (;;) {
-        if (i >= e || ts[i].kind != Kind::Ident || ts[i].raw()) return nullopt;
+        if (!(i < e) || ts[i].kind != Kind::Ident || ts[i].raw()) return nullopt;
         path.segments.push_back(ts.text(i));
-        ++i;
+        i = after(i);
         if (i == e) return path;
         if (!is_path_sep(ts, i, e)) return nullopt;
-        i += 2;
+        i = after(i, 2);
     }
 }
 
@@ -73,18 +76,20 @@ Stated stated_as(const BoundPath& path, Str module, Str name) {
 }
 
 // The strongest relation to `name` among the `+`-separated bounds in [b, e).
-Stated bounds_state(const TokenStream& ts, size_t b, size_t e, Str module, Str name) {
+Stated bounds_state(const TokenStream& ts, TokenId b, TokenId e, Str module, Str name) {
     Stated best = Stated::Other;
-    size_t start = b;
-    for (size_t i = b; i <= e; i = i < e ? ts.next(i) : e + 1) {
-        if (i < e && !ts[i].is_punct('+')) continue;
+    TokenId start = b;
+    for (TokenId i = b;; i = ts.next(i)) {
+        if (e < i) return best;
+        bool last = i == e;
+        if (!last && !ts[i].is_punct('+')) continue;
         if (Opt<BoundPath> path = bound_path(ts, start, i)) {
             Stated s = stated_as(*path, module, name);
             if (static_cast<int>(s) > static_cast<int>(best)) best = s;
         }
-        start = i + 1;
+        if (last) return best;
+        start = after(i);
     }
-    return best;
 }
 
 // How the item's generics bound the parameter `param` by the trait `name` of
@@ -97,14 +102,14 @@ Stated stated_bound(const Context& cx, const syntax::Generics& generics, Str par
     };
     for (const syntax::GenericParam& p : generics.params) {
         if (p.kind != syntax::ParamKind::Type || ts.text(p.name) != param) continue;
-        size_t i = p.name.index() + 1, end = p.head.e.index();
-        if (i < end && ts[i].is_punct(':')) note(bounds_state(ts, i + 1, end, module, name));
+        TokenId i = after(p.name), end = p.head.e;
+        if (i < end && ts[i].is_punct(':')) note(bounds_state(ts, after(i), end, module, name));
     }
     for (syntax::Range pred : generics.where_clause.predicates) {
-        size_t i = pred.b.index(), end = pred.e.index();
-        if (i + 1 >= end || ts[i].kind != Kind::Ident || ts.text(i) != param) continue;
-        if (!ts[i + 1].is_punct(':') || ts[i + 1].joint()) continue;
-        note(bounds_state(ts, i + 2, end, module, name));
+        TokenId i = pred.b, end = pred.e;
+        if (!(after(i) < end) || ts[i].kind != Kind::Ident || ts.text(i) != param) continue;
+        if (!ts[after(i)].is_punct(':') || ts[after(i)].joint()) continue;
+        note(bounds_state(ts, after(i, 2), end, module, name));
     }
     return best;
 }
@@ -114,9 +119,10 @@ bool is_fmt_trait(Bound b) { return static_cast<size_t>(b) < kTraitCount; }
 // How the item states the bound `b` on the type `ty`: only a formatting trait
 // or the error trait on a parameter counts.
 Stated stated(const Context& cx, const syntax::Generics& generics, const TokenStream& ty, Bound b) {
-    if (ty.size() != 1 || ty[0].kind != Kind::Ident) return Stated::Other;
-    if (is_fmt_trait(b)) return stated_bound(cx, generics, ty.text(0), "fmt", info(static_cast<Trait>(b)).name);
-    if (b == Bound::Error) return stated_bound(cx, generics, ty.text(0), "error", "Error");
+    const TokenId only(0);
+    if (ty.size() != 1 || ty[only].kind != Kind::Ident) return Stated::Other;
+    if (is_fmt_trait(b)) return stated_bound(cx, generics, ty.text(only), "fmt", info(static_cast<Trait>(b)).name);
+    if (b == Bound::Error) return stated_bound(cx, generics, ty.text(only), "error", "Error");
     return Stated::Other;
 }
 

@@ -14,11 +14,19 @@ namespace qv {
 namespace display_detail {
 namespace {
 
-using BoundRequests = Vec<std::pair<uint32_t, Trait>>;
+using BoundRequests = Vec<std::pair<FieldId, Trait>>;
 
-const Field& field_at(const Vec<Field>& fields, uint32_t index) {
-    if (index >= fields.size()) throw Fail("display bound for a field that does not exist");
-    return fields[index];
+const Field& field_at(const Vec<Field>& fields, FieldId id) {
+    if (!id.valid() || id.index() >= fields.size()) throw Fail("display bound for a field that does not exist");
+    return fields[id.index()];
+}
+
+// The display bounds a format plan asks for, by field.
+BoundRequests requests_of(const FormatPlan& plan) {
+    BoundRequests out;
+    out.reserve(plan.field_bounds.size());
+    for (const auto& [index, trait] : plan.field_bounds) out.emplace_back(FieldId(index), trait);
+    return out;
 }
 
 // Records the requested bounds of the fields whose type mentions a type
@@ -55,7 +63,7 @@ TokenStream arm_expression(const Variant& v, const Opt<FormatPlan>& plan, const 
                            BoundRequests& requests) {
     if (v.attrs.display) {
         const FormatPlan& d = plan_of(plan);
-        requests = d.field_bounds;
+        requests = requests_of(d);
         TokenStream body = render_display(d, formatter);
         // The recursion guard is an item and an alias a statement, which an
         // arm cannot start with: a block keeps them legal, and the guard's
@@ -74,9 +82,9 @@ TokenStream arm_expression(const Variant& v, const Opt<FormatPlan>& plan, const 
     }
     if (!v.attrs.transparent) throw Fail("displayed enum with a variant that has no display attribute");
     // Transparent: the binding is already a reference, since the match is on `self`.
-    requests.emplace_back(0, Trait::Display);
+    requests.emplace_back(FieldId(0), Trait::Display);
     return quote("::core::fmt::Display::fmt(#field, #formatter)",
-                 {{"field", field_at(v.fields, 0).binding()}, {"formatter", formatter}});
+                 {{"field", field_at(v.fields, FieldId(0)).binding()}, {"formatter", formatter}});
 }
 
 // `use ::quarvel::__private21::AsDisplay as _;` when `needed`, else nothing.
@@ -111,13 +119,13 @@ Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const Form
     TokenStream body;
     Ident formatter = formatter_of(input.fields);
     if (input.attrs.transparent) {
-        const Field& only = display_detail::field_at(input.fields, 0);
-        requests.emplace_back(0, Trait::Display);
+        const Field& only = display_detail::field_at(input.fields, FieldId(0));
+        requests.emplace_back(FieldId(0), Trait::Display);
         quote_into(body, Span::call_site(), "::core::fmt::Display::fmt(&self.#member, #formatter)",
                    {{"member", only.member}, {"formatter", formatter}});
     } else if (input.attrs.display) {
         const FormatPlan& d = display_detail::plan_of(plans.strukt);
-        requests = d.field_bounds;
+        requests = display_detail::requests_of(d);
         quote_into(body, Span::call_site(), "#use_as_display let Self #pat = self;",
                    {{"use_as_display", display_detail::use_as_display(d.uses_as_display())},
                     {"pat", fields_pat(input.fields)}});
