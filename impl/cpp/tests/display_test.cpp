@@ -65,7 +65,7 @@ FormatPlan format(const char* lit, Vec<Bind> bindings = {}, Vec<std::pair<uint32
     d.form = std::string_view(lit).find_first_of("{}") == std::string_view::npos ? Form::Text
              : bindings.empty()                                                  ? Form::AsWritten
                                                                                  : Form::Rewritten;
-    d.field_bounds = std::move(bounds);
+    for (const auto& [pos, trait] : bounds) d.field_bounds.emplace_back(FieldId(pos), trait);
     for (const Bind& b : bindings)
         d.bindings.push_back(
             FieldBinding{Ident{b.local, false, Span::call_site()}, Ident{b.field, false, Span::call_site()}, b.kind});

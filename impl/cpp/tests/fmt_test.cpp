@@ -157,7 +157,7 @@ std::string bindings_of(const FormatPlan& d) {
 std::string bounds_of(const FormatPlan& d) {
     std::string out;
     for (const auto& [pos, trait] : d.field_bounds)
-        out += (out.empty() ? "" : ", ") + std::to_string(pos) + " " + info(trait).name;
+        out += (out.empty() ? "" : ", ") + std::to_string(pos.index()) + " " + info(trait).name;
     return out;
 }
 

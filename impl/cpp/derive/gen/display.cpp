@@ -21,14 +21,6 @@ const Field& field_at(const Vec<Field>& fields, FieldId id) {
     return fields[id.index()];
 }
 
-// The display bounds a format plan asks for, by field.
-BoundRequests requests_of(const FormatPlan& plan) {
-    BoundRequests out;
-    out.reserve(plan.field_bounds.size());
-    for (const auto& [index, trait] : plan.field_bounds) out.emplace_back(FieldId(index), trait);
-    return out;
-}
-
 // Records the requested bounds of the fields whose type mentions a type
 // parameter.
 void request_bounds(const Context& cx, const Vec<Field>& fields, const BoundRequests& requests,
@@ -63,7 +55,7 @@ TokenStream arm_expression(const Variant& v, const Opt<FormatPlan>& plan, const 
                            BoundRequests& requests) {
     if (v.attrs.display) {
         const FormatPlan& d = plan_of(plan);
-        requests = requests_of(d);
+        requests = d.field_bounds;
         TokenStream body = render_display(d, formatter);
         // The recursion guard is an item and an alias a statement, which an
         // arm cannot start with: a block keeps them legal, and the guard's
@@ -125,7 +117,7 @@ Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const Form
                    {{"member", only.member}, {"formatter", formatter}});
     } else if (input.attrs.display) {
         const FormatPlan& d = display_detail::plan_of(plans.strukt);
-        requests = display_detail::requests_of(d);
+        requests = d.field_bounds;
         quote_into(body, Span::call_site(), "#use_as_display let Self #pat = self;",
                    {{"use_as_display", display_detail::use_as_display(d.uses_as_display())},
                     {"pat", fields_pat(input.fields)}});

@@ -577,7 +577,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     for (size_t i = 0; i < uses.size(); ++i)
         for (unsigned t = 0; t < kTraitCount; ++t)
             if (uses[i].traits & (1u << t))
-                d.field_bounds.emplace_back(static_cast<uint32_t>(i), static_cast<Trait>(t));
+                d.field_bounds.emplace_back(FieldId(static_cast<uint32_t>(i)), static_cast<Trait>(t));
     const ArgumentUses scan{uses, positional_args, named_args, implicit_uses, user_indices, args.positional_count};
     // How a field goes to the compiler as an argument or a local: the field
     // itself (`*binding`), unless it may be unsized: a struct's last field

@@ -70,7 +70,7 @@ struct FormatPlan {
     // The recursion guard's function, where the display is recursive.
     String recursion_guard;
     // Ordered by (field position, trait), without duplicates.
-    Vec<std::pair<uint32_t, Trait>> field_bounds;
+    Vec<std::pair<FieldId, Trait>> field_bounds;
     Vec<FieldBinding> bindings;  // `Rewritten`
     // `AsWritten` and `UnknownTrait`: the fields the string names. A string
     // that names an unknown trait stays as written, its fields given
