@@ -76,7 +76,7 @@ struct Expansion {
 
     static TokenStream part(const TokenStream& ts, size_t b, size_t e) {
         TokenStream p;
-        p.append_range(ts, b, e);
+        p.append_range(ts, test::range(b, e));
         return p;
     }
 

@@ -7,7 +7,7 @@ namespace qv {
 namespace {
 
 // The single identifier of `src`, with its source span.
-IdentUnraw ident_of(const test::Source& s) { return IdentUnraw(s.tokens.ident(0)); }
+IdentUnraw ident_of(const test::Source& s) { return IdentUnraw(s.tokens.ident(TokenId(0))); }
 
 TEST(IdentUnraw, ComparesOrdersAndDisplaysWithoutRawPrefix) {
     test::Source raw = test::lex_source("r#match");
@@ -126,8 +126,8 @@ TEST(MemberUnraw, DisplayTokensAndSpans) {
     EXPECT_EQ(out.text(TokenId(0)), "3");
     EXPECT_EQ(out[0].span, Span::input(7));
 
-    MemberUnraw keyword = MemberUnraw::named(IdentUnraw(s.tokens.ident(0)));
-    MemberUnraw plain = MemberUnraw::named(IdentUnraw(s.tokens.ident(1)));
+    MemberUnraw keyword = MemberUnraw::named(IdentUnraw(s.tokens.ident(TokenId(0))));
+    MemberUnraw plain = MemberUnraw::named(IdentUnraw(s.tokens.ident(TokenId(1))));
     EXPECT_EQ(keyword.to_string(), "type");
     EXPECT_EQ(s.at(keyword.span()), "1:1");
     out = TokenStream();

@@ -13,7 +13,7 @@ uint32_t TokenStream::store(Str s) {
 
 void TokenStream::append(const TokenStream& other) {
     if (!other.pending_close_.empty()) {  // an open group gets its Close here
-        append_range(other, 0, other.size());
+        append_range(other, TokenRange{TokenId(0), TokenId(static_cast<uint32_t>(other.size()))});
         return;
     }
     // A balanced stream: its entries keep their relative jumps; only the text
@@ -36,8 +36,8 @@ void TokenStream::push_ident(Str text, Span span, bool raw) {
     toks_.push_back_inline(t);
 }
 
-void TokenStream::set_ident(size_t i, const Ident& id) {
-    Token& t = toks_[i];
+void TokenStream::set_ident(TokenId i, const Ident& id) {
+    Token& t = toks_[i.index()];
     if (t.kind != Kind::Ident) throw Fail("set_ident on an entry that is no identifier");
     t.flag = id.raw ? 1 : 0;
     t.known_ascii = 0;
@@ -113,7 +113,9 @@ void TokenStream::close(Span close_span) {
     close();
 }
 
-void TokenStream::append_range(const TokenStream& other, size_t b, size_t e) {
+void TokenStream::append_range(const TokenStream& other, TokenRange r) {
+    const size_t b = r.b.index();
+    size_t e = r.e.index();
     if (e > other.size()) e = other.size();
     // Opens copied from `other` whose Close is still to come, as indices here.
     Vec<uint32_t> opened;

@@ -98,8 +98,10 @@ public:
     QV_INLINE const Token& operator[](size_t i) const { return toks_[i]; }
     QV_INLINE const Token& operator[](TokenId i) const { return toks_[i.index()]; }
     QV_INLINE Str text(TokenId i) const { return text_of(toks_[i.index()]); }
-    Ident ident(size_t i) const { return Ident{String(text_of(toks_[i])), toks_[i].raw(), toks_[i].span}; }
-    Ident ident(TokenId i) const { return ident(i.index()); }
+    Ident ident(TokenId i) const {
+        const Token& t = toks_[i.index()];
+        return Ident{String(text_of(t)), t.raw(), t.span};
+    }
     // Index of the entry after the token tree starting at `i`.
     QV_INLINE size_t next(size_t i) const { return toks_[i].kind == Kind::Open ? i + toks_[i].jump + 1 : i + 1; }
     QV_INLINE TokenId next(TokenId i) const { return TokenId(static_cast<uint32_t>(next(i.index()))); }
@@ -121,10 +123,9 @@ public:
     void append(const TokenStream& other);
     // Copies entries [b, e) of `other`. Delimiters whose partner lies outside
     // the range are dropped or closed, so the result is always balanced.
-    void append_range(const TokenStream& other, size_t b, size_t e);
-    void append_range(const TokenStream& other, TokenRange r) { append_range(other, r.b.index(), r.e.index()); }
+    void append_range(const TokenStream& other, TokenRange r);
     // Makes the identifier entry `i` read as `id`.
-    void set_ident(size_t i, const Ident& id);
+    void set_ident(TokenId i, const Ident& id);
 
     // Renders the tokens as Rust source: trees separated by single spaces,
     // joint puncts glued to what follows.

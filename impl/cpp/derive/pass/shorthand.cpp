@@ -51,9 +51,10 @@ bool name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const
             if (i + 1 < args.size() && args[i + 1].is_punct('=') && !args[i + 1].joint()) continue;  // `name =`
             if ((i >= 2 && path_sep(i - 2)) || path_sep(i + 1)) continue;                            // a path
         }
-        Opt<uint32_t> field = named_field(fields, IdentUnraw(args.ident(i)));
+        const TokenId at(static_cast<uint32_t>(i));
+        Opt<uint32_t> field = named_field(fields, IdentUnraw(args.ident(at)));
         if (!field) {
-            names_no_field = names_no_field || (dotted && !named_like_an_item(args.ident(i).text));
+            names_no_field = names_no_field || (dotted && !named_like_an_item(args.text(at)));
             continue;
         }
         const Field& f = fields[*field];
@@ -63,7 +64,7 @@ bool name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const
         if (dotted || named_like_an_item(f.member.ident().bare())) {
             Ident binding = f.binding();
             binding.span = args[i].span.resolved_at(binding.span);
-            args.set_ident(i, binding);
+            args.set_ident(at, binding);
         } else {
             bool seen = false;
             for (const FieldBinding& a : d.aliases) seen = seen || a.local.text == f.member.ident().bare();
@@ -422,7 +423,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     const FieldLookup lookup(fields);
     auto ambiguous = [&]() -> Status {
         const TokenStream& pos = *args.first_positional;
-        return Error::over(pos, 0, pos.size(),
+        return Error::over(pos, TokenRange{TokenId(0), TokenId(static_cast<uint32_t>(pos.size()))},
                            "ambiguous reference to positional arguments by number in a " +
                                String(to_string(container)) + "; change this to a named argument");
     };
