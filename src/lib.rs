@@ -1072,7 +1072,8 @@ pub mod __private21 {
     #[cfg(not(feature = "std"))]
     pub enum Held {}
 
-    /// A reference to a backtrace field, read by its `backtrace` method: the
+    /// A reference to a backtrace field, read by its `__quarvel_backtrace`
+    /// method (a name no user's trait in scope has, so none is found first): the
     /// backtrace it holds when its type is a [`BacktraceField`], else
     /// nothing. The method of this level is bounded by that trait, so the
     /// lookup falls through to [`BacktraceOther`] for any other type, such as
@@ -1105,7 +1106,7 @@ pub mod __private21 {
     impl<'a, T: BacktraceField + ?Sized> BacktraceArg<'a, T> {
         /// The backtrace the field holds, if any.
         #[inline]
-        pub fn backtrace(&self) -> Option<&'a Held> {
+        pub fn __quarvel_backtrace(&self) -> Option<&'a Held> {
             (self.0).0.backtrace()
         }
     }
@@ -1113,7 +1114,7 @@ pub mod __private21 {
     impl<'a, T: ?Sized> BacktraceOther<'a, T> {
         /// Nothing: the field's type holds no backtrace.
         #[inline]
-        pub fn backtrace(&self) -> Option<&'a Held> {
+        pub fn __quarvel_backtrace(&self) -> Option<&'a Held> {
             None
         }
     }

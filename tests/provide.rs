@@ -177,6 +177,18 @@ fn backtraces_under_other_names_and_pointers() {
     assert!(found(&Held::OptionalAlias(None)).is_none());
 }
 
+/// A trait of the user's, in scope for every item of this file, whose method
+/// is named like what generated code could read a backtrace field with; no
+/// code calls it, which is the point.
+#[allow(dead_code)]
+trait Lookalike {
+    fn backtrace(&self) -> u8 {
+        0
+    }
+}
+
+impl<T: ?Sized> Lookalike for T {}
+
 /// Types of other crates that are only named `Backtrace`.
 mod other {
     #[derive(Debug)]

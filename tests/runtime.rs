@@ -213,25 +213,36 @@ fn backtrace_fields_are_read_through_their_type() {
     let shared = Arc::new(Backtrace::disabled());
     let reference = &own;
     let read: [(Option<&Backtrace>, &Backtrace); 5] = [
-        (BacktraceArg::new(&own).backtrace(), &own),
-        (BacktraceArg::new(&boxed).backtrace(), &*boxed),
-        (BacktraceArg::new(&counted).backtrace(), &*counted),
-        (BacktraceArg::new(&shared).backtrace(), &*shared),
-        (BacktraceArg::new(&reference).backtrace(), reference),
+        (BacktraceArg::new(&own).__quarvel_backtrace(), &own),
+        (BacktraceArg::new(&boxed).__quarvel_backtrace(), &*boxed),
+        (BacktraceArg::new(&counted).__quarvel_backtrace(), &*counted),
+        (BacktraceArg::new(&shared).__quarvel_backtrace(), &*shared),
+        (
+            BacktraceArg::new(&reference).__quarvel_backtrace(),
+            reference,
+        ),
     ];
     for (got, want) in read {
         assert!(std::ptr::eq(got.unwrap(), want));
     }
     let some = Some(Arc::new(Backtrace::disabled()));
-    let got = BacktraceArg::new(&some).backtrace().unwrap();
+    let got = BacktraceArg::new(&some).__quarvel_backtrace().unwrap();
     assert!(std::ptr::eq(got, &**some.as_ref().unwrap()));
-    assert!(BacktraceArg::new(&None::<Backtrace>).backtrace().is_none());
-    assert!(BacktraceArg::new(&None::<&Backtrace>).backtrace().is_none());
-    assert!(BacktraceArg::new(&other::Backtrace).backtrace().is_none());
-    assert!(BacktraceArg::new(&Some(other::Backtrace))
-        .backtrace()
+    assert!(BacktraceArg::new(&None::<Backtrace>)
+        .__quarvel_backtrace()
         .is_none());
-    assert!(BacktraceArg::new(&String::new()).backtrace().is_none());
+    assert!(BacktraceArg::new(&None::<&Backtrace>)
+        .__quarvel_backtrace()
+        .is_none());
+    assert!(BacktraceArg::new(&other::Backtrace)
+        .__quarvel_backtrace()
+        .is_none());
+    assert!(BacktraceArg::new(&Some(other::Backtrace))
+        .__quarvel_backtrace()
+        .is_none());
+    assert!(BacktraceArg::new(&String::new())
+        .__quarvel_backtrace()
+        .is_none());
 }
 
 #[cfg(quarvel_request)]
@@ -274,7 +285,7 @@ mod provide {
             use ::quarvel::__private21::QuarvelProvide as _;
             ::quarvel::__private21::provide_backtrace(
                 request,
-                ::quarvel::__private21::BacktraceArg::new(&self.backtrace).backtrace(),
+                ::quarvel::__private21::BacktraceArg::new(&self.backtrace).__quarvel_backtrace(),
             );
             self.source.quarvel_provide(request);
         }

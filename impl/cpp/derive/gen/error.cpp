@@ -221,7 +221,7 @@ TokenStream enum_source_method(const Context& cx, const Enum& input, const Ident
 void push_own_backtrace(const TokenStream& value, const Ident& request, TokenStream& out) {
     quote_into(out, Span::call_site(),
                "::quarvel::#private::provide_backtrace(#request, "
-               "::quarvel::#private::BacktraceArg::new(#value).backtrace());",
+               "::quarvel::#private::BacktraceArg::new(#value).__quarvel_backtrace());",
                {{"value", value}, {"request", request}, {"private", Private{}}});
 }
 
