@@ -324,17 +324,17 @@ TEST(Provide, StructBodies) {
             provide! { self request {
                 use ::quarvel::__private21::QuarvelProvide as _;
                 self.source.quarvel_provide(request);
-                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(&self.backtrace).backtrace());
+                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(&self.backtrace).__quarvel_backtrace());
             } }
         )"},
         {"struct E { #[backtrace] backtrace: Option<Backtrace> }", R"(
             provide! { self request {
-                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(&self.backtrace).backtrace());
+                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(&self.backtrace).__quarvel_backtrace());
             } }
         )"},
         {"struct E(#[backtrace] Arc<Backtrace>, u8);", R"(
             provide! { self request {
-                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(&self.0).backtrace());
+                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(&self.0).__quarvel_backtrace());
             } }
         )"},
         {"struct E { #[backtrace] #[source] inner: Inner }", R"(
@@ -349,7 +349,7 @@ TEST(Provide, StructBodies) {
                 if let ::core::option::Option::Some(source) = &self.inner {
                     source.quarvel_provide(request);
                 }
-                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(&self.trace).backtrace());
+                ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(&self.trace).__quarvel_backtrace());
             } }
         )"},
     };
@@ -389,10 +389,10 @@ TEST(Provide, EnumArms) {
                 E::Both { backtrace: backtrace, source: source, .. } => {
                     use ::quarvel::__private21::QuarvelProvide as _;
                     source.quarvel_provide(request);
-                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(backtrace).backtrace());
+                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(backtrace).__quarvel_backtrace());
                 }
                 E::Marked { trace: backtrace, .. } => {
-                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(backtrace).backtrace());
+                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(backtrace).__quarvel_backtrace());
                 }
                 E::Same { 0: source, .. } => {
                     use ::quarvel::__private21::QuarvelProvide as _;
@@ -401,7 +401,7 @@ TEST(Provide, EnumArms) {
                     }
                 }
                 E::Alone { 0: backtrace, .. } => {
-                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(backtrace).backtrace());
+                    ::quarvel::__private21::provide_backtrace(request, ::quarvel::__private21::BacktraceArg::new(backtrace).__quarvel_backtrace());
                 }
                 E::Neither { .. } => {}
             }
