@@ -65,7 +65,7 @@ std::string describe(Str value, const FmtPiece& p) {
         out += " incomplete}";
         return out;
     }
-    Str spec = p.spec(value);
+    Str spec = p.format_spec(value);
     out += " spec=";
     out.append(spec.data(), spec.size());
     if (p.has_fill) {

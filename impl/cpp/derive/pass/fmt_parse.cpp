@@ -35,29 +35,29 @@ size_t digits_end(Str s, size_t i) {
     return i;
 }
 
-// Whether a spec (the text after `:`) ends in a type the compiler does not
+// Whether a format spec (the text after `:`) ends in a type the compiler does not
 // know, such as `Q` in `{:Q}` or `q` in `{x:>8q}`: the type is the
 // identifier at the end, digits before it a width or a precision.
-bool names_unknown_trait(Str spec) {
-    if (!spec.empty() && spec.back() == '?') return false;  // `?`, `x?`, or a malformed spec
-    size_t word = spec.size();                              // where the trailing identifier starts
-    for (size_t i = 0; i < spec.size();) {
-        CodePoint c = first_code_point(spec.substr(i));
-        if (!is_xid_continue(c.value)) word = spec.size();
-        else if (word == spec.size() && is_xid_start(c.value)) word = i;
+bool names_unknown_trait(Str format_spec) {
+    if (!format_spec.empty() && format_spec.back() == '?') return false;  // `?`, `x?`, or a malformed format spec
+    size_t word = format_spec.size();                                     // where the trailing identifier starts
+    for (size_t i = 0; i < format_spec.size();) {
+        CodePoint c = first_code_point(format_spec.substr(i));
+        if (!is_xid_continue(c.value)) word = format_spec.size();
+        else if (word == format_spec.size() && is_xid_start(c.value)) word = i;
         i += c.length;
     }
-    Str ty = spec.substr(word);
+    Str ty = format_spec.substr(word);
     if (ty.empty()) return false;
     for (const TraitInfo& known : kTraits)
         if (ty == known.type) return false;
     return true;
 }
 
-Trait trait_of(Str spec) {
-    if (spec.empty()) return Trait::Display;
+Trait trait_of(Str format_spec) {
+    if (format_spec.empty()) return Trait::Display;
     for (size_t t = 0; t < kTraitCount; ++t)
-        if (Str(kTraits[t].type) == spec.substr(spec.size() - 1)) return static_cast<Trait>(t);
+        if (Str(kTraits[t].type) == format_spec.substr(format_spec.size() - 1)) return static_cast<Trait>(t);
     return Trait::Display;
 }
 
@@ -110,16 +110,16 @@ FmtCount take_count(Str value, size_t end, size_t& i) {
     return c;
 }
 
-// The spec of `p` in `value`: `[[fill]align][sign]['#']['0'][width]['.' precision]type`
+// The format spec of `p` in `value`: `[[fill]align][sign]['#']['0'][width]['.' precision]type`
 // after its `:`.
-void read_spec(Str value, FmtPiece& p) {
-    const size_t end = p.spec_end();
-    p.trait = trait_of(value.substr(p.spec_at, end - p.spec_at));
-    Str spec = value.substr(p.spec_at, end - p.spec_at);
-    size_t colon = spec.find(':');
-    p.unknown_trait = colon != Str::npos && names_unknown_trait(spec.substr(colon + 1));
-    if (spec.empty() || spec[0] != ':') return;
-    size_t i = p.spec_at + 1;
+void read_format_spec(Str value, FmtPiece& p) {
+    const size_t end = p.format_spec_end();
+    const Str format_spec = p.format_spec(value);
+    p.trait = trait_of(format_spec);
+    size_t colon = format_spec.find(':');
+    p.unknown_trait = colon != Str::npos && names_unknown_trait(format_spec.substr(colon + 1));
+    if (format_spec.empty() || format_spec[0] != ':') return;
+    size_t i = p.format_spec_at + 1;
     if (i < end) {
         CodePoint fill = first_code_point(value.substr(i, end - i));
         if (i + fill.length < end && is_align(value[i + fill.length])) {
@@ -235,9 +235,9 @@ FmtParse parse_format(Str value) {
             out.malformed = true;
             return out;
         }
-        p.spec_at = j;
+        p.format_spec_at = j;
         p.end = close + 1;
-        read_spec(value, p);
+        read_format_spec(value, p);
         out.pieces.push_back(p);
         i = text_at = close + 1;
         if (p.width.overflow || p.precision.overflow) {

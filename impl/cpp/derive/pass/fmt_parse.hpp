@@ -41,21 +41,21 @@ struct FmtPiece {
     bool escapes = false;  // Text: holds `{{` or `}}`, each one brace of the output
     // Placeholder:
     FmtArgument arg;
-    size_t spec_at = 0;     // the spec, after the argument up to the `}`: `:` included where written
-    bool has_fill = false;  // a fill written before the alignment
+    size_t format_spec_at = 0;  // the format spec, after the argument up to the `}`: `:` included where written
+    bool has_fill = false;      // a fill written before the alignment
     char32_t fill = 0;
     char align = 0;  // `<`, `^`, `>`, or 0
     FmtCount width;
     FmtCount precision;
-    Trait trait = Trait::Display;  // by the spec's last character
-    bool unknown_trait = false;    // the spec ends in a type the compiler does not know (`Q` in `{x:Q}`)
+    Trait trait = Trait::Display;  // by the format spec's last character
+    bool unknown_trait = false;    // the format spec ends in a type the compiler does not know (`Q` in `{x:Q}`)
     // False for the last piece of a malformed string, whose argument or
     // counts are read as far as it goes: its `}` is missing, or an index
     // overflows.
     bool complete = true;
 
-    size_t spec_end() const { return end - 1; }
-    Str spec(Str value) const { return value.substr(spec_at, spec_end() - spec_at); }
+    size_t format_spec_end() const { return end - 1; }
+    Str format_spec(Str value) const { return value.substr(format_spec_at, format_spec_end() - format_spec_at); }
 };
 
 // The pieces of a format string's value. A malformed string (a lone `{` at

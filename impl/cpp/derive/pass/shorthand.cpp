@@ -519,7 +519,9 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         if (r.arg.kind == Ref::Next) ++implicit_uses;
         if (r.arg.kind == Ref::Self && p.trait == Trait::Display) self_displayed = true;
         if (r.arg.kind == Ref::Field) {
-            const uint8_t kind = p.spec_at == p.spec_end() ? kBare : p.trait == Trait::Pointer ? kPointer : kOther;
+            const uint8_t kind = p.format_spec_at == p.format_spec_end() ? kBare
+                                 : p.trait == Trait::Pointer             ? kPointer
+                                                                         : kOther;
             use_field(r.arg, p.arg.raw, kind, p.trait);
         }
         unmatched(r.arg);
