@@ -77,13 +77,8 @@ bool name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const
 
 // Binary search in sorted names.
 bool contains_sorted(const Vec<IdentUnraw>& names, const IdentUnraw& x) {
-    size_t lo = 0, hi = names.size();
-    while (lo < hi) {
-        size_t mid = lo + (hi - lo) / 2;
-        if (names[mid] < x) lo = mid + 1;
-        else hi = mid;
-    }
-    return lo < names.size() && names[lo] == x;
+    size_t i = partition_point(names.data(), names.size(), [&x](const IdentUnraw& n) { return n < x; });
+    return i < names.size() && names[i] == x;
 }
 
 bool contains(const Vec<IdentUnraw>& names, const String& text, Span span) {
@@ -210,26 +205,25 @@ private:
     TextIndex by_name_;
 };
 
-// What a placeholder's index or a count's index refers to.
-Ref index_ref(const FieldLookup& lookup, uint32_t index, Span lit) {
-    MemberUnraw member = MemberUnraw::unnamed(index, lit);
+// What `member` refers to: the field it names, or else `otherwise` (the
+// user's positional argument for an index, a capture for a name).
+Ref member_ref(const FieldLookup& lookup, MemberUnraw member, Ref::Kind otherwise) {
     Ref r;
     Opt<uint32_t> field = lookup.find(member);
-    r.kind = field ? Ref::Field : Ref::Index;
+    r.kind = field ? Ref::Field : otherwise;
     r.field = field ? *field : 0;
     r.member = std::move(member);
     return r;
 }
 
+// What a placeholder's index or a count's index refers to.
+Ref index_ref(const FieldLookup& lookup, uint32_t index, Span lit) {
+    return member_ref(lookup, MemberUnraw::unnamed(index, lit), Ref::Index);
+}
+
 // What a name that is not the user's argument refers to.
 Ref name_ref(const FieldLookup& lookup, IdentUnraw ident) {
-    MemberUnraw member = MemberUnraw::named(std::move(ident));
-    Ref r;
-    Opt<uint32_t> field = lookup.find(member);
-    r.kind = field ? Ref::Field : Ref::Capture;
-    r.field = field ? *field : 0;
-    r.member = std::move(member);
-    return r;
+    return member_ref(lookup, MemberUnraw::named(std::move(ident)), Ref::Capture);
 }
 
 // The references of every placeholder of `parsed`, from the pieces alone,
