@@ -25,6 +25,8 @@ import importlib
 import sys
 from pathlib import Path
 
+from table_file import check_flag, write_or_check
+
 TABLE = Path(__file__).resolve().parent.parent / "impl/cpp/tt/nfc_table.def"
 HANGUL = range(0xAC00, 0xAC00 + 11172)
 
@@ -93,16 +95,9 @@ def rows(items, width=100):
 
 
 def main():
-    args = sys.argv[1:]
-    check = "--check" in args
-    args = [a for a in args if a != "--check"]
+    args, check = check_flag(sys.argv[1:])
     text = generate(importlib.import_module(args[0] if args else "unicodedata"))
-    if check:
-        if TABLE.read_text(encoding="utf-8") != text:
-            sys.exit(f"{TABLE} differs from what scripts/nfc_table.py generates")
-        return
-    TABLE.write_text(text, encoding="utf-8")
-    print(f"wrote {TABLE}")
+    write_or_check(TABLE, text, "scripts/nfc_table.py", check)
 
 
 if __name__ == "__main__":

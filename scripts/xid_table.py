@@ -12,6 +12,8 @@ import re
 import sys
 from pathlib import Path
 
+from table_file import check_flag, write_or_check
+
 TABLE = Path(__file__).resolve().parent.parent / "impl/cpp/tt/xid_table.def"
 
 
@@ -67,18 +69,11 @@ def generate(path):
 
 
 def main():
-    args = sys.argv[1:]
-    check = "--check" in args
-    args = [a for a in args if a != "--check"]
+    args, check = check_flag(sys.argv[1:])
     if len(args) != 1:
         sys.exit("usage: python3 scripts/xid_table.py [--check] DerivedCoreProperties.txt")
     text = generate(args[0])
-    if check:
-        if TABLE.read_text(encoding="utf-8") != text:
-            sys.exit(f"{TABLE} differs from what scripts/xid_table.py generates")
-        return
-    TABLE.write_text(text, encoding="utf-8")
-    print(f"wrote {TABLE}")
+    write_or_check(TABLE, text, "scripts/xid_table.py", check)
 
 
 if __name__ == "__main__":
