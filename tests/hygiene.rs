@@ -102,6 +102,15 @@ pub enum LikeItemsEnum {
     Named { limit: u8, None: u8 },
 }
 
+// A `.name` inside an expression is a local of the field's name, which the
+// constant `limit` above does not take over.
+#[derive(quarvel::Error, Debug)]
+#[error("{} {}", .limit * 2, u8::from(*.on))]
+pub struct InExpressions {
+    limit: u8,
+    on: bool,
+}
+
 /// Fields declared by a macro's body and named by its caller, and the other
 /// way round: the generated bindings resolve where the body refers to them.
 macro_rules! body_declares {
@@ -116,9 +125,10 @@ macro_rules! body_declares {
 }
 
 body_declares!(BodyFields, "{a} {b:?} {}", .a);
+body_declares!(BodyFieldsInExpression, "{}", .a * 10 + .b);
 
 macro_rules! caller_declares {
-    ($name:ident, $variant:ident, $field:ident) => {
+    ($name:ident, $variant:ident, $expr:ident, $field:ident) => {
         #[derive(quarvel::Error, Debug)]
         #[error("{} {a:?}", .$field)]
         pub struct $name {
@@ -130,10 +140,16 @@ macro_rules! caller_declares {
             #[error("{} {a:?}", .$field)]
             V { $field: u8 },
         }
+
+        #[derive(quarvel::Error, Debug)]
+        pub enum $expr {
+            #[error("{}", .$field + 1)]
+            V { $field: u8 },
+        }
     };
 }
 
-caller_declares!(CallerFields, CallerFieldsEnum, a);
+caller_declares!(CallerFields, CallerFieldsEnum, CallerFieldsInExpression, a);
 
 #[test]
 fn fields_resolve_whoever_wrote_them() {
@@ -143,8 +159,23 @@ fn fields_resolve_whoever_wrote_them() {
         ::std::string::ToString::to_string(&BodyFields { a: 1, b: 2 }),
         ::std::string::ToString::to_string(&CallerFields { a: 7 }),
         ::std::string::ToString::to_string(&CallerFieldsEnum::V { a: 8 }),
+        ::std::string::ToString::to_string(&InExpressions { limit: 3, on: true }),
+        ::std::string::ToString::to_string(&BodyFieldsInExpression { a: 1, b: 2 }),
+        ::std::string::ToString::to_string(&CallerFieldsInExpression::V { a: 9 }),
     ];
-    assert_eq!(shown, ["3 of 4 (3)", "5, 6", "1 2 1", "7 7", "8 8"]);
+    assert_eq!(
+        shown,
+        [
+            "3 of 4 (3)",
+            "5, 6",
+            "1 2 1",
+            "7 7",
+            "8 8",
+            "6 1",
+            "12",
+            "10"
+        ]
+    );
 }
 
 #[test]

@@ -90,6 +90,19 @@ pub struct Named {
     ptr: *const u8,
 }
 
+// Lints on the user's expressions are raised there, as in hand-written code:
+// an expectation the clippy run does not meet fails it.
+pub mod user_expressions {
+    #![expect(clippy::arithmetic_side_effects, clippy::cast_possible_truncation)]
+
+    #[derive(quarvel::Error, Debug)]
+    #[error("{}% of {}", .used * 100 / .total, *.total as u8)]
+    pub struct Usage {
+        used: u32,
+        total: u32,
+    }
+}
+
 #[derive(Error, Debug)]
 #[error("io failed")]
 pub struct WithSource {

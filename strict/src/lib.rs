@@ -53,6 +53,14 @@ pub struct Named {
     backtrace: Backtrace,
 }
 
+/// Fields inside the arguments' expressions.
+#[derive(Debug, Error)]
+#[error("{} of {}", .used.saturating_mul(100), .total)]
+pub struct Usage {
+    used: u32,
+    total: u32,
+}
+
 /// Positional fields.
 #[derive(Debug, Error)]
 #[error("{0} {1:?}")]
@@ -117,7 +125,7 @@ pub enum Kind<'a, T: Debug + Display> {
         T,
     ),
     /// A generic field.
-    #[error("t {t}")]
+    #[error("t {t} {}", ::std::string::ToString::to_string(.t).len())]
     Generic {
         /// The field.
         t: T,

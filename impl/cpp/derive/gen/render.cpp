@@ -102,6 +102,9 @@ void render_display(const FormatPlan& d, const Ident& formatter, TokenStream& ou
         quote_into(out, d.format_span, "#[warn(unconditional_recursion)] fn #guard() { #guard() }",
                    {{"guard", Ident{d.recursion_guard, false, d.format_span}}});
 
+    // Functions of the names of the locals `.name` gives inside expressions,
+    // so that no constant of a name makes the local's pattern match it.
+    for (const Ident& name : d.shadowed) quote_into(out, Span::mixed_site(), "fn #name() {}", {{"name", name}});
     // Locals of the fields' own names, for arguments and captures that name
     // them so. The string may name the field where it reads no variable: the
     // second statement reads it, so that no allow of `unused_variables` is

@@ -70,9 +70,9 @@ struct Level {
     int depth = 0;
 };
 
-// `.name`: the identifier `name`, resolving where the display body binds the
-// fields, and its entry in `refs`; the display body names it after the field's
-// binding. A keyword that is not raw names no field.
+// `.name`: the identifier `name` at the user's own span, and its entry in
+// `refs`; the format pass names it after the field's binding or a local of
+// its name. A keyword that is not raw names no field.
 bool take_named_field(Cursor& c, TokenStream& out, Vec<uint32_t>& refs) {
     const Token* after = c.peek_nth(1);
     if (!after || after->kind != Kind::Ident) return false;
@@ -82,7 +82,6 @@ bool take_named_field(Cursor& c, TokenStream& out, Vec<uint32_t>& refs) {
     if (!after->raw() && is_reserved_word(probe.stream().text(name))) return false;
     probe.take_ident();
     Ident id = probe.stream().ident(name);
-    id.span = id.span.resolved_at(Span::call_site());
     refs.push_back(static_cast<uint32_t>(out.size()));
     out.push_ident(id);
     c = probe;

@@ -30,18 +30,32 @@ bool named_like_an_item(Str name) {
     return false;
 }
 
-// `.name` in the arguments becomes the field's binding; a field the
-// arguments name without the dot gets a local of its own name, unless the
-// name is a segment of a path (`self::LIMIT`, `LIMIT::MAX`). Returns whether
-// a `.name` spelled like a local names no field.
+// Whether the argument entry `i` of `args` is a whole argument: between the
+// `,` or `name =` before it and the `,` or the end after it, outside groups.
+bool whole_argument(const TokenStream& args, size_t i, uint32_t depth) {
+    if (depth != 0 || i == 0) return false;
+    const Token& before = args[i - 1];
+    if (!before.is_punct(',') && !(before.is_punct('=') && !before.joint())) return false;
+    return i + 1 == args.size() || args[i + 1].is_punct(',');
+}
+
+// `.name` in the arguments becomes the field's binding, or, inside an
+// expression, stays the user's identifier at the user's span and names a
+// local of the field's name: lints then see the expression as written
+// (`.used * 100 / .total`). A field the arguments name without the dot gets a
+// local of its own name, unless the name is a segment of a path (`self::LIMIT`,
+// `LIMIT::MAX`). Returns whether a `.name` spelled like a local names no field.
 bool name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const Vec<Field>& fields) {
     TokenStream& args = d.arg_tokens;
     bool names_no_field = false;
-    size_t next_ref = 0;
     auto path_sep = [&args](size_t at) {
         return at + 1 < args.size() && args[at].is_punct(':') && args[at].joint() && args[at + 1].is_punct(':');
     };
+    size_t next_ref = 0;
+    uint32_t depth = 0;
     for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].kind == Kind::Open) ++depth;
+        if (args[i].kind == Kind::Close) --depth;
         if (args[i].kind != Kind::Ident) continue;
         const bool dotted = next_ref < field_refs.size() && field_refs[next_ref] == i;
         if (dotted) {
@@ -52,8 +66,14 @@ bool name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const
             if ((i >= 2 && path_sep(i - 2)) || path_sep(i + 1)) continue;                            // a path
         }
         const TokenId at(static_cast<uint32_t>(i));
-        Opt<uint32_t> field = named_field(fields, IdentUnraw(args.ident(at)));
+        const IdentUnraw name(args.ident(at));
+        Opt<uint32_t> field = named_field(fields, name);
         if (!field) {
+            if (dotted) {
+                Ident id = args.ident(at);
+                id.span = id.span.resolved_at(Span::call_site());
+                args.set_ident(at, id);
+            }
             names_no_field = names_no_field || (dotted && !named_like_an_item(args.text(at)));
             continue;
         }
@@ -61,7 +81,18 @@ bool name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const
         // A field spelled like a constant or a unit type is named through its
         // binding even without the dot: a local of its name would be a
         // pattern matching the item.
-        if (dotted || named_like_an_item(f.member.ident().bare())) {
+        const bool like_item = named_like_an_item(f.member.ident().bare());
+        if (dotted && !like_item && !whole_argument(args, i, depth)) {
+            // Bound at the user's token, so that the expression resolves it
+            // wherever the token was written; a function of the name declared
+            // first keeps a constant of that name from making the pattern
+            // match it.
+            Ident local = args.ident(at);
+            bool shadowed = false;
+            for (const Ident& s : d.shadowed) shadowed = shadowed || IdentUnraw(s) == name;
+            if (!shadowed) d.shadowed.push_back(Ident{local.text, local.raw, Span::mixed_site()});
+            d.aliases.push_back(FieldBinding{std::move(local), f.binding(), BindingKind::Reference});
+        } else if (dotted || like_item) {
             Ident binding = f.binding();
             binding.span = args[i].span.resolved_at(binding.span);
             args.set_ident(at, binding);

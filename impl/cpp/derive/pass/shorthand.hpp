@@ -66,6 +66,10 @@ struct FormatPlan {
     // a dot, for the fields a string captures where named arguments cannot
     // go, and for every field a misspelled name could mean.
     Vec<FieldBinding> aliases;
+    // The names of the aliases a `.name` inside an expression gives, each
+    // declared as a function before them: a constant or unit type of the
+    // name would otherwise make the alias's pattern match it.
+    Vec<Ident> shadowed;
     bool recursive_self_display = false;
     // The recursion guard's function, where the display is recursive.
     String recursion_guard;
