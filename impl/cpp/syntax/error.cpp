@@ -14,7 +14,8 @@ Span last_span(const TokenStream& ts, size_t b, size_t e) {
     return ts[e - 1].tree_span();
 }
 
-Error Error::over(const TokenStream& ts, size_t b, size_t e, String text) {
+Error Error::over(const TokenStream& ts, TokenRange r, String text) {
+    const size_t b = r.b.index(), e = r.e.index();
     return Error(first_span(ts, b, e), last_span(ts, b, e), std::move(text));
 }
 

@@ -21,11 +21,8 @@ class Error {
 public:
     Error(Span span, String text) { msgs_.push_back({span, span, std::move(text)}); }
     Error(Span start, Span end, String text) { msgs_.push_back({start, end, std::move(text)}); }
-    // A message over the token trees [b, e) of `ts`, from the first to the last.
-    static Error over(const TokenStream& ts, size_t b, size_t e, String text);
-    static Error over(const TokenStream& ts, TokenRange r, String text) {
-        return over(ts, r.b.index(), r.e.index(), std::move(text));
-    }
+    // A message over the token trees `r` of `ts`, from the first to the last.
+    static Error over(const TokenStream& ts, TokenRange r, String text);
 
     void combine(Error other);
     const Vec<Message>& messages() const { return msgs_; }

@@ -37,7 +37,7 @@ TEST(Error, CombinesInOrder) {
 
 TEST(Error, OverANodeRunsFromFirstToLastTree) {
     test::Source s = test::lex_source("#[source(x)] a");
-    Error e = Error::over(s.tokens, 0, s.tokens.next(1), "m");
+    Error e = Error::over(s.tokens, TokenRange{TokenId(0), s.tokens.next(TokenId(1))}, "m");
     EXPECT_EQ(s.at(e.messages()[0].start), "1:1");  // `#`
     EXPECT_EQ(s.at(e.messages()[0].end), "1:2");    // the whole bracket group
 }

@@ -13,7 +13,7 @@ namespace qv {
 template <class Tag>
 class Id {
 public:
-    constexpr Id() = default;
+    QV_INLINE constexpr Id() {}
     QV_INLINE constexpr explicit Id(uint32_t index) : v_(index) {}
 
     QV_INLINE constexpr bool valid() const { return v_ != kInvalid; }

@@ -370,7 +370,8 @@ bool take_literal(Cursor& c) {
     return false;
 }
 
-bool take_plain_ident(Cursor& c) {
+// An identifier that is no reserved word; a raw identifier never is one.
+bool take_unreserved_ident(Cursor& c) {
     const Token* t = c.peek();
     if (!t || t->kind != Kind::Ident) return false;
     if (!t->raw() && is_reserved_word(c.stream().text(c.peek_id()))) return false;
@@ -451,7 +452,7 @@ private:
                 return false;
             case RowTest::SkipBraceGroup: return take_delimited(c_, Delim::Brace);
             case RowTest::SkipAnyGroup: return take_any_group(c_);
-            case RowTest::SkipIdent: return take_plain_ident(c_);
+            case RowTest::SkipIdent: return take_unreserved_ident(c_);
             case RowTest::SkipLifetime: return c_.take_lifetime().valid();
             case RowTest::SkipLiteral: return take_literal(c_);
             case RowTest::SkipNestedBrace: return depth_ > 0 && take_delimited(c_, Delim::Brace);

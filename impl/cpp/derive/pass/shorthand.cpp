@@ -16,9 +16,9 @@ namespace shorthand_detail {
 namespace {
 
 // The named field `name` of `fields`, or nullopt.
-Opt<uint32_t> named_field(const Vec<Field>& fields, const IdentUnraw& name) {
+Opt<FieldId> named_field(const Vec<Field>& fields, const IdentUnraw& name) {
     for (uint32_t i = 0; i < fields.size(); ++i)
-        if (fields[i].member.is_named() && fields[i].member.ident() == name) return i;
+        if (fields[i].member.is_named() && fields[i].member.ident() == name) return FieldId(i);
     return nullopt;
 }
 
@@ -67,7 +67,7 @@ bool name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const
         }
         const TokenId at(static_cast<uint32_t>(i));
         const IdentUnraw name(args.ident(at));
-        Opt<uint32_t> field = named_field(fields, name);
+        Opt<FieldId> field = named_field(fields, name);
         if (!field) {
             if (dotted) {
                 Ident id = args.ident(at);
@@ -77,7 +77,7 @@ bool name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const
             names_no_field = names_no_field || (dotted && !named_like_an_item(args.text(at)));
             continue;
         }
-        const Field& f = fields[*field];
+        const Field& f = fields[field->index()];
         // A field spelled like a constant or a unit type is named through its
         // binding even without the dot: a local of its name would be a
         // pattern matching the item.
@@ -142,12 +142,12 @@ enum class Rewrite : uint8_t {
 // How a format string uses the fields and the arguments, for the choice of
 // its form.
 struct ArgumentUses {
-    const Vec<FieldUse>& fields;     // by field position
-    const Vec<int32_t>& positional;  // per index: the field position, or -1
-    const Vec<uint32_t>& named;      // field positions
-    uint32_t implicit;               // `{}` and `.*`
-    uint32_t user_indices;           // one past the highest index that names no field
-    Opt<uint32_t> user_positional;   // the user's positional arguments, where known
+    const Vec<FieldUse>& fields;          // by field position
+    const Vec<Opt<FieldId>>& positional;  // per index: the field, or none
+    const Vec<FieldId>& named;            // the named fields
+    uint32_t implicit;                    // `{}` and `.*`
+    uint32_t user_indices;                // one past the highest index that names no field
+    Opt<uint32_t> user_positional;        // the user's positional arguments, where known
 };
 
 // The one choice of a string's form: the reason it is rewritten, or none
@@ -155,18 +155,18 @@ struct ArgumentUses {
 Opt<Rewrite> rewrite_reason(const Context& cx, const Vec<Field>& fields, const ArgumentUses& scan,
                             Opt<Rewrite> spelled) {
     if (spelled) return spelled;
-    auto shared = [&](uint32_t position) -> Opt<Rewrite> {
-        const uint8_t uses = scan.fields[position].uses;
-        if (!(uses & kBare) || displays_as_itself(cx, fields[position].ty)) return nullopt;
+    auto shared = [&](FieldId position) -> Opt<Rewrite> {
+        const uint8_t uses = scan.fields[position.index()].uses;
+        if (!(uses & kBare) || displays_as_itself(cx, fields[position.index()].ty)) return nullopt;
         if (uses & kPointer) return Rewrite::PointerOfAdapted;
         if (uses & kCount) return Rewrite::CountOfAdapted;
         return nullopt;
     };
-    for (int32_t p : scan.positional) {
-        if (p < 0) return Rewrite::IndexGap;
-        if (Opt<Rewrite> r = shared(static_cast<uint32_t>(p))) return r;
+    for (const Opt<FieldId>& p : scan.positional) {
+        if (!p) return Rewrite::IndexGap;
+        if (Opt<Rewrite> r = shared(*p)) return r;
     }
-    for (uint32_t p : scan.named)
+    for (FieldId p : scan.named)
         if (Opt<Rewrite> r = shared(p)) return r;
     if (!scan.positional.empty() && scan.implicit > 0) return Rewrite::ImplicitBesideFields;
     if (scan.positional.empty() && !scan.named.empty()) {
@@ -189,7 +189,7 @@ struct Ref {
         Capture,   // a name that is no field: a capture
         Self,      // `self`
     } kind = None;
-    uint32_t field = 0;
+    FieldId field;
     Opt<MemberUnraw> member;  // Field, Index and Capture: as the placeholder names it
     String local;             // Field: the local a rewritten string writes instead
 };
@@ -218,15 +218,19 @@ public:
             for (uint32_t i = 0; i < fields.size(); ++i)
                 if (fields[i].member.is_named()) by_name_.insert(i, name_of());
     }
-    // The position of the field `member` names, or nullopt.
-    Opt<uint32_t> find(const MemberUnraw& member) const {
+    // The field `member` names, or nullopt.
+    Opt<FieldId> find(const MemberUnraw& member) const {
         if (!member.is_named()) {
-            if (member.index() < fields_.size() && fields_[member.index()].member == member) return member.index();
+            if (member.index() < fields_.size() && fields_[member.index()].member == member)
+                return FieldId(member.index());
             return nullopt;
         }
-        if (indexed_) return by_name_.find(member.ident().bare(), name_of());
+        if (indexed_) {
+            if (Opt<uint32_t> i = by_name_.find(member.ident().bare(), name_of())) return FieldId(*i);
+            return nullopt;
+        }
         for (uint32_t i = 0; i < fields_.size(); ++i)
-            if (fields_[i].member == member) return i;
+            if (fields_[i].member == member) return FieldId(i);
         return nullopt;
     }
 
@@ -240,9 +244,9 @@ private:
 // user's positional argument for an index, a capture for a name).
 Ref member_ref(const FieldLookup& lookup, MemberUnraw member, Ref::Kind otherwise) {
     Ref r;
-    Opt<uint32_t> field = lookup.find(member);
+    Opt<FieldId> field = lookup.find(member);
     r.kind = field ? Ref::Field : otherwise;
-    r.field = field ? *field : 0;
+    r.field = field ? *field : FieldId();
     r.member = std::move(member);
     return r;
 }
@@ -473,22 +477,22 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         if (!spelled) spelled = r;
         if (r != Rewrite::RawField) misread = true;
     };
-    uint32_t implicit_uses = 0;    // `{}` and `.*`, each taking the next positional argument
-    uint32_t user_indices = 0;     // one past the highest index that names no field
-    Vec<uint32_t> named_args;      // field positions, in order of first use
-    Vec<String> named_spellings;   // each one's name as its placeholders write it
-    Vec<int32_t> positional_args;  // per index: the field position, or -1 while unused
+    uint32_t implicit_uses = 0;         // `{}` and `.*`, each taking the next positional argument
+    uint32_t user_indices = 0;          // one past the highest index that names no field
+    Vec<FieldId> named_args;            // the named fields, in order of first use
+    Vec<String> named_spellings;        // each one's name as its placeholders write it
+    Vec<Opt<FieldId>> positional_args;  // per index: the field, or none while unused
 
     // Records a use of the field `ref` names and sets the local a rewritten
     // string writes for it.
     auto use_field = [&](Ref& ref, bool raw, uint8_t kind, Opt<Trait> trait) {
-        const size_t position = ref.field;
+        const FieldId position = ref.field;
         const MemberUnraw& member = *ref.member;
         if (!member.is_named() && positional_count <= member.index()) positional_count = member.index() + 1;
         if (raw) note(Rewrite::RawPlaceholder);
         if (uses.empty()) uses.reserve(fields.size());
         while (uses.size() < fields.size()) uses.push_back(FieldUse{});
-        FieldUse& use = uses[position];
+        FieldUse& use = uses[position.index()];
         if (trait) use.traits = static_cast<uint16_t>(use.traits | (1u << static_cast<unsigned>(*trait)));
         const LocalRole role = kind == kBare      ? LocalRole::Display
                                : kind == kPointer ? LocalRole::Pointer
@@ -501,10 +505,10 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             local = std::move(bumped);
         }
         if (use.uses == 0 && member.is_named()) {
-            const Ident& declared = fields[position].member.ident().ident();
+            const Ident& declared = fields[position.index()].member.ident().ident();
             if (declared.raw || member.ident().to_local().raw) note(Rewrite::RawField);
             if (member.ident().ident().text != member.ident().bare()) note(Rewrite::NotNfc);
-            named_args.push_back(static_cast<uint32_t>(position));
+            named_args.push_back(position);
             named_fields.push_back(member.ident().to_local());
             named_spellings.push_back(member.ident().ident().text);
         } else if (member.is_named()) {
@@ -512,16 +516,16 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
                 if (named_args[k] == position && named_spellings[k] != member.ident().ident().text)
                     note(Rewrite::TwoSpellings);
         } else if (use.uses == 0) {
-            while (positional_args.size() <= member.index()) positional_args.push_back(-1);
-            positional_args[member.index()] = static_cast<int32_t>(position);
+            while (positional_args.size() <= member.index()) positional_args.push_back(nullopt);
+            positional_args[member.index()].emplace(position);
         }
         // The local is a function of the field and its use: bound at its first one.
         if (!(use.uses & kind)) {
             use.uses = static_cast<uint8_t>(use.uses | kind);
             // Located at the format string, resolving like the field's binding.
-            Ident field_ident = fields[position].binding();
+            Ident field_ident = fields[position.index()].binding();
             field_ident.span = lit.resolved_at(field_ident.span);
-            const BindingKind binding = kind == kBare && !displays_as_itself(cx, fields[position].ty)
+            const BindingKind binding = kind == kBare && !displays_as_itself(cx, fields[position.index()].ty)
                                             ? BindingKind::AsDisplay
                                         : kind == kPointer ? BindingKind::Pointer
                                         : kind == kCount   ? BindingKind::Value
@@ -612,20 +616,20 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     // goes as its binding, a reference to it, which every trait but `Pointer`
     // formats as the field. A field shown bare goes through the display
     // adapter, whose result formats with every other trait as the field does.
-    auto kind_of = [&](uint32_t position) {
-        const uint8_t used = uses[position].uses;
-        const bool adapted = (used & kBare) && !displays_as_itself(cx, fields[position].ty);
+    auto kind_of = [&](FieldId position) {
+        const uint8_t used = uses[position.index()].uses;
+        const bool adapted = (used & kBare) && !displays_as_itself(cx, fields[position.index()].ty);
         const bool maybe_unsized = (container == ContainerKind::Struct || container == ContainerKind::TupleStruct) &&
-                                   position + 1 == fields.size();
+                                   position.index() + 1 == fields.size();
         return adapted                                          ? BindingKind::AsDisplay
                : !maybe_unsized || (used & (kPointer | kCount)) ? BindingKind::Value
                                                                 : BindingKind::Reference;
     };
     const Opt<Rewrite> reason = rewrite_reason(cx, fields, scan, spelled);
     if (!reason) {
-        auto add = [&](uint32_t position, const String* spelling) {
+        auto add = [&](FieldId position, const String* spelling) {
             const bool named = spelling != nullptr;
-            const Field& f = fields[position];
+            const Field& f = fields[position.index()];
             Ident binding = f.binding();
             // A positional field has no name: its type stands for it.
             Span at = named ? f.member.span() : cx.ts()[cx.type(f.ty).range.b].span;
@@ -633,7 +637,8 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             d.field_args.push_back(FieldArg{named ? Opt<Ident>(Ident{*spelling, false, at}) : nullopt,
                                             std::move(binding), kind_of(position), at});
         };
-        for (int32_t p : positional_args) add(static_cast<uint32_t>(p), nullptr);
+        // None is empty: an unused index rewrites the string (`IndexGap`).
+        for (const Opt<FieldId>& p : positional_args) add(*p, nullptr);
         for (size_t k = 0; k < named_args.size(); ++k) add(named_args[k], &named_spellings[k]);
         typo_locals();
         return settle(Form::AsWritten);
@@ -649,13 +654,13 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
             const String& name = named_spellings[k];
             // A local holds a reference, which formats as the field, but
             // for a pointer; a count takes the field by value, a `usize`.
-            const uint8_t used = uses[named_args[k]].uses;
+            const uint8_t used = uses[named_args[k].index()].uses;
             fits = !named_like_an_item(name) && !(used & kPointer);
             for (const FieldBinding& a : d.aliases) fits = fits && a.local.text != name;
             const BindingKind kind = kind_of(named_args[k]) == BindingKind::AsDisplay ? BindingKind::AsDisplay
                                      : used & kCount                                  ? BindingKind::Value
                                                                                       : BindingKind::Reference;
-            locals.push_back(FieldBinding{Ident{name, false, lit}, fields[named_args[k]].binding(), kind});
+            locals.push_back(FieldBinding{Ident{name, false, lit}, fields[named_args[k].index()].binding(), kind});
         }
         if (fits) {
             for (FieldBinding& local : locals) d.aliases.push_back(std::move(local));
