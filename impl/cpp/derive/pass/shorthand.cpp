@@ -375,6 +375,253 @@ Opt<String> respelled_text(Str value, const Vec<Resolved>& placeholders) {
     return out;
 }
 
+// ---- Uses: how the string uses each field --------------------------------
+
+// The uses of the fields, in the order the string names them, with the local
+// a rewritten string writes for each.
+struct FieldUses {
+    Vec<FieldUse> uses;  // by field position; empty where no field is used
+    Vec<FieldBinding> bindings;
+    Vec<Ident> named_fields;        // for stand-ins: the named fields' locals, in order of first use
+    uint32_t positional_count = 0;  // one past the highest positional field named
+    // The first reason a placeholder's spelling gives to rewrite the string;
+    // the others are read from the uses.
+    Opt<Rewrite> spelled;
+    bool misread = false;        // a spelling the compiler reports before an unknown trait
+    bool unknown_trait = false;  // the compiler reports it at an offset into the literal, which a rewrite would move
+    bool self_displayed = false;
+    bool names_no_field = false;        // a name spelled like a local that is no field
+    uint32_t implicit_uses = 0;         // `{}` and `.*`, each taking the next positional argument
+    uint32_t user_indices = 0;          // one past the highest index that names no field
+    Vec<FieldId> named_args;            // the named fields, in order of first use
+    Vec<String> named_spellings;        // each one's name as its placeholders write it
+    Vec<Opt<FieldId>> positional_args;  // per index: the field, or none while unused
+
+    void note(Rewrite r) {
+        if (!spelled) spelled = r;
+        if (r != Rewrite::RawField) misread = true;
+    }
+};
+
+// Records in `u` the use of the field `ref` names, of `kind`, and sets the
+// local a rewritten string writes for it.
+void use_field(const Context& cx, const Vec<Field>& fields, const FmtArguments& args, Span lit, size_t underscores,
+               Ref& ref, bool raw, uint8_t kind, Opt<Trait> trait, FieldUses& u) {
+    const FieldId position = ref.field;
+    const MemberUnraw& member = *ref.member;
+    if (!member.is_named() && u.positional_count <= member.index()) u.positional_count = member.index() + 1;
+    if (raw) u.note(Rewrite::RawPlaceholder);
+    if (u.uses.empty()) u.uses.reserve(fields.size());
+    while (u.uses.size() < fields.size()) u.uses.push_back(FieldUse{});
+    FieldUse& use = u.uses[position.index()];
+    if (trait) use.traits = static_cast<uint16_t>(use.traits | (1u << static_cast<unsigned>(*trait)));
+    const LocalRole role = kind == kBare      ? LocalRole::Display
+                           : kind == kPointer ? LocalRole::Pointer
+                           : kind == kCount   ? LocalRole::Count
+                                              : LocalRole::Field;
+    String local = format_local(underscores, role, member);
+    while (contains(args.explicit_names, local, lit)) {
+        String bumped = "_";
+        bumped += local;
+        local = std::move(bumped);
+    }
+    if (use.uses == 0 && member.is_named()) {
+        const Ident& declared = fields[position.index()].member.ident().ident();
+        if (declared.raw || member.ident().to_local().raw) u.note(Rewrite::RawField);
+        if (member.ident().ident().text != member.ident().bare()) u.note(Rewrite::NotNfc);
+        u.named_args.push_back(position);
+        u.named_fields.push_back(member.ident().to_local());
+        u.named_spellings.push_back(member.ident().ident().text);
+    } else if (member.is_named()) {
+        for (size_t k = 0; k < u.named_args.size(); ++k)
+            if (u.named_args[k] == position && u.named_spellings[k] != member.ident().ident().text)
+                u.note(Rewrite::TwoSpellings);
+    } else if (use.uses == 0) {
+        while (u.positional_args.size() <= member.index()) u.positional_args.push_back(nullopt);
+        u.positional_args[member.index()].emplace(position);
+    }
+    // The local is a function of the field and its use: bound at its first one.
+    if (!(use.uses & kind)) {
+        use.uses = static_cast<uint8_t>(use.uses | kind);
+        // Located at the format string, resolving like the field's binding.
+        Ident field_ident = fields[position.index()].binding();
+        field_ident.span = lit.resolved_at(field_ident.span);
+        const BindingKind binding = kind == kBare && !displays_as_itself(cx, fields[position.index()].ty)
+                                        ? BindingKind::AsDisplay
+                                    : kind == kPointer ? BindingKind::Pointer
+                                    : kind == kCount   ? BindingKind::Value
+                                                       : BindingKind::Reference;
+        u.bindings.push_back(
+            FieldBinding{IdentUnraw(Ident{local, false, lit}).to_local(), std::move(field_ident), binding});
+    }
+    ref.local = std::move(local);
+}
+
+// The uses of the fields by every placeholder and count of `placeholders`.
+FieldUses record_uses(const Context& cx, const Vec<Field>& fields, const FmtArguments& args, Span lit,
+                      size_t underscores, Vec<Resolved>& placeholders) {
+    FieldUses u;
+    // A name or an index that is no field.
+    auto unmatched = [&u](const Ref& ref) {
+        if (ref.kind == Ref::Capture)
+            u.names_no_field = u.names_no_field || !named_like_an_item(ref.member->ident().bare());
+        else if (ref.kind == Ref::Index && u.user_indices <= ref.member->index())
+            u.user_indices = ref.member->index() + 1;
+    };
+    for (Resolved& r : placeholders) {
+        const FmtPiece& p = *r.piece;
+        u.unknown_trait = u.unknown_trait || p.unknown_trait;
+        if (p.arg.raw) u.misread = true;
+        if (r.arg.kind == Ref::Next) ++u.implicit_uses;
+        if (r.arg.kind == Ref::Self && p.trait == Trait::Display) u.self_displayed = true;
+        if (r.arg.kind == Ref::Field) {
+            const uint8_t kind = p.format_spec_at == p.format_spec_end() ? kBare
+                                 : p.trait == Trait::Pointer             ? kPointer
+                                                                         : kOther;
+            use_field(cx, fields, args, lit, underscores, r.arg, p.arg.raw, kind, p.trait, u);
+        }
+        unmatched(r.arg);
+        for (Ref* count : {&r.width, &r.precision}) {
+            if (count->kind == Ref::Next) ++u.implicit_uses;
+            if (count->kind == Ref::Field)
+                use_field(cx, fields, args, lit, underscores, *count, false, kCount, nullopt, u);
+            unmatched(*count);
+        }
+    }
+    return u;
+}
+
+// ---- Forms: what each form of the plan holds --------------------------------
+
+// A typo: the fields get locals of their own names, so that the compiler
+// suggests the field for a misspelled one, as it suggests a local. A field
+// spelled like a constant or a unit type is left out: its local would be a
+// pattern matching the item.
+void add_typo_locals(const Vec<Field>& fields, Span lit, FormatPlan& d) {
+    for (const Field& f : fields) {
+        if (!f.member.is_named() || named_like_an_item(f.member.ident().bare())) continue;
+        Ident local = f.member.ident().to_local();
+        bool seen = false;
+        for (const FieldBinding& a : d.aliases) seen = seen || a.local.text == local.text;
+        if (seen) continue;
+        local.span = lit;
+        d.aliases.push_back(FieldBinding{std::move(local), f.binding(), BindingKind::Reference});
+    }
+}
+
+// A string naming an unknown trait: its fields get stand-ins, so that the
+// compiler's error about the trait is the only one. Where the compiler would
+// report a spelling first, the string names the placeholders as it accepts
+// them, padded so that every later offset is the same and the trait is
+// reported where the user wrote it; where a name grows, the string is
+// rewritten to name locals instead, and the trait is reported at the whole
+// literal.
+void plan_unknown_trait(Str value, const Vec<Resolved>& placeholders, FieldUses& u, Span lit, FormatPlan& d) {
+    if (u.misread) {
+        if (Opt<String> respelled = respelled_text(value, placeholders)) {
+            d.format_text = string_literal(*respelled);
+        } else {
+            d.format_text = string_literal(rewritten_text(value, placeholders));
+            for (FieldBinding& b : u.bindings)
+                d.field_args.push_back(FieldArg{std::move(b.local), Ident{}, b.kind, lit});
+            return;
+        }
+    }
+    for (uint32_t i = 0; i < u.positional_count; ++i)
+        d.field_args.push_back(FieldArg{nullopt, Ident{}, BindingKind::Reference, lit});
+    for (Ident& name : u.named_fields) {
+        name.span = lit;
+        d.field_args.push_back(FieldArg{std::move(name), Ident{}, BindingKind::Reference, lit});
+    }
+}
+
+// How a field goes to the compiler as an argument or a local: the field
+// itself (`*binding`), unless it may be unsized: a struct's last field goes as
+// its binding, a reference to it, which every trait but `Pointer` formats as
+// the field. A field shown bare goes through the display adapter, whose result
+// formats with every other trait as the field does.
+BindingKind argument_kind(const Context& cx, const Vec<Field>& fields, ContainerKind container, const FieldUses& u,
+                          FieldId position) {
+    const uint8_t used = u.uses[position.index()].uses;
+    const bool adapted = (used & kBare) && !displays_as_itself(cx, fields[position.index()].ty);
+    const bool maybe_unsized = (container == ContainerKind::Struct || container == ContainerKind::TupleStruct) &&
+                               position.index() + 1 == fields.size();
+    return adapted                                          ? BindingKind::AsDisplay
+           : !maybe_unsized || (used & (kPointer | kCount)) ? BindingKind::Value
+                                                            : BindingKind::Reference;
+}
+
+// The string as written: the fields it names become arguments after the
+// user's, positional ones in index order, then named ones.
+void add_field_args(const Context& cx, const Vec<Field>& fields, ContainerKind container, const FieldUses& u,
+                    FormatPlan& d) {
+    auto add = [&](FieldId position, const String* spelling) {
+        const bool named = spelling != nullptr;
+        const Field& f = fields[position.index()];
+        Ident binding = f.binding();
+        // A positional field has no name: its type stands for it.
+        Span at = named ? f.member.span() : cx.ts()[cx.type(f.ty).range.b].span;
+        binding.span = at.resolved_at(binding.span);
+        d.field_args.push_back(FieldArg{named ? Opt<Ident>(Ident{*spelling, false, at}) : nullopt, std::move(binding),
+                                        argument_kind(cx, fields, container, u, position), at});
+    };
+    // None is empty: an unused index rewrites the string (`IndexGap`).
+    for (const Opt<FieldId>& p : u.positional_args) add(*p, nullptr);
+    for (size_t k = 0; k < u.named_args.size(); ++k) add(u.named_args[k], &u.named_spellings[k]);
+}
+
+// A `{}` or an index the user's arguments do not cover would take a named
+// field argument: the string stays as written with the fields as locals of
+// their names, which it captures, so that the compiler reports the missing
+// argument as in hand-written code. Returns false, adding nothing, where a
+// field cannot be such a local.
+bool add_captured_locals(const Context& cx, const Vec<Field>& fields, ContainerKind container, const FieldUses& u,
+                         Span lit, FormatPlan& d) {
+    Vec<FieldBinding> locals;
+    for (size_t k = 0; k < u.named_args.size(); ++k) {
+        const String& name = u.named_spellings[k];
+        // A local holds a reference, which formats as the field, but for a
+        // pointer; a count takes the field by value, a `usize`.
+        const uint8_t used = u.uses[u.named_args[k].index()].uses;
+        if (named_like_an_item(name) || (used & kPointer)) return false;
+        for (const FieldBinding& a : d.aliases)
+            if (a.local.text == name) return false;
+        const BindingKind kind = argument_kind(cx, fields, container, u, u.named_args[k]) == BindingKind::AsDisplay
+                                     ? BindingKind::AsDisplay
+                                 : used & kCount ? BindingKind::Value
+                                                 : BindingKind::Reference;
+        locals.push_back(FieldBinding{Ident{name, false, lit}, fields[u.named_args[k].index()].binding(), kind});
+    }
+    for (FieldBinding& local : locals) d.aliases.push_back(std::move(local));
+    return true;
+}
+
+// The form of a string that parsed whole, with what that form holds written
+// into `d`.
+Form plan_form(const Context& cx, const Vec<Field>& fields, ContainerKind container, const FmtArguments& args,
+               Str value, const Vec<Resolved>& placeholders, FieldUses& u, Span lit, FormatPlan& d) {
+    if (u.unknown_trait) {
+        plan_unknown_trait(value, placeholders, u, lit, d);
+        return Form::UnknownTrait;
+    }
+    for (size_t i = 0; i < u.uses.size(); ++i)
+        for (unsigned t = 0; t < kTraitCount; ++t)
+            if (u.uses[i].traits & (1u << t))
+                d.field_bounds.emplace_back(FieldId(static_cast<uint32_t>(i)), static_cast<Trait>(t));
+    const ArgumentUses scan{u.uses,          u.positional_args, u.named_args,
+                            u.implicit_uses, u.user_indices,    args.positional_count};
+    const Opt<Rewrite> reason = rewrite_reason(cx, fields, scan, u.spelled);
+    if (!reason) {
+        add_field_args(cx, fields, container, u, d);
+        return Form::AsWritten;
+    }
+    if (*reason == Rewrite::PastUserArguments && add_captured_locals(cx, fields, container, u, lit, d))
+        return Form::AsWritten;
+    d.format_text = string_literal(rewritten_text(value, placeholders));
+    d.bindings = std::move(u.bindings);
+    return Form::Rewritten;
+}
+
 }  // namespace
 }  // namespace shorthand_detail
 
@@ -424,7 +671,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     // A name spelled like a local that is no field, in a placeholder, a count
     // or a `.name`: a typo (a capture names a constant, spelled in capitals),
     // for which the fields get locals of their own names.
-    bool names_no_field = name_field_references(d, display.field_refs, fields);
+    const bool dotted_typo = name_field_references(d, display.field_refs, fields);
     TokenStream arg_copy = d.arg_tokens;
     Cursor arg_cursor(arg_copy);
     FmtArguments args = explicit_named_args(arg_cursor);
@@ -434,7 +681,6 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
         if (!f.member.is_named()) positional_allowed = false;
 
     const Span lit = d.format_span;
-    const size_t underscores = format_local_underscores(fields);
     Opt<String> value = str_value(d.format_text);
     // Without a brace or an argument the literal goes through `write_str`.
     const bool writes =
@@ -461,217 +707,12 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     QV_TRY(resolve(parsed, *value, lookup, args, lit, positional_allowed, ambiguous, placeholders, malformed));
     if (malformed) return settle(Form::AsWritten);
 
-    // The uses of the fields, in the order the string names them, and the
-    // local a rewritten string writes for each.
-    bool self_displayed = false;
-    bool unknown_trait = false;  // the compiler reports it at an offset into the literal, which a rewrite would move
-    Vec<FieldBinding> bindings;
-    Vec<FieldUse> uses;
-    Vec<Ident> named_fields;        // for stand-ins: the named fields' locals, in order of first use
-    uint32_t positional_count = 0;  // one past the highest positional field named
-    // The first reason a placeholder's spelling gives to rewrite the string;
-    // the others are read from the uses.
-    Opt<Rewrite> spelled;
-    bool misread = false;  // a spelling the compiler reports before an unknown trait
-    auto note = [&spelled, &misread](Rewrite r) {
-        if (!spelled) spelled = r;
-        if (r != Rewrite::RawField) misread = true;
-    };
-    uint32_t implicit_uses = 0;         // `{}` and `.*`, each taking the next positional argument
-    uint32_t user_indices = 0;          // one past the highest index that names no field
-    Vec<FieldId> named_args;            // the named fields, in order of first use
-    Vec<String> named_spellings;        // each one's name as its placeholders write it
-    Vec<Opt<FieldId>> positional_args;  // per index: the field, or none while unused
-
-    // Records a use of the field `ref` names and sets the local a rewritten
-    // string writes for it.
-    auto use_field = [&](Ref& ref, bool raw, uint8_t kind, Opt<Trait> trait) {
-        const FieldId position = ref.field;
-        const MemberUnraw& member = *ref.member;
-        if (!member.is_named() && positional_count <= member.index()) positional_count = member.index() + 1;
-        if (raw) note(Rewrite::RawPlaceholder);
-        if (uses.empty()) uses.reserve(fields.size());
-        while (uses.size() < fields.size()) uses.push_back(FieldUse{});
-        FieldUse& use = uses[position.index()];
-        if (trait) use.traits = static_cast<uint16_t>(use.traits | (1u << static_cast<unsigned>(*trait)));
-        const LocalRole role = kind == kBare      ? LocalRole::Display
-                               : kind == kPointer ? LocalRole::Pointer
-                               : kind == kCount   ? LocalRole::Count
-                                                  : LocalRole::Field;
-        String local = format_local(underscores, role, member);
-        while (contains(args.explicit_names, local, lit)) {
-            String bumped = "_";
-            bumped += local;
-            local = std::move(bumped);
-        }
-        if (use.uses == 0 && member.is_named()) {
-            const Ident& declared = fields[position.index()].member.ident().ident();
-            if (declared.raw || member.ident().to_local().raw) note(Rewrite::RawField);
-            if (member.ident().ident().text != member.ident().bare()) note(Rewrite::NotNfc);
-            named_args.push_back(position);
-            named_fields.push_back(member.ident().to_local());
-            named_spellings.push_back(member.ident().ident().text);
-        } else if (member.is_named()) {
-            for (size_t k = 0; k < named_args.size(); ++k)
-                if (named_args[k] == position && named_spellings[k] != member.ident().ident().text)
-                    note(Rewrite::TwoSpellings);
-        } else if (use.uses == 0) {
-            while (positional_args.size() <= member.index()) positional_args.push_back(nullopt);
-            positional_args[member.index()].emplace(position);
-        }
-        // The local is a function of the field and its use: bound at its first one.
-        if (!(use.uses & kind)) {
-            use.uses = static_cast<uint8_t>(use.uses | kind);
-            // Located at the format string, resolving like the field's binding.
-            Ident field_ident = fields[position.index()].binding();
-            field_ident.span = lit.resolved_at(field_ident.span);
-            const BindingKind binding = kind == kBare && !displays_as_itself(cx, fields[position.index()].ty)
-                                            ? BindingKind::AsDisplay
-                                        : kind == kPointer ? BindingKind::Pointer
-                                        : kind == kCount   ? BindingKind::Value
-                                                           : BindingKind::Reference;
-            bindings.push_back(
-                FieldBinding{IdentUnraw(Ident{local, false, lit}).to_local(), std::move(field_ident), binding});
-        }
-        ref.local = std::move(local);
-    };
-    // A name or an index that is no field.
-    auto unmatched = [&](const Ref& ref) {
-        if (ref.kind == Ref::Capture)
-            names_no_field = names_no_field || !named_like_an_item(ref.member->ident().bare());
-        else if (ref.kind == Ref::Index && user_indices <= ref.member->index()) user_indices = ref.member->index() + 1;
-    };
-    for (Resolved& r : placeholders) {
-        const FmtPiece& p = *r.piece;
-        unknown_trait = unknown_trait || p.unknown_trait;
-        if (p.arg.raw) misread = true;
-        if (r.arg.kind == Ref::Next) ++implicit_uses;
-        if (r.arg.kind == Ref::Self && p.trait == Trait::Display) self_displayed = true;
-        if (r.arg.kind == Ref::Field) {
-            const uint8_t kind = p.format_spec_at == p.format_spec_end() ? kBare
-                                 : p.trait == Trait::Pointer             ? kPointer
-                                                                         : kOther;
-            use_field(r.arg, p.arg.raw, kind, p.trait);
-        }
-        unmatched(r.arg);
-        for (Ref* count : {&r.width, &r.precision}) {
-            if (count->kind == Ref::Next) ++implicit_uses;
-            if (count->kind == Ref::Field) use_field(*count, false, kCount, nullopt);
-            unmatched(*count);
-        }
-    }
-
-    d.recursive_self_display = self_displayed;
-    if (self_displayed) d.recursion_guard = recursion_guard(fields);
-    // A typo: the fields get locals of their own names, so that the compiler
-    // suggests the field for a misspelled one, as it suggests a local. A field
-    // spelled like a constant or a unit type is left out: its local would be
-    // a pattern matching the item.
-    auto typo_locals = [&]() {
-        if (!names_no_field) return;
-        for (const Field& f : fields) {
-            if (!f.member.is_named() || named_like_an_item(f.member.ident().bare())) continue;
-            Ident local = f.member.ident().to_local();
-            bool seen = false;
-            for (const FieldBinding& a : d.aliases) seen = seen || a.local.text == local.text;
-            if (seen) continue;
-            local.span = lit;
-            d.aliases.push_back(FieldBinding{std::move(local), f.binding(), BindingKind::Reference});
-        }
-    };
-    if (unknown_trait && misread) {
-        // The compiler would report the spelling rather than the trait. The
-        // string it gets names the placeholders as it accepts them, padded
-        // so that every later offset is the same: the trait is reported where
-        // the user wrote it. Where a name grows, the string is rewritten to
-        // name locals instead, and the trait is reported at the whole literal.
-        if (Opt<String> respelled = respelled_text(*value, placeholders)) {
-            d.format_text = string_literal(*respelled);
-        } else {
-            d.format_text = string_literal(rewritten_text(*value, placeholders));
-            for (FieldBinding& b : bindings) d.field_args.push_back(FieldArg{std::move(b.local), Ident{}, b.kind, lit});
-            typo_locals();
-            return settle(Form::UnknownTrait);
-        }
-    }
-    if (unknown_trait) {
-        for (uint32_t i = 0; i < positional_count; ++i)
-            d.field_args.push_back(FieldArg{nullopt, Ident{}, BindingKind::Reference, lit});
-        for (Ident& name : named_fields) {
-            name.span = lit;
-            d.field_args.push_back(FieldArg{std::move(name), Ident{}, BindingKind::Reference, lit});
-        }
-        typo_locals();
-        return settle(Form::UnknownTrait);
-    }
-
-    d.field_bounds.clear();
-    for (size_t i = 0; i < uses.size(); ++i)
-        for (unsigned t = 0; t < kTraitCount; ++t)
-            if (uses[i].traits & (1u << t))
-                d.field_bounds.emplace_back(FieldId(static_cast<uint32_t>(i)), static_cast<Trait>(t));
-    const ArgumentUses scan{uses, positional_args, named_args, implicit_uses, user_indices, args.positional_count};
-    // How a field goes to the compiler as an argument or a local: the field
-    // itself (`*binding`), unless it may be unsized: a struct's last field
-    // goes as its binding, a reference to it, which every trait but `Pointer`
-    // formats as the field. A field shown bare goes through the display
-    // adapter, whose result formats with every other trait as the field does.
-    auto kind_of = [&](FieldId position) {
-        const uint8_t used = uses[position.index()].uses;
-        const bool adapted = (used & kBare) && !displays_as_itself(cx, fields[position.index()].ty);
-        const bool maybe_unsized = (container == ContainerKind::Struct || container == ContainerKind::TupleStruct) &&
-                                   position.index() + 1 == fields.size();
-        return adapted                                          ? BindingKind::AsDisplay
-               : !maybe_unsized || (used & (kPointer | kCount)) ? BindingKind::Value
-                                                                : BindingKind::Reference;
-    };
-    const Opt<Rewrite> reason = rewrite_reason(cx, fields, scan, spelled);
-    if (!reason) {
-        auto add = [&](FieldId position, const String* spelling) {
-            const bool named = spelling != nullptr;
-            const Field& f = fields[position.index()];
-            Ident binding = f.binding();
-            // A positional field has no name: its type stands for it.
-            Span at = named ? f.member.span() : cx.ts()[cx.type(f.ty).range.b].span;
-            binding.span = at.resolved_at(binding.span);
-            d.field_args.push_back(FieldArg{named ? Opt<Ident>(Ident{*spelling, false, at}) : nullopt,
-                                            std::move(binding), kind_of(position), at});
-        };
-        // None is empty: an unused index rewrites the string (`IndexGap`).
-        for (const Opt<FieldId>& p : positional_args) add(*p, nullptr);
-        for (size_t k = 0; k < named_args.size(); ++k) add(named_args[k], &named_spellings[k]);
-        typo_locals();
-        return settle(Form::AsWritten);
-    }
-    // A `{}` or an index the user's arguments do not cover would take a named
-    // field argument: the string stays as written with the fields as locals
-    // of their names, which it captures, so that the compiler reports the
-    // missing argument as in hand-written code.
-    if (*reason == Rewrite::PastUserArguments) {
-        Vec<FieldBinding> locals;
-        bool fits = true;
-        for (size_t k = 0; k < named_args.size() && fits; ++k) {
-            const String& name = named_spellings[k];
-            // A local holds a reference, which formats as the field, but
-            // for a pointer; a count takes the field by value, a `usize`.
-            const uint8_t used = uses[named_args[k].index()].uses;
-            fits = !named_like_an_item(name) && !(used & kPointer);
-            for (const FieldBinding& a : d.aliases) fits = fits && a.local.text != name;
-            const BindingKind kind = kind_of(named_args[k]) == BindingKind::AsDisplay ? BindingKind::AsDisplay
-                                     : used & kCount                                  ? BindingKind::Value
-                                                                                      : BindingKind::Reference;
-            locals.push_back(FieldBinding{Ident{name, false, lit}, fields[named_args[k].index()].binding(), kind});
-        }
-        if (fits) {
-            for (FieldBinding& local : locals) d.aliases.push_back(std::move(local));
-            typo_locals();
-            return settle(Form::AsWritten);
-        }
-    }
-    d.format_text = string_literal(rewritten_text(*value, placeholders));
-    d.bindings = std::move(bindings);
-    typo_locals();
-    return settle(Form::Rewritten);
+    FieldUses uses = record_uses(cx, fields, args, lit, format_local_underscores(fields), placeholders);
+    d.recursive_self_display = uses.self_displayed;
+    if (uses.self_displayed) d.recursion_guard = recursion_guard(fields);
+    const Form form = plan_form(cx, fields, container, args, *value, placeholders, uses, lit, d);
+    if (dotted_typo || uses.names_no_field) add_typo_locals(fields, lit, d);
+    return settle(form);
 }
 
 Status plan_formats(const Context& cx, const Input& input, FormatPlans& out) {
