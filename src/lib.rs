@@ -1271,9 +1271,9 @@ pub mod __private21 {
 
     /// A field reference whose `{:p}` formatting is that of the field, not of
     /// the reference.
-    pub struct Var<'a, T: ?Sized>(pub &'a T);
+    pub struct PointerArg<'a, T: ?Sized>(pub &'a T);
 
-    impl<T: Pointer + ?Sized> Pointer for Var<'_, T> {
+    impl<T: Pointer + ?Sized> Pointer for PointerArg<'_, T> {
         #[inline]
         fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
             Pointer::fmt(self.0, formatter)

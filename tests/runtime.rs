@@ -412,7 +412,7 @@ fn display_arg_shows_paths_through_their_display_adapter() {
 
 #[test]
 fn var_formats_the_pointer_of_the_field() {
-    use ::quarvel::__private21::Var;
+    use ::quarvel::__private21::PointerArg;
 
     let value = 5;
     let reference: &i32 = &value;
@@ -421,11 +421,14 @@ fn var_formats_the_pointer_of_the_field() {
     let unsized_ref: &str = "abc";
 
     let cases = [
-        (format!("{:p}", Var(&reference)), format!("{reference:p}")),
-        (format!("{:p}", Var(&raw)), format!("{raw:p}")),
-        (format!("{:p}", Var(&boxed)), format!("{boxed:p}")),
         (
-            format!("{:#p}", Var(&unsized_ref)),
+            format!("{:p}", PointerArg(&reference)),
+            format!("{reference:p}"),
+        ),
+        (format!("{:p}", PointerArg(&raw)), format!("{raw:p}")),
+        (format!("{:p}", PointerArg(&boxed)), format!("{boxed:p}")),
+        (
+            format!("{:#p}", PointerArg(&unsized_ref)),
             format!("{unsized_ref:#p}"),
         ),
     ];
@@ -433,8 +436,8 @@ fn var_formats_the_pointer_of_the_field() {
         assert_eq!(var, field);
     }
     assert_ne!(
-        format!("{:p}", Var(&reference)),
+        format!("{:p}", PointerArg(&reference)),
         format!("{:p}", &reference)
     );
-    assert_eq!(format!("{:p}", Var(&raw)), "0x1234");
+    assert_eq!(format!("{:p}", PointerArg(&raw)), "0x1234");
 }

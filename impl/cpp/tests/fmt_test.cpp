@@ -135,7 +135,7 @@ std::string bindings_of(const FormatPlan& d) {
         std::string v = field.to_string();
         switch (kind) {
             case BindingKind::AsDisplay: return "display ( " + v + " )";
-            case BindingKind::Pointer: return ":: quarvel :: __private21 :: Var ( " + v + " )";
+            case BindingKind::Pointer: return ":: quarvel :: __private21 :: PointerArg ( " + v + " )";
             case BindingKind::Value: return "* " + v;
             case BindingKind::Reference: return v;
         }
@@ -232,8 +232,8 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{} {0}")] struct S(u8);)", R"("{} {__display0}")", "__display0 = _0", "0 Display", "write"},
     // ... one field through the adapter and as a pointer or a count, ...
     {R"(#[error("{c} {c:p}")] struct S { c: Co })", R"("{__display_c} {__pointer_c:p}")",
-     "__display_c = display(__self_c); __pointer_c = ::quarvel::__private21::Var(__self_c)", "0 Display, 0 Pointer",
-     "write as_display"},
+     "__display_c = display(__self_c); __pointer_c = ::quarvel::__private21::PointerArg(__self_c)",
+     "0 Display, 0 Pointer", "write as_display"},
     {R"(#[error("{c} {x:c$}")] struct S { c: Co, x: u8 })", R"("{__display_c} {__field_x:__count_c$}")",
      "__display_c = display(__self_c); __field_x = __self_x; __count_c = *__self_c", "0 Display, 1 Display",
      "write as_display"},
@@ -245,7 +245,7 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{r#code:?} {code}")] struct S { r: u8, code: u8 })", R"("{__field_code:?} {__display_code}")",
      "__field_code = __self_code; __display_code = __self_code", "1 Debug, 1 Display", "write"},
     {R"(#[error("{ptr:p} {x}")] struct S { ptr: *const u8, r#x: u8 })", R"("{__pointer_ptr:p} {__display_x}")",
-     "__pointer_ptr = ::quarvel::__private21::Var(__self_ptr); __display_x = __self_x", "0 Pointer, 1 Display",
+     "__pointer_ptr = ::quarvel::__private21::PointerArg(__self_ptr); __display_x = __self_x", "0 Pointer, 1 Display",
      "write"},
     // A raw placeholder that names no field reaches the compiler as written.
     {R"(#[error("{r#nope} {type}")] struct S { r#type: u8 })", R"("{r#nope} {__display_type}")",
@@ -282,7 +282,7 @@ const ShorthandCase kShorthand[] = {
      "0 Debug, 0 Display, 1 Debug", "write"},
     {R"(#[error("{a:p} {r#b} {b:?}")] struct S { a: *const u8, b: u8, ____pointers: u8 })",
      R"("{_____pointer_a:p} {_____display_b} {_____field_b:?}")",
-     "_____pointer_a = ::quarvel::__private21::Var(__self_a); _____display_b = __self_b; _____field_b = "
+     "_____pointer_a = ::quarvel::__private21::PointerArg(__self_a); _____display_b = __self_b; _____field_b = "
      "__self_b",
      "0 Pointer, 1 Debug, 1 Display", "write"},
     // Positional numbers with positional arguments but no positional field.
@@ -306,7 +306,7 @@ const ShorthandCase kShorthand[] = {
     {R"(#[error("{} {A}")] struct S { A: u8 })", R"("{} {__display_A}")", "__display_A = __self_A", "0 Display",
      "write"},
     {R"(#[error("{} {p:p}")] struct S { p: Box<u8> })", R"("{} {__pointer_p:p}")",
-     "__pointer_p = ::quarvel::__private21::Var(__self_p)", "0 Pointer", "write"},
+     "__pointer_p = ::quarvel::__private21::PointerArg(__self_p)", "0 Pointer", "write"},
     // `self` and placeholders that name no field.
     {R"(#[error("{self}")] struct S;)", R"("{self}")", "", "", "write self"},
     {R"(#[error("{self:?}")] struct S;)", R"("{self:?}")", "", "", "write"},

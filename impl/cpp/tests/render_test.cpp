@@ -55,7 +55,7 @@ TEST(Render, BodyShapes) {
              "\"{__field_code:?} at {__display_path} {n}\"", Form::Rewritten, ", n = 1", false,
              {bind("__field_code", "code", BindingKind::Reference),
               bind("__display_path", "path", BindingKind::AsDisplay), bind("__pointer_p", "p", BindingKind::Pointer)}),
-         "match (code, ::quarvel::__private21::DisplayArg(path).display(), ::quarvel::__private21::Var(p),) { "
+         "match (code, ::quarvel::__private21::DisplayArg(path).display(), ::quarvel::__private21::PointerArg(p),) { "
          "(__field_code, __display_path, "
          "__pointer_p,) => ::core::write!(__formatter, \"{__field_code:?} at {__display_path} {n}\", n = 1) }"},
         {"guard before a plain write", record("\"{self}\"", Form::AsWritten, "", true),
@@ -198,7 +198,7 @@ TEST(Render, SpansOfGuardLiteralArgumentsAndBindings) {
     }
     // After it, only the bindings, the literal and the arguments keep their
     // spans; the adapter call is at the literal, everything else the
-    // rendering writes (the `Var` path too) at the call site.
+    // rendering writes (the `PointerArg` path too) at the call site.
     const uint32_t lit = Span::input(1).loc;
     const Vec<std::pair<std::string, uint32_t>> want = {
         {":", lit},

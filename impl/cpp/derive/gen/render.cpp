@@ -80,7 +80,7 @@ void push_value(const FormatPlan& d, const FieldBinding& b, TokenStream& out) {
                        {{"private", Private{}}, {"v", b.field}});
             return;
         case BindingKind::Pointer:
-            quote_into(out, Span::call_site(), "::quarvel::#private::Var(#v)",
+            quote_into(out, Span::call_site(), "::quarvel::#private::PointerArg(#v)",
                        {{"private", Private{}}, {"v", b.field}});
             return;
         case BindingKind::Reference: out.push_ident(b.field); return;

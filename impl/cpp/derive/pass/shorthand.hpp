@@ -19,7 +19,7 @@ namespace qv {
 // How the display body hands a field to the format string.
 enum class BindingKind : uint8_t {
     AsDisplay,  // `{field}`: through the runtime's display adapter
-    Pointer,    // `{field:p}` in a rewritten string: wrapped in the runtime's `Var`
+    Pointer,    // `{field:p}` in a rewritten string: wrapped in the runtime's `PointerArg`
     Reference,  // the field's binding, a reference to the field
     Value,      // the field itself, `*binding`: a count (`w$`), or an argument that must not be a reference
 };
