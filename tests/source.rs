@@ -232,7 +232,19 @@ mod behind_pointers {
         Every(#[source] Box<dyn StdError + Send + Sync + Unpin + UnwindSafe + RefUnwindSafe>),
         #[error("optional")]
         Optional(#[source] Option<Box<Box<Box<Box<dyn StdError>>>>>),
+        #[error("hidden")]
+        Hidden(#[source] Hidden),
+        #[error("hidden twice")]
+        HiddenTwice(#[source] HiddenTwice),
+        #[error("hidden three times")]
+        HiddenThrice(#[source] HiddenThrice),
     }
+
+    // Pointers no written type shows: one, two and three dereferences.
+    type Hidden = Box<dyn StdError + Send + Sync>;
+    type HiddenTwice = Rc<Box<dyn StdError>>;
+    #[allow(clippy::redundant_allocation)]
+    type HiddenThrice = Arc<Box<Box<dyn StdError + Send + Sync>>>;
 
     fn boxed<E: StdError + 'static>(e: E) -> Box<E> {
         Box::new(e)
@@ -266,6 +278,14 @@ mod behind_pointers {
             (Behind::Every(Box::new(leaf())), |s| s.is::<Leaf>()),
             (
                 Behind::Optional(Some(Box::new(Box::new(Box::new(Box::new(leaf())))))),
+                |s| s.is::<Leaf>(),
+            ),
+            (Behind::Hidden(Box::new(leaf())), |s| s.is::<Leaf>()),
+            (Behind::HiddenTwice(Rc::new(Box::new(leaf()))), |s| {
+                s.is::<Leaf>()
+            }),
+            (
+                Behind::HiddenThrice(Arc::new(Box::new(Box::new(leaf())))),
                 |s| s.is::<Leaf>(),
             ),
         ];

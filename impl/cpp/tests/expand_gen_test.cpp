@@ -309,7 +309,7 @@ TEST(ErrorImpl, SourceLevelsFollowTheWrittenPointers) {
         for (char ch : test::norm(e.method("source")))
             if (ch != ' ') body.push_back(ch);
         std::string want =
-            c.levels ? std::string("source_levels::<") + c.levels + ",_>(" : std::string("SourceArg::new(");
+            c.levels ? std::string("source_levels::<") + c.levels + ",_>(" : std::string("SourceArg{field:");
         EXPECT_NE(body.find(want), std::string::npos) << body;
     }
 }

@@ -103,32 +103,34 @@ size_t source_pointers(const Context& cx, const Field& field, bool optional) {
     return written;
 }
 
-// The path of the runtime's view of a source field as `&dyn Error`:
-// `SourceArg::new`, or for a type that shows more pointers,
-// `source_levels::<L, _>`, where `L` counts the levels after the field itself
-// in nested tuples (`((),)` is one).
-TokenStream source_view(Span span, size_t pointers) {
+// The runtime's view of the source field `reference` points to, as
+// `&dyn Error`: `SourceArg { field: <reference> }`, or for a type that shows
+// more pointers, `source_levels::<L, _>(<reference>)`, where `L` counts the
+// levels after the field itself in nested tuples (`((),)` is one). The view's
+// tokens are at `span`, resolving at the call site.
+TokenStream source_view(Span span, const TokenStream& reference, size_t pointers) {
     if (pointers <= kSourceArgPointers)
-        return quote_spanned(span, "::quarvel::#private::SourceArg::new", {{"private", Private{}}});
+        return quote_spanned(span, "::quarvel::#private::SourceArg { field: #reference }",
+                             {{"private", Private{}}, {"reference", reference}});
     const size_t levels = pointers + kUnseenPointers;
     String text;
     for (size_t i = 0; i < levels; ++i) text.append("(");
     text.append("()");
     for (size_t i = 0; i < levels; ++i) text.append(",)");
-    return quote_spanned(span, "::quarvel::#private::source_levels::<#levels, _>",
-                         {{"private", Private{}}, {"levels", quote_spanned(span, Str(text))}});
+    return quote_spanned(
+        span, "::quarvel::#private::source_levels::<#levels, _>(#reference)",
+        {{"private", Private{}}, {"levels", quote_spanned(span, Str(text))}, {"reference", reference}});
 }
 
-// `(<the runtime's view>(<reference>)).__quarvel_source()`: the field
+// `(<the runtime's view of <reference>>).__quarvel_source()`: the field
 // `reference` points to as `&dyn Error`, or, when it is no error, as itself,
 // whose coercion to `&dyn Error` the compiler then reports at `span` (the
-// parentheses, at `span` too, make the whole expression the user's; the
-// view's path resolves at the call site). The method's name is one no user
-// writes: a user's method of the same name in scope would be found before a
-// level whose bound fails.
+// parentheses, at `span` too, make the whole expression the user's). The
+// method's name is one no user writes: a user's method of the same name in
+// scope would be found before a level whose bound fails.
 TokenStream as_source(Span span, const TokenStream& reference, size_t pointers) {
-    return quote_spanned(span, "(#view(#reference)).__quarvel_source()",
-                         {{"view", source_view(generated_at(span), pointers)}, {"reference", reference}});
+    return quote_spanned(span, "(#view).__quarvel_source()",
+                         {{"view", source_view(generated_at(span), reference, pointers)}});
 }
 
 // `::quarvel::__private21::transparent_source(<the field as a source>)` at
