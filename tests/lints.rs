@@ -90,6 +90,22 @@ pub struct Named {
     ptr: *const u8,
 }
 
+// Fields kept for `Debug` alone raise no "never read" warning: the generated
+// `Display` binds every field.
+#[derive(Error, Debug)]
+pub enum DebugOnly {
+    #[error("bad header")]
+    BadHeader { found: u8 },
+    #[error("tuple")]
+    Tuple(u8),
+}
+
+#[derive(Error, Debug)]
+#[error("wrapped")]
+pub struct DebugOnlyStruct {
+    inner: u8,
+}
+
 // Lints on the user's expressions are raised there, as in hand-written code:
 // an expectation the clippy run does not meet fails it.
 pub mod user_expressions {
