@@ -271,8 +271,8 @@ TEST(ErrorImpl, SourceSpans) {
     EXPECT_EQ(t.at(this_at), "1:9");
     EXPECT_EQ(t.at_res(this_at), "call");
     EXPECT_EQ(t.at(t.find("0", call)), "call");
-    EXPECT_EQ(t.at(t.find("__quarvel_source", call)), "1:9");
-    EXPECT_EQ(t.at_res(t.find("__quarvel_source", call)), "1:9");
+    EXPECT_EQ(t.at(t.find("__quarvel_transparent", call)), "1:9");
+    EXPECT_EQ(t.at_res(t.find("__quarvel_transparent", call)), "1:9");
 
     // The binding a transparent variant forwards is the pattern's own.
     Expansion v("enum E {\n    #[error(transparent)]\n    A(Inner),\n}");

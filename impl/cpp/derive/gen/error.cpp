@@ -123,13 +123,15 @@ TokenStream source_view(Span span, const TokenStream& reference, size_t pointers
 }
 
 // `(<the runtime's view of <reference>>).__quarvel_source()`: the field
-// `reference` points to as `&dyn Error`, or, when it is no error, as itself,
-// whose coercion to `&dyn Error` the compiler then reports at `span` (the
-// parentheses, at `span` too, make the whole expression the user's). The
-// method's name is one no user writes: a user's method of the same name in
-// scope would be found before a level whose bound fails.
-TokenStream as_source(Span span, const TokenStream& reference, size_t pointers) {
-    return quote_spanned(span, "(#view).__quarvel_source()",
+// `reference` points to as `&(dyn Error + 'static)`, or, when it is no error,
+// as itself, whose coercion to `&dyn Error` the compiler then reports at
+// `span` (the parentheses, at `span` too, make the whole expression the
+// user's). `__quarvel_transparent` instead views a transparent field, which
+// may borrow, as `&dyn Error` of its own lifetime. The methods' names are
+// ones no user writes: a user's method of the same name in scope would be
+// found before a level whose bound fails.
+TokenStream as_source(Span span, const TokenStream& reference, size_t pointers, bool transparent = false) {
+    return quote_spanned(span, transparent ? "(#view).__quarvel_transparent()" : "(#view).__quarvel_source()",
                          {{"view", source_view(generated_at(span), reference, pointers)}});
 }
 
@@ -139,7 +141,8 @@ TokenStream as_source(Span span, const TokenStream& reference, size_t pointers) 
 TokenStream transparent_forward(Span span, const TokenStream& reference, size_t pointers) {
     TokenStream path =
         quote_spanned(generated_at(span), "::quarvel::#private::transparent_source", {{"private", Private{}}});
-    return quote_spanned(span, "#path(#value)", {{"path", path}, {"value", as_source(span, reference, pointers)}});
+    return quote_spanned(span, "#path(#value)",
+                         {{"path", path}, {"value", as_source(span, reference, pointers, true)}});
 }
 
 // `self` at a user token, resolved as the method's own `self` is.
