@@ -34,23 +34,24 @@ constexpr uint8_t kDelimCodes = 0
 #include "ffi/wire.def"
 #undef QV_WIRE_FIRST_INPUT
 
+// Inlined at -O0 too: the input's decoding reads every field through them.
 class Reader {
 public:
     explicit Reader(Str b) : b_(b) {}
-    bool done() const { return i_ >= b_.size(); }
-    bool u8(uint8_t& v) {
+    QV_INLINE bool done() const { return i_ >= b_.size(); }
+    QV_INLINE bool u8(uint8_t& v) {
         if (i_ + 1 > b_.size()) return false;
         v = static_cast<uint8_t>(b_[i_++]);
         return true;
     }
-    bool u32(uint32_t& v) {
+    QV_INLINE bool u32(uint32_t& v) {
         if (i_ + 4 > b_.size()) return false;
         const auto* p = reinterpret_cast<const uint8_t*>(b_.data() + i_);
         v = p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
         i_ += 4;
         return true;
     }
-    bool bytes(uint32_t n, Str& out) {
+    QV_INLINE bool bytes(uint32_t n, Str& out) {
         if (n > b_.size() - i_) return false;
         out = b_.substr(i_, n);
         i_ += n;
