@@ -438,6 +438,35 @@ impl<'a, 'b> Records<'a, 'b> {
                     span,
                 }));
             }
+            [tag @ (TAG_IDENT | TAG_RAW_IDENT | TAG_LITERAL), l0, l1, l2, l3, r0, r1, r2, r3, n0, n1, n2, n3, rest @ ..]
+                if u32_of(*n0, *n1, *n2, *n3) as usize <= rest.len() =>
+            {
+                let span = take!(self.pair(u32_of(*l0, *l1, *l2, *l3), u32_of(*r0, *r1, *r2, *r3)));
+                let (bytes, rest) = rest.split_at(u32_of(*n0, *n1, *n2, *n3) as usize);
+                let Ok(text) = std::str::from_utf8(bytes) else {
+                    let what = if *tag == TAG_LITERAL {
+                        "literal"
+                    } else {
+                        "identifier"
+                    };
+                    return Err(format!("invalid UTF-8 in an answer {what}"));
+                };
+                let token = if *tag == TAG_LITERAL {
+                    Token::Literal { text, span }
+                } else {
+                    let raw = *tag == TAG_RAW_IDENT;
+                    if !valid_ident(text, raw) {
+                        let prefix = if raw { "r#" } else { "" };
+                        return Err(format!(
+                            "invalid identifier `{prefix}{}` in the answer",
+                            text.escape_debug()
+                        ));
+                    }
+                    Token::Ident { text, raw, span }
+                };
+                self.reader.rest = rest;
+                return Ok(Some(token));
+            }
             [TAG_CLOSE, rest @ ..] => {
                 if self.depth == 0 {
                     return Err(format!(
@@ -661,11 +690,14 @@ struct Spans<'a> {
     /// The call site and the mixed site.
     reserved: [Span; FIRST_INPUT_HANDLE],
     origins: &'a [Origin],
-    /// Per location handle, the last resolution handle it was resolved at
-    /// and the span that gave: `resolved_at` is a call into the compiler,
-    /// and an answer resolves the same few pairs again and again (for the
-    /// benchmark's enum of five variants, 9 calls instead of 53).
-    resolved: Vec<Option<(u32, Span)>>,
+    /// The last resolution handle each location handle was resolved at and
+    /// the span that gave: `resolved_at` is a call into the compiler, and an
+    /// answer resolves the same few pairs again and again (for the
+    /// benchmark's enum of five variants, 9 calls instead of 53). Per
+    /// location handle, 0 or the position after its pair in `made`; zeros,
+    /// unlike `None`s, are allocated without a loop over the handles.
+    last: Vec<u32>,
+    made: Vec<(u32, Span)>,
 }
 
 impl Spans<'_> {
@@ -692,15 +724,19 @@ impl Spans<'_> {
         }
         // Both handles resolved above or below, so `pair.loc` indexes.
         let res = take!(self.resolve(pair.res));
-        let last = &mut self.resolved[pair.loc as usize];
-        match last {
-            Some((at, span)) if *at == pair.res => Ok(*span),
-            _ => {
-                let span = loc.resolved_at(res);
-                *last = Some((pair.res, span));
-                Ok(span)
+        let last = self.last[pair.loc as usize] as usize;
+        if last != 0 {
+            let (at, span) = self.made[last - 1];
+            if at == pair.res {
+                return Ok(span);
             }
         }
+        let span = loc.resolved_at(res);
+        self.made.push((pair.res, span));
+        if let Ok(after) = u32::try_from(self.made.len()) {
+            self.last[pair.loc as usize] = after;
+        }
+        Ok(span)
     }
 }
 
@@ -713,7 +749,8 @@ pub(crate) fn build(
     let mut spans = Spans {
         reserved: [Span::call_site(), Span::mixed_site()],
         origins,
-        resolved: vec![None; origins.len() + FIRST_INPUT_HANDLE],
+        last: vec![0; origins.len() + FIRST_INPUT_HANDLE],
+        made: Vec::new(),
     };
     let mut open: Vec<(Delimiter, Span, Level)> = Vec::new();
     let mut current = Level::new();
