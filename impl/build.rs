@@ -33,7 +33,11 @@ const SOURCE_LIST: &str = "cpp/sources.txt";
 /// takes about 0.1 ms less (40% of the engine's instructions), but the
 /// engine takes about five times as long to compile, which every clean build
 /// pays (CI pays it on every run); a typical crate derives a few dozen
-/// errors, so `-O0` costs its users less.
+/// errors, so `-O0` costs its users less. A third unit of the hottest
+/// sources alone (`ffi/wire.cpp`, `quote/quote.cpp`, `tt/tt.cpp`) at `-O1`
+/// saves 0.13 M instructions an expansion of the benchmark's enum (20% of
+/// the engine's), but the headers it parses again and its optimization add
+/// about 2 s of CPU to the engine's compile, about 40%.
 const DEFAULT_OPT: &str = "0";
 
 const INSTALL_HINT: &str = "install a C++20 compiler such as g++ 12 or clang++ 14 or newer \

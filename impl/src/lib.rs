@@ -39,8 +39,8 @@ pub fn derive_error(input: TokenStream) -> TokenStream {
 fn expand(input: TokenStream) -> Result<TokenStream, String> {
     let encoded = wire::encode(input)?;
     let answer = Answer::run(&encoded.bytes)?;
-    let tokens = wire::decode(answer.bytes()?, &encoded.is_token)?;
-    wire::build(&tokens, &encoded.origins)
+    let records = wire::Records::new(answer.bytes()?, &encoded.is_token)?;
+    wire::build(records, &encoded.origins)
 }
 
 /// `::core::compile_error!{"quarvel internal error: <what>"}` at the call site.

@@ -332,26 +332,156 @@ impl<'a> Reader<'a> {
     }
 }
 
-/// Parses and validates the engine's answer. `is_token` has one entry per
-/// input span, true for the spans of input tokens; every span handle must
-/// refer to an input span or to a reserved span, every reference to an input
-/// token. A successful result builds into tokens without panicking.
-pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'a>>, String> {
-    if buf.is_empty() {
-        return Err("the engine answered no tokens".to_owned());
+/// The little-endian `u32` of four answer bytes.
+#[inline(always)]
+fn u32_of(a: u8, b: u8, c: u8, d: u8) -> u32 {
+    a as u32 | (b as u32) << 8 | (c as u32) << 16 | (d as u32) << 24
+}
+
+/// Reads and validates the engine's answer one record at a time. `is_token`
+/// has one entry per input span, true for the spans of input tokens; every
+/// span handle must refer to an input span or to a reserved span, every
+/// reference to an input token. Each record read builds into tokens without
+/// panicking; the answer is whole once `next` has answered `None`, which it
+/// does only at the end of a non-empty answer whose groups all close.
+pub(crate) struct Records<'a, 'b> {
+    reader: Reader<'a>,
+    is_token: &'b [bool],
+    /// Handles below this refer to a span.
+    handles: u32,
+    /// The groups open at the next record.
+    depth: usize,
+}
+
+impl<'a, 'b> Records<'a, 'b> {
+    pub(crate) fn new(buf: &'a [u8], is_token: &'b [bool]) -> Result<Self, String> {
+        if buf.is_empty() {
+            return Err("the engine answered no tokens".to_owned());
+        }
+        // The bridge numbers at most `u32::MAX` handles, so the sum fits.
+        let handles = (is_token.len() + FIRST_INPUT_HANDLE) as u32;
+        Ok(Records {
+            reader: Reader {
+                rest: buf,
+                len: buf.len(),
+                input_spans: is_token.len(),
+            },
+            is_token,
+            handles,
+            depth: 0,
+        })
     }
-    let input_spans = is_token.len();
-    let mut reader = Reader {
-        rest: buf,
-        len: buf.len(),
-        input_spans,
-    };
-    // A record takes 9 bytes or more but for a close; the vector seldom
-    // grows.
-    let mut tokens = Vec::with_capacity(buf.len() / 8 + 1);
-    let mut depth = 0usize;
-    while !reader.rest.is_empty() {
-        let at = reader.pos();
+
+    /// The span pair of two handles, checked.
+    #[inline(always)]
+    fn pair(&self, loc: u32, res: u32) -> Result<SpanPair, String> {
+        if loc < self.handles && res < self.handles {
+            return Ok(SpanPair { loc, res });
+        }
+        let h = if loc < self.handles { res } else { loc };
+        Err(format!(
+            "span handle {h} out of range (input has {} spans)",
+            self.is_token.len()
+        ))
+    }
+
+    /// The next record, or `None` at the end of the answer.
+    pub(crate) fn next(&mut self) -> Result<Option<Token<'a>>, String> {
+        let at = self.reader.pos();
+        // The records of a fixed size, read in one slice pattern each.
+        match self.reader.rest {
+            [] => {
+                if self.depth != 0 {
+                    return Err(format!("{} unclosed group(s) in the answer", self.depth));
+                }
+                return Ok(None);
+            }
+            [TAG_PUNCT, byte, joint @ (0 | 1), l0, l1, l2, l3, r0, r1, r2, r3, rest @ ..] => {
+                let span = take!(self.pair(u32_of(*l0, *l1, *l2, *l3), u32_of(*r0, *r1, *r2, *r3)));
+                if !punct_char(*byte) {
+                    return Err(format!(
+                        "invalid punctuation byte 0x{byte:02x} in the answer"
+                    ));
+                }
+                self.reader.rest = rest;
+                return Ok(Some(Token::Punct {
+                    ch: *byte as char,
+                    joint: *joint == 1,
+                    span,
+                }));
+            }
+            [TAG_INPUT, h0, h1, h2, h3, rest @ ..] => {
+                let handle = u32_of(*h0, *h1, *h2, *h3);
+                let h = handle as usize;
+                let input_spans = self.is_token.len();
+                if h < FIRST_INPUT_HANDLE || h - FIRST_INPUT_HANDLE >= input_spans {
+                    return Err(format!(
+                        "reference to input token {handle} out of range (input has {input_spans} spans)"
+                    ));
+                }
+                if !self.is_token[h - FIRST_INPUT_HANDLE] {
+                    return Err(format!(
+                        "reference to input span {handle}, which is a group's, in the answer"
+                    ));
+                }
+                self.reader.rest = rest;
+                return Ok(Some(Token::Input { handle }));
+            }
+            [TAG_OPEN, code, l0, l1, l2, l3, r0, r1, r2, r3, rest @ ..]
+                if usize::from(*code) < DELIMITERS.len() =>
+            {
+                let span = take!(self.pair(u32_of(*l0, *l1, *l2, *l3), u32_of(*r0, *r1, *r2, *r3)));
+                self.reader.rest = rest;
+                self.depth += 1;
+                return Ok(Some(Token::Open {
+                    delim: DELIMITERS[usize::from(*code)],
+                    span,
+                }));
+            }
+            [tag @ (TAG_IDENT | TAG_RAW_IDENT | TAG_LITERAL), l0, l1, l2, l3, r0, r1, r2, r3, n0, n1, n2, n3, rest @ ..]
+                if u32_of(*n0, *n1, *n2, *n3) as usize <= rest.len() =>
+            {
+                let span = take!(self.pair(u32_of(*l0, *l1, *l2, *l3), u32_of(*r0, *r1, *r2, *r3)));
+                let (bytes, rest) = rest.split_at(u32_of(*n0, *n1, *n2, *n3) as usize);
+                let Ok(text) = std::str::from_utf8(bytes) else {
+                    let what = if *tag == TAG_LITERAL {
+                        "literal"
+                    } else {
+                        "identifier"
+                    };
+                    return Err(format!("invalid UTF-8 in an answer {what}"));
+                };
+                let token = if *tag == TAG_LITERAL {
+                    Token::Literal { text, span }
+                } else {
+                    let raw = *tag == TAG_RAW_IDENT;
+                    if !valid_ident(text, raw) {
+                        let prefix = if raw { "r#" } else { "" };
+                        return Err(format!(
+                            "invalid identifier `{prefix}{}` in the answer",
+                            text.escape_debug()
+                        ));
+                    }
+                    Token::Ident { text, raw, span }
+                };
+                self.reader.rest = rest;
+                return Ok(Some(token));
+            }
+            [TAG_CLOSE, rest @ ..] => {
+                if self.depth == 0 {
+                    return Err(format!(
+                        "group close without open at byte {at} of the answer"
+                    ));
+                }
+                self.reader.rest = rest;
+                self.depth -= 1;
+                return Ok(Some(Token::Close));
+            }
+            _ => {}
+        }
+        // The rest, and the fixed-size ones cut short or malformed, field by
+        // field.
+        let reader = &mut self.reader;
         let token = match take!(reader.u8()) {
             tag @ (TAG_IDENT | TAG_RAW_IDENT) => {
                 let raw = tag == TAG_RAW_IDENT;
@@ -393,33 +523,11 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
                     None => return Err(format!("unknown delimiter {code} in the answer")),
                 };
                 let span = take!(reader.span());
-                depth += 1;
+                self.depth += 1;
                 Token::Open { delim, span }
             }
-            TAG_CLOSE => {
-                if depth == 0 {
-                    return Err(format!(
-                        "group close without open at byte {at} of the answer"
-                    ));
-                }
-                depth -= 1;
-                Token::Close
-            }
-            TAG_INPUT => {
-                let handle = take!(reader.u32());
-                let h = handle as usize;
-                if h < FIRST_INPUT_HANDLE || h - FIRST_INPUT_HANDLE >= input_spans {
-                    return Err(format!(
-                        "reference to input token {handle} out of range (input has {input_spans} spans)"
-                    ));
-                }
-                if !is_token[h - FIRST_INPUT_HANDLE] {
-                    return Err(format!(
-                        "reference to input span {handle}, which is a group's, in the answer"
-                    ));
-                }
-                Token::Input { handle }
-            }
+            // A whole reference is read above.
+            TAG_INPUT => return Err(reader.truncated()),
             TAG_SOURCE => {
                 let text = take!(reader.text("source run"));
                 if blank(text) {
@@ -429,10 +537,17 @@ pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'
             }
             other => return Err(format!("unknown tag {other} at byte {at} of the answer")),
         };
-        tokens.push(token);
+        Ok(Some(token))
     }
-    if depth != 0 {
-        return Err(format!("{depth} unclosed group(s) in the answer"));
+}
+
+/// Every record of an answer, validated as `Records` reads them.
+#[cfg(test)]
+pub(crate) fn decode<'a>(buf: &'a [u8], is_token: &[bool]) -> Result<Vec<Token<'a>>, String> {
+    let mut records = take!(Records::new(buf, is_token));
+    let mut tokens = Vec::new();
+    while let Some(token) = take!(records.next()) {
+        tokens.push(token);
     }
     Ok(tokens)
 }
@@ -489,19 +604,36 @@ impl Level {
     fn push_stream(&mut self, stream: TokenStream) {
         if !self.trees.is_empty() {
             let trees = std::mem::take(&mut self.trees);
-            self.streams.push(trees.into_iter().collect());
+            self.streams.push(stream_of(trees));
         }
         self.streams.push(stream);
     }
 
     fn finish(mut self) -> TokenStream {
         if self.streams.is_empty() {
-            return self.trees.into_iter().collect();
+            return stream_of(self.trees);
         }
         if !self.trees.is_empty() {
-            self.streams.push(self.trees.into_iter().collect());
+            self.streams.push(stream_of(self.trees));
+        }
+        if self.streams.len() == 1 {
+            if let Some(stream) = self.streams.pop() {
+                return stream;
+            }
         }
         self.streams.into_iter().collect()
+    }
+}
+
+/// The stream of `trees`. `collect` is generic code, built unoptimized with
+/// this crate, which a group of one tree or none goes without.
+fn stream_of(mut trees: Vec<TokenTree>) -> TokenStream {
+    if trees.len() > 1 {
+        return trees.into_iter().collect();
+    }
+    match trees.pop() {
+        Some(tree) => TokenStream::from(tree),
+        None => TokenStream::new(),
     }
 }
 
@@ -558,11 +690,14 @@ struct Spans<'a> {
     /// The call site and the mixed site.
     reserved: [Span; FIRST_INPUT_HANDLE],
     origins: &'a [Origin],
-    /// Per location handle, the last resolution handle it was resolved at
-    /// and the span that gave: `resolved_at` is a call into the compiler,
-    /// and an answer resolves the same few pairs again and again (for the
-    /// benchmark's enum of five variants, 9 calls instead of 53).
-    resolved: Vec<Option<(u32, Span)>>,
+    /// The last resolution handle each location handle was resolved at and
+    /// the span that gave: `resolved_at` is a call into the compiler, and an
+    /// answer resolves the same few pairs again and again (for the
+    /// benchmark's enum of five variants, 9 calls instead of 53). Per
+    /// location handle, 0 or the position after its pair in `made`; zeros,
+    /// unlike `None`s, are allocated without a loop over the handles.
+    last: Vec<u32>,
+    made: Vec<(u32, Span)>,
 }
 
 impl Spans<'_> {
@@ -589,34 +724,40 @@ impl Spans<'_> {
         }
         // Both handles resolved above or below, so `pair.loc` indexes.
         let res = take!(self.resolve(pair.res));
-        let last = &mut self.resolved[pair.loc as usize];
-        match last {
-            Some((at, span)) if *at == pair.res => Ok(*span),
-            _ => {
-                let span = loc.resolved_at(res);
-                *last = Some((pair.res, span));
-                Ok(span)
+        let last = self.last[pair.loc as usize] as usize;
+        if last != 0 {
+            let (at, span) = self.made[last - 1];
+            if at == pair.res {
+                return Ok(span);
             }
         }
+        let span = loc.resolved_at(res);
+        self.made.push((pair.res, span));
+        if let Ok(after) = u32::try_from(self.made.len()) {
+            self.last[pair.loc as usize] = after;
+        }
+        Ok(span)
     }
 }
 
-/// Builds the tokens of a decoded answer. `origins` are what the input's
-/// handles stand for.
-pub(crate) fn build(tokens: &[Token<'_>], origins: &[Origin]) -> Result<TokenStream, String> {
+/// Builds the tokens of an answer as its records are read. `origins` are
+/// what the input's handles stand for.
+pub(crate) fn build(
+    mut records: Records<'_, '_>,
+    origins: &[Origin],
+) -> Result<TokenStream, String> {
     let mut spans = Spans {
         reserved: [Span::call_site(), Span::mixed_site()],
         origins,
-        resolved: vec![None; origins.len() + FIRST_INPUT_HANDLE],
+        last: vec![0; origins.len() + FIRST_INPUT_HANDLE],
+        made: Vec::new(),
     };
     let mut open: Vec<(Delimiter, Span, Level)> = Vec::new();
     let mut current = Level::new();
     // Whether parsed runs need re-spanning, asked at the first run.
     let mut respan_runs = None;
-    let mut rest = tokens;
-    while let [token, after @ ..] = rest {
-        rest = after;
-        let tree = match token {
+    while let Some(token) = take!(records.next()) {
+        let tree = match &token {
             Token::Ident {
                 text,
                 raw,
@@ -850,7 +991,7 @@ mod tests {
 
     #[test]
     fn malformed_answers_are_rejected() {
-        let cases: [(&str, Vec<u8>, &str); 19] = [
+        let cases: [(&str, Vec<u8>, &str); 21] = [
             ("empty answer", vec![], "answered no tokens"),
             ("unknown tag", vec![8], "unknown tag 8"),
             (
@@ -877,6 +1018,16 @@ mod tests {
                 "resolution past the input",
                 Answer::default().ident("a", false, 0, 9).0,
                 "handle 9",
+            ),
+            (
+                "punct resolved past the input",
+                Answer::default().raw(&[TAG_PUNCT, b'+', 0]).span(0, 7).0,
+                "handle 7 out of range",
+            ),
+            (
+                "group located past the input",
+                Answer::default().raw(&[TAG_OPEN, 0]).span(6, 0).close().0,
+                "handle 6 out of range",
             ),
             (
                 "invalid UTF-8",

@@ -34,23 +34,24 @@ constexpr uint8_t kDelimCodes = 0
 #include "ffi/wire.def"
 #undef QV_WIRE_FIRST_INPUT
 
+// Inlined at -O0 too: the input's decoding reads every field through them.
 class Reader {
 public:
     explicit Reader(Str b) : b_(b) {}
-    bool done() const { return i_ >= b_.size(); }
-    bool u8(uint8_t& v) {
+    QV_INLINE bool done() const { return i_ >= b_.size(); }
+    QV_INLINE bool u8(uint8_t& v) {
         if (i_ + 1 > b_.size()) return false;
         v = static_cast<uint8_t>(b_[i_++]);
         return true;
     }
-    bool u32(uint32_t& v) {
+    QV_INLINE bool u32(uint32_t& v) {
         if (i_ + 4 > b_.size()) return false;
         const auto* p = reinterpret_cast<const uint8_t*>(b_.data() + i_);
         v = p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
         i_ += 4;
         return true;
     }
-    bool bytes(uint32_t n, Str& out) {
+    QV_INLINE bool bytes(uint32_t n, Str& out) {
         if (n > b_.size() - i_) return false;
         out = b_.substr(i_, n);
         i_ += n;
@@ -202,43 +203,48 @@ Vec<uint8_t> runnable(const TokenStream& ts) {
     uint8_t* ok = result.data();
     const Token* tk = ts.tokens().data();
     const char* text = ts.text_data();
+    // One pass from the end, where a group is entered at its close: per group
+    // entered, innermost last, whether every entry read inside it qualifies.
+    Vec<uint8_t> inside;
     for (size_t i = n; i-- > 0;) {
         const Token& t = tk[i];
-        if (t.span.loc != 0 || t.span.res != 0) continue;
-        const Token* next = i + 1 < n ? &tk[i + 1] : nullptr;
-        switch (t.kind) {
-            case Kind::Ident: ok[i] = t.known_ascii || is_ascii_ident(text + t.text, t.len, t.flag != 0); break;
-            case Kind::Literal: ok[i] = t.len > 0 && text[t.text] != '-'; break;
-            case Kind::Punct:
-                if (!is_punct_byte(t.ch)) break;
-                if (t.flag == 0) {
-                    ok[i] = t.ch != '\'';
-                } else if (t.ch == '\'') {
-                    ok[i] = next && next->kind == Kind::Ident && next->flag == 0 && ok[i + 1];
-                } else if (next && next->kind == Kind::Punct) {
-                    ok[i] = next->ch != '\'' && ok[i + 1] && !(t.ch == '/' && (next->ch == '/' || next->ch == '*'));
-                } else {
-                    ok[i] = next != nullptr;
-                }
-                break;
-            case Kind::Open:
-            case Kind::Close: break;
+        uint8_t v = 0;
+        if (t.kind == Kind::Close) {
+            inside.push_back(1);
+            continue;
         }
-    }
-    Vec<uint32_t> open;
-    for (size_t i = 0; i < n; ++i) {
-        const Token& t = tk[i];
         if (t.kind == Kind::Open) {
-            ok[i] = is_call_site(t.whole) && t.delim() != Delim::None;
-            open.push_back(static_cast<uint32_t>(i));
-        } else if (t.kind == Kind::Close) {
-            uint32_t o = open.back();
-            open.pop_back();
-            ok[i] = ok[o];
-            if (!ok[o] && !open.empty()) ok[open.back()] = 0;
-        } else if (!ok[i] && !open.empty()) {
-            ok[open.back()] = 0;
+            uint8_t all = 0;
+            if (!inside.empty()) {
+                all = inside.back();
+                inside.pop_back();
+            }
+            v = all && is_call_site(t.whole) && t.delim() != Delim::None;
+            ok[i] = v;
+            if (v) ok[i + t.jump] = 1;
+        } else if (is_call_site(t.span)) {
+            const Token* next = i + 1 < n ? &tk[i + 1] : nullptr;
+            switch (t.kind) {
+                case Kind::Ident: v = t.known_ascii || is_ascii_ident(text + t.text, t.len, t.flag != 0); break;
+                case Kind::Literal: v = t.len > 0 && text[t.text] != '-'; break;
+                case Kind::Punct:
+                    if (!is_punct_byte(t.ch)) break;
+                    if (t.flag == 0) {
+                        v = t.ch != '\'';
+                    } else if (t.ch == '\'') {
+                        v = next && next->kind == Kind::Ident && next->flag == 0 && ok[i + 1];
+                    } else if (next && next->kind == Kind::Punct) {
+                        v = next->ch != '\'' && ok[i + 1] && !(t.ch == '/' && (next->ch == '/' || next->ch == '*'));
+                    } else {
+                        v = next != nullptr;
+                    }
+                    break;
+                case Kind::Open:
+                case Kind::Close: break;
+            }
+            ok[i] = v;
         }
+        if (!v && !inside.empty()) inside.back() = 0;
     }
     return result;
 }
@@ -246,57 +252,51 @@ Vec<uint8_t> runnable(const TokenStream& ts) {
 char opening_char(Delim d) { return d == Delim::Paren ? '(' : d == Delim::Brace ? '{' : '['; }
 char closing_char(Delim d) { return d == Delim::Paren ? ')' : d == Delim::Brace ? '}' : ']'; }
 
-// Writes the answer at the end of a buffer that grows as it needs: every
-// write checks the room left. A buffer past the size a String holds is an
-// internal error (qv::Fail).
+// Writes the answer at the end of a buffer that grows as it needs. A record
+// asks for room for its largest form once and is written through a plain
+// pointer: the engine is built unoptimized, where every checked write of a
+// byte would be a chain of loads and a branch. A buffer past the size a
+// String holds is an internal error (qv::Fail).
 class Writer {
 public:
     explicit Writer(size_t capacity) { buf_.resize_for_overwrite(capacity); }
-    // Inlined at -O0 too: the engine is built unoptimized, and these run for
-    // every byte of the answer.
     QV_INLINE size_t pos() const { return n_; }
-    QV_INLINE void u8(uint8_t v) { *take(1) = static_cast<char>(v); }
-    QV_INLINE void u32(uint32_t v) { put_u32(take(4), v); }
+    // A pointer to room for `k` more bytes, which `commit` counts as written
+    // up to where the caller stopped.
+    QV_INLINE char* room(size_t k) {
+        if (k > buf_.size() - n_) grow(k);
+        return buf_.data() + n_;
+    }
+    QV_INLINE void commit(const char* end) { n_ = static_cast<size_t>(end - buf_.data()); }
     // Overwrites the u32 written at `at`.
     void u32_at(size_t at, uint32_t v) {
         if (at > n_ || n_ - at < 4) throw Fail("answer writer: patch past the end");
         put_u32(buf_.data() + at, v);
-    }
-    QV_INLINE void span(Span s) {
-        u32(s.loc);
-        u32(s.res);
-    }
-    QV_INLINE void bytes(Str s) {
-        if (!s.empty()) std::memcpy(take(s.size()), s.data(), s.size());
-    }
-    QV_INLINE void text(Str s) {
-        u32(static_cast<uint32_t>(s.size()));
-        bytes(s);
     }
     String finish() {
         buf_.resize(n_);
         return static_cast<String&&>(buf_);
     }
 
-private:
-    // The next `k` bytes of the buffer, counted as written.
-    QV_INLINE char* take(size_t k) {
-        if (k > buf_.size() - n_) grow(k);
-        char* p = buf_.data() + n_;
-        n_ += k;
-        return p;
+    QV_INLINE static char* put_u32(char* p, uint32_t v) {
+        p[0] = static_cast<char>(v & 0xFF);
+        p[1] = static_cast<char>((v >> 8) & 0xFF);
+        p[2] = static_cast<char>((v >> 16) & 0xFF);
+        p[3] = static_cast<char>(v >> 24);
+        return p + 4;
     }
+    QV_INLINE static char* put_span(char* p, Span s) { return put_u32(put_u32(p, s.loc), s.res); }
+    QV_INLINE static char* put_bytes(char* p, const char* s, size_t n) {
+        if (n != 0) std::memcpy(p, s, n);
+        return p + n;
+    }
+
+private:
     void grow(size_t k) {
         if (k > String::kMaxSize - n_) too_large();
         size_t want = n_ + k;
         size_t twice = buf_.size() < String::kMaxSize / 2 ? 2 * buf_.size() : String::kMaxSize;
         buf_.resize_for_overwrite(want > twice ? want : twice);
-    }
-    QV_INLINE static void put_u32(char* p, uint32_t v) {
-        p[0] = static_cast<char>(v & 0xFF);
-        p[1] = static_cast<char>((v >> 8) & 0xFF);
-        p[2] = static_cast<char>((v >> 16) & 0xFF);
-        p[3] = static_cast<char>(v >> 24);
     }
 
     String buf_;  // sized to its capacity; the first n_ bytes are written, the rest unset
@@ -362,26 +362,40 @@ String encode_output(const TokenStream& ts, const TokenStream* input, size_t cap
         }
         if (runs_here) {
             if (run == kNoRun) {
-                w.u8(kSource);
-                run = w.pos();
-                w.u32(0);
+                char* p = w.room(5);
+                *p++ = static_cast<char>(kSource);
+                run = w.pos() + 1;
+                w.commit(Writer::put_u32(p, 0));
             }
             size_t end = t.kind == Kind::Open ? i + t.jump + 1 : i + 1;
             for (; i < end; ++i) {
                 const Token& r = tk[i];
+                // `r#`, the text and a space at most.
+                char* p = w.room(size_t{r.len} + 3);
                 switch (r.kind) {
                     case Kind::Ident:
-                        if (r.flag) w.bytes("r#");
+                        if (r.flag) {
+                            p[0] = 'r';
+                            p[1] = '#';
+                            p += 2;
+                        }
                         [[fallthrough]];
-                    case Kind::Literal: w.bytes(Str(text + r.text, r.len)); break;
-                    case Kind::Punct:
-                        w.u8(static_cast<uint8_t>(r.ch));
-                        if (r.flag) continue;
+                    case Kind::Literal:
+                        p = Writer::put_bytes(p, text + r.text, r.len);
+                        *p++ = ' ';
                         break;
-                    case Kind::Open: w.u8(static_cast<uint8_t>(opening_char(r.delim()))); continue;
-                    case Kind::Close: w.u8(static_cast<uint8_t>(closing_char(r.delim()))); break;
+                    case Kind::Punct:
+                        *p++ = r.ch;
+                        if (!r.flag) *p++ = ' ';
+                        break;
+                    case Kind::Open: *p++ = opening_char(r.delim()); break;
+                    case Kind::Close:
+                        p[0] = closing_char(r.delim());
+                        p[1] = ' ';
+                        p += 2;
+                        break;
                 }
-                w.u8(' ');
+                w.commit(p);
             }
             continue;
         }
@@ -392,32 +406,38 @@ String encode_output(const TokenStream& ts, const TokenStream* input, size_t cap
         if (t.kind != Kind::Open && t.kind != Kind::Close && t.span.loc == t.span.res && t.span.loc < nrefs) {
             uint32_t k = ref[t.span.loc];
             if (k != kNoToken && same_token(t, text, in_tk[k], in_text)) {
-                w.u8(kInput);
-                w.u32(t.span.loc);
+                char* p = w.room(5);
+                *p++ = static_cast<char>(kInput);
+                w.commit(Writer::put_u32(p, t.span.loc));
                 ++i;
                 continue;
             }
         }
+        // The tag, two spans or a span and two bytes, and a text's length and
+        // bytes at most.
+        char* p = w.room(size_t{t.len} + 17);
         switch (t.kind) {
             case Kind::Ident:
             case Kind::Literal:
-                w.u8(t.kind == Kind::Literal ? kLiteral : t.raw() ? kRawIdent : kIdent);
-                w.span(t.span);
-                w.text(Str(text + t.text, t.len));
+                *p++ = static_cast<char>(t.kind == Kind::Literal ? kLiteral : t.raw() ? kRawIdent : kIdent);
+                p = Writer::put_span(p, t.span);
+                p = Writer::put_u32(p, t.len);
+                p = Writer::put_bytes(p, text + t.text, t.len);
                 break;
             case Kind::Punct:
-                w.u8(kPunct);
-                w.u8(static_cast<uint8_t>(t.ch));
-                w.u8(t.joint() ? 1 : 0);
-                w.span(t.span);
+                p[0] = static_cast<char>(kPunct);
+                p[1] = t.ch;
+                p[2] = static_cast<char>(t.joint() ? 1 : 0);
+                p = Writer::put_span(p + 3, t.span);
                 break;
             case Kind::Open:
-                w.u8(kOpen);
-                w.u8(t.flag);
-                w.span(t.whole);
+                p[0] = static_cast<char>(kOpen);
+                p[1] = static_cast<char>(t.flag);
+                p = Writer::put_span(p + 2, t.whole);
                 break;
-            case Kind::Close: w.u8(kClose); break;
+            case Kind::Close: *p++ = static_cast<char>(kClose); break;
         }
+        w.commit(p);
         ++i;
     }
     if (run != kNoRun) w.u32_at(run, static_cast<uint32_t>(w.pos() - run - 4));

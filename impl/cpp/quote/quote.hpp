@@ -5,9 +5,9 @@
 // keep their own spans.
 //
 // Templates hold identifiers, lifetimes, punctuation, delimiters and holes,
-// which are read in one pass straight into the output; anything else in a
-// template (a literal, a comment, a raw or prefixed token, an unbalanced
-// delimiter) is a broken invariant of the engine.
+// which are read once per thread into steps that each use replays; anything
+// else in a template (a literal, a comment, a raw or prefixed token, an
+// unbalanced delimiter) is a broken invariant of the engine.
 #pragma once
 
 #include <initializer_list>

@@ -59,6 +59,28 @@ TEST(Quote, TemplatesReadAsTheLexerReadsThem) {
         EXPECT_EQ(entries(quote_spanned(span, tmpl)), entries(lex_fixed(tmpl, span))) << tmpl;
 }
 
+// A template read once replays at each use with that use's span and
+// arguments, whatever their order; a buffer whose text changed at the same
+// address reads as its new text, and a malformed template fails every time.
+TEST(Quote, TemplatesReplayWithEachUsesSpanAndArguments) {
+    TokenStream a = lex_fixed("A");
+    TokenStream b = lex_fixed("B");
+    const char* tmpl = "#x + #y";
+    for (int round = 0; round < 2; ++round) {
+        Span span = Span::input(static_cast<uint32_t>(round));
+        EXPECT_EQ(entries(quote_spanned(span, tmpl, {{"x", a}, {"y", b}})),
+                  entries(a) + entries(lex_fixed("+", span)) + entries(b))
+            << round;
+        EXPECT_EQ(test::norm(quote(tmpl, {{"y", a}, {"x", b}})), test::norm("B + A")) << round;
+    }
+    char buffer[] = "a :: b";
+    EXPECT_EQ(test::norm(quote(buffer)), test::norm("a :: b"));
+    buffer[2] = ',';
+    buffer[3] = ' ';
+    EXPECT_EQ(test::norm(quote(buffer)), test::norm("a , b"));
+    for (int round = 0; round < 2; ++round) EXPECT_THROW(quote("a (", {}), Fail) << round;
+}
+
 // Anything beyond that grammar is a broken invariant, never tokens.
 TEST(Quote, MalformedTemplatesAreInternalErrors) {
     TokenStream x = lex_fixed("x");

@@ -146,9 +146,16 @@ public:
         __builtin_memcpy(static_cast<void*>(data_ + size_), &v, sizeof(T));
         ++size_;
     }
+    // Made in place when there is room; otherwise made first, since the
+    // arguments may refer to elements that the growth moves.
     template <class... A>
     T& emplace_back(A&&... args) {
-        push_back(T(std::forward<A>(args)...));
+        if (size_ == cap_) {
+            push_back(T(std::forward<A>(args)...));
+        } else {
+            new (data_ + size_) T(std::forward<A>(args)...);
+            ++size_;
+        }
         return back();
     }
     void pop_back() {

@@ -293,7 +293,8 @@ Status resolve(const FmtParse& parsed, Str value, const FieldLookup& lookup, con
     };
     for (const FmtPiece& p : parsed.pieces) {
         if (p.kind != FmtPiece::Placeholder) continue;
-        Resolved& res = out.emplace_back(Resolved{&p, {}, {}, {}});
+        Resolved& res = out.emplace_back();
+        res.piece = &p;
         const FmtArgument& a = p.arg;
         switch (a.kind) {
             case FmtArgument::Next: res.arg.kind = Ref::Next; break;
