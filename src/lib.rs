@@ -490,7 +490,7 @@
 //!     fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
 //!         match self {
 //!             FetchError::Timeout {} => __formatter.write_str("timed out"),
-//!             FetchError::Io(_0) => __formatter.write_str("cannot read the reply"),
+//!             FetchError::Io(_) => __formatter.write_str("cannot read the reply"),
 //!         }
 //!     }
 //! }

@@ -88,21 +88,42 @@ TokenStream use_as_display(bool needed) {
 }  // namespace
 }  // namespace display_detail
 
-TokenStream fields_pat(const Vec<Field>& fields) {
+TokenStream fields_pat(const Vec<Field>& fields, const Field* unbound) {
     TokenStream out;
     Span cs = Span::call_site();
     bool tuple = !fields.empty() && !fields.front().member.is_named();
     out.open(tuple ? Delim::Paren : Delim::Brace, cs);
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i) out.push_punct(',', false, cs);
+    bool first = true;
+    for (const Field& f : fields) {
+        if (&f == unbound && !tuple) continue;
+        if (!first) out.push_punct(',', false, cs);
+        first = false;
+        if (&f == unbound) {
+            out.push_ident("_", cs);
+            continue;
+        }
         if (!tuple) {
-            to_tokens(fields[i].member, out);
+            to_tokens(f.member, out);
             out.push_punct(':', false, cs);
         }
-        out.push_ident(fields[i].binding());
+        out.push_ident(f.binding());
+    }
+    if (unbound && !tuple) {
+        if (!first) out.push_punct(',', false, cs);
+        out.push_punct('.', true, cs);
+        out.push_punct('.', false, cs);
     }
     out.close();
     return out;
+}
+
+const Field* unread_source(const FieldList& list, const TokenStream& body) {
+    const Field* source = source_field(list);
+    if (!source) return nullptr;
+    const String name = source->binding().text;
+    for (size_t t = 0; t < body.size(); ++t)
+        if (body[t].kind == Kind::Ident && body.text(TokenId(static_cast<uint32_t>(t))) == Str(name)) return nullptr;
+    return source;
 }
 
 Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const FormatPlans& plans,
@@ -118,10 +139,13 @@ Opt<TokenStream> display_impl(const Context& cx, const Struct& input, const Form
     } else if (input.attrs.display) {
         const FormatPlan& d = display_detail::plan_of(plans.strukt);
         requests = d.field_bounds;
-        quote_into(body, Span::call_site(), "#use_as_display let Self #pat = self;",
-                   {{"use_as_display", display_detail::use_as_display(d.uses_as_display())},
-                    {"pat", fields_pat(input.fields)}});
-        render_display(d, formatter, body);
+        TokenStream write = render_display(d, formatter);
+        body.append(display_detail::use_as_display(d.uses_as_display()));
+        const Field* unbound = unread_source(input, write);
+        // A struct whose one field is a source the string does not name binds nothing.
+        if (!(unbound && input.fields.size() == 1))
+            quote_into(body, Span::call_site(), "let Self #pat = self;", {{"pat", fields_pat(input.fields, unbound)}});
+        body.append(write);
     } else {
         return nullopt;
     }
@@ -152,7 +176,10 @@ Opt<TokenStream> display_impl(const Context& cx, const Enum& input, const Format
         TokenStream expr = display_detail::arm_expression(v, plan, formatter, requests);
         display_detail::request_bounds(cx, v.fields, requests, bounds);
         quote_into(arms, Span::call_site(), "#ty::#variant #pat => #expr,",
-                   {{"ty", header.ty}, {"variant", v.name}, {"pat", fields_pat(v.fields)}, {"expr", expr}});
+                   {{"ty", header.ty},
+                    {"variant", v.name},
+                    {"pat", fields_pat(v.fields, unread_source(v, expr))},
+                    {"expr", expr}});
     }
 
     TokenStream deref;
