@@ -914,110 +914,54 @@ pub mod __private21 {
 
     impl<T: Error> IsErrorSource for T {}
 
-    impl<'r, T: IsErrorSource + ?Sized> SourceArg<'r, T> {
-        /// The field as `&dyn Error`.
-        #[inline]
-        pub fn __quarvel_transparent<'a>(&self) -> &'r (dyn Error + 'a)
-        where
-            T: ErrorSource<'a>,
-        {
-            self.field.to_dyn_error()
-        }
+    // Each level's two views of what it reaches (`$target`, `$reach` from
+    // `$level` as `$this`): `__quarvel_source` for a `source()`, bounded by
+    // [`StaticSource`], and `__quarvel_transparent` for a transparent field,
+    // bounded by [`IsErrorSource`] with [`ErrorSource`] for its lifetime.
+    macro_rules! level_views {
+        ($($level:ident [$($bound:tt)*] $target:ty, |$this:ident| $reach:expr, $what:literal;)*) => {$(
+            impl<'r, T: ?Sized> $level<'r, T>
+            where
+                $($bound)*
+                $target: StaticSource,
+            {
+                #[doc = $what]
+                #[inline]
+                pub fn __quarvel_source(&self) -> &'r (dyn Error + 'static) {
+                    let $this = self;
+                    $reach.to_static_error()
+                }
+            }
+
+            impl<'r, T: ?Sized> $level<'r, T>
+            where
+                $($bound)*
+                $target: IsErrorSource,
+            {
+                #[doc = $what]
+                #[inline]
+                pub fn __quarvel_transparent<'a>(&self) -> &'r (dyn Error + 'a)
+                where
+                    $target: ErrorSource<'a>,
+                {
+                    let $this = self;
+                    $reach.to_dyn_error()
+                }
+            }
+        )*};
     }
 
-    impl<'r, T> SourceDeref1<'r, T>
-    where
-        T: Deref + ?Sized,
-        T::Target: IsErrorSource,
-    {
-        /// What the field dereferences to, as `&dyn Error`.
-        #[inline]
-        pub fn __quarvel_transparent<'a>(&self) -> &'r (dyn Error + 'a)
-        where
-            T::Target: ErrorSource<'a>,
-        {
-            (*self.0).deref().to_dyn_error()
-        }
-    }
-
-    impl<'r, T> SourceDeref2<'r, T>
-    where
-        T: Deref + ?Sized,
-        T::Target: Deref,
-        <T::Target as Deref>::Target: IsErrorSource,
-    {
-        /// What the field dereferences to twice, as `&dyn Error`.
-        #[inline]
-        pub fn __quarvel_transparent<'a>(&self) -> &'r (dyn Error + 'a)
-        where
-            <T::Target as Deref>::Target: ErrorSource<'a>,
-        {
-            (*self.0).deref().deref().to_dyn_error()
-        }
-    }
-
-    impl<'r, T> SourceDeref3<'r, T>
-    where
-        T: Deref + ?Sized,
-        T::Target: Deref,
-        <T::Target as Deref>::Target: Deref,
-        <<T::Target as Deref>::Target as Deref>::Target: IsErrorSource,
-    {
-        /// What the field dereferences to three times, as `&dyn Error`.
-        #[inline]
-        pub fn __quarvel_transparent<'a>(&self) -> &'r (dyn Error + 'a)
-        where
-            <<T::Target as Deref>::Target as Deref>::Target: ErrorSource<'a>,
-        {
-            (*self.0).deref().deref().deref().to_dyn_error()
-        }
-    }
-
-    impl<'r, T: StaticSource + ?Sized> SourceArg<'r, T> {
-        /// The field as `&dyn Error`.
-        #[inline]
-        pub fn __quarvel_source(&self) -> &'r (dyn Error + 'static) {
-            self.field.to_static_error()
-        }
-    }
-
-    impl<'r, T> SourceDeref1<'r, T>
-    where
-        T: Deref + ?Sized,
-        T::Target: StaticSource,
-    {
-        /// What the field dereferences to, as `&dyn Error`.
-        #[inline]
-        pub fn __quarvel_source(&self) -> &'r (dyn Error + 'static) {
-            (*self.0).deref().to_static_error()
-        }
-    }
-
-    impl<'r, T> SourceDeref2<'r, T>
-    where
-        T: Deref + ?Sized,
-        T::Target: Deref,
-        <T::Target as Deref>::Target: StaticSource,
-    {
-        /// What the field dereferences to twice, as `&dyn Error`.
-        #[inline]
-        pub fn __quarvel_source(&self) -> &'r (dyn Error + 'static) {
-            (*self.0).deref().deref().to_static_error()
-        }
-    }
-
-    impl<'r, T> SourceDeref3<'r, T>
-    where
-        T: Deref + ?Sized,
-        T::Target: Deref,
-        <T::Target as Deref>::Target: Deref,
-        <<T::Target as Deref>::Target as Deref>::Target: StaticSource,
-    {
-        /// What the field dereferences to three times, as `&dyn Error`.
-        #[inline]
-        pub fn __quarvel_source(&self) -> &'r (dyn Error + 'static) {
-            (*self.0).deref().deref().deref().to_static_error()
-        }
+    level_views! {
+        SourceArg [] T, |this| this.field, "The field as `&dyn Error`.";
+        SourceDeref1 [T: Deref,] T::Target, |this| (*this.0).deref(),
+            "What the field dereferences to, as `&dyn Error`.";
+        SourceDeref2 [T: Deref, T::Target: Deref,] <T::Target as Deref>::Target,
+            |this| (*this.0).deref().deref(),
+            "What the field dereferences to twice, as `&dyn Error`.";
+        SourceDeref3 [T: Deref, T::Target: Deref, <T::Target as Deref>::Target: Deref,]
+            <<T::Target as Deref>::Target as Deref>::Target,
+            |this| (*this.0).deref().deref().deref(),
+            "What the field dereferences to three times, as `&dyn Error`.";
     }
 
     impl<'r, T: ?Sized> SourceOther<'r, T> {

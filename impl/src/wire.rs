@@ -454,15 +454,7 @@ impl<'a, 'b> Records<'a, 'b> {
                 let token = if *tag == TAG_LITERAL {
                     Token::Literal { text, span }
                 } else {
-                    let raw = *tag == TAG_RAW_IDENT;
-                    if !valid_ident(text, raw) {
-                        let prefix = if raw { "r#" } else { "" };
-                        return Err(format!(
-                            "invalid identifier `{prefix}{}` in the answer",
-                            text.escape_debug()
-                        ));
-                    }
-                    Token::Ident { text, raw, span }
+                    take!(checked_ident(text, *tag == TAG_RAW_IDENT, span))
                 };
                 self.reader.rest = rest;
                 return Ok(Some(token));
@@ -484,17 +476,9 @@ impl<'a, 'b> Records<'a, 'b> {
         let reader = &mut self.reader;
         let token = match take!(reader.u8()) {
             tag @ (TAG_IDENT | TAG_RAW_IDENT) => {
-                let raw = tag == TAG_RAW_IDENT;
                 let span = take!(reader.span());
                 let text = take!(reader.text("identifier"));
-                if !valid_ident(text, raw) {
-                    let prefix = if raw { "r#" } else { "" };
-                    return Err(format!(
-                        "invalid identifier `{prefix}{}` in the answer",
-                        text.escape_debug()
-                    ));
-                }
-                Token::Ident { text, raw, span }
+                take!(checked_ident(text, tag == TAG_RAW_IDENT, span))
             }
             TAG_PUNCT => {
                 let byte = take!(reader.u8());
@@ -571,6 +555,20 @@ fn blank(text: &str) -> bool {
 /// proc-macro is built without optimization. The words that are never raw
 /// are the `NeverRaw` words of the engine's keyword table
 /// (`cpp/tt/keywords.def`), which a test compares.
+/// An answer's identifier record as a token, if `text` is one the compiler
+/// takes.
+#[inline(always)]
+fn checked_ident(text: &str, raw: bool, span: SpanPair) -> Result<Token<'_>, String> {
+    if !valid_ident(text, raw) {
+        let prefix = if raw { "r#" } else { "" };
+        return Err(format!(
+            "invalid identifier `{prefix}{}` in the answer",
+            text.escape_debug()
+        ));
+    }
+    Ok(Token::Ident { text, raw, span })
+}
+
 fn valid_ident(text: &str, raw: bool) -> bool {
     let bytes = text.as_bytes();
     if bytes.is_empty() || bytes[0].is_ascii_digit() {
