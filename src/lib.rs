@@ -877,14 +877,6 @@ pub mod __private21 {
     #[repr(transparent)]
     pub struct SourceOther<'r, T: ?Sized>(&'r T);
 
-    impl<'r, T: ?Sized> SourceArg<'r, T> {
-        /// The levels around `field`.
-        #[inline]
-        pub fn new(field: &'r T) -> Self {
-            SourceArg { field }
-        }
-    }
-
     macro_rules! source_levels {
         ($($level:ident => $next:ident,)*) => {$(
             impl<'r, T: ?Sized> Deref for $level<'r, T> {

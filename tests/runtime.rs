@@ -47,31 +47,31 @@ impl ::quarvel::__private21::Error for Bound {
         use ::quarvel::__private21::SourceArg;
         match self {
             Bound::Plain(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
+                ::core::option::Option::Some(SourceArg { field: source }.__quarvel_source())
             }
             Bound::Boxed(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
+                ::core::option::Option::Some(SourceArg { field: source }.__quarvel_source())
             }
             Bound::StaticRef(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
+                ::core::option::Option::Some(SourceArg { field: source }.__quarvel_source())
             }
             Bound::Dyn(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
+                ::core::option::Option::Some(SourceArg { field: source }.__quarvel_source())
             }
             Bound::DynSend(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
+                ::core::option::Option::Some(SourceArg { field: source }.__quarvel_source())
             }
             Bound::DynSendSync(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
+                ::core::option::Option::Some(SourceArg { field: source }.__quarvel_source())
             }
             Bound::DynUnwind(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
+                ::core::option::Option::Some(SourceArg { field: source }.__quarvel_source())
             }
             Bound::Twice(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
+                ::core::option::Option::Some(SourceArg { field: source }.__quarvel_source())
             }
             Bound::Thrice(source) => {
-                ::core::option::Option::Some(SourceArg::new(source).__quarvel_source())
+                ::core::option::Option::Some(SourceArg { field: source }.__quarvel_source())
             }
         }
     }
@@ -98,11 +98,20 @@ impl<T: ::quarvel::__private21::Error + 'static> ::quarvel::__private21::Error f
     fn source(&self) -> ::core::option::Option<&(dyn ::quarvel::__private21::Error + 'static)> {
         use ::quarvel::__private21::SourceArg;
         ::core::option::Option::Some(match self.pick {
-            0 => SourceArg::new(&self.plain).__quarvel_source(),
-            1 => SourceArg::new(&self.boxed).__quarvel_source(),
-            2 => SourceArg::new(&self.static_ref).__quarvel_source(),
-            3 => SourceArg::new(&self.dyn_send_sync).__quarvel_source(),
-            _ => SourceArg::new(&self.generic).__quarvel_source(),
+            0 => SourceArg { field: &self.plain }.__quarvel_source(),
+            1 => SourceArg { field: &self.boxed }.__quarvel_source(),
+            2 => SourceArg {
+                field: &self.static_ref,
+            }
+            .__quarvel_source(),
+            3 => SourceArg {
+                field: &self.dyn_send_sync,
+            }
+            .__quarvel_source(),
+            _ => SourceArg {
+                field: &self.generic,
+            }
+            .__quarvel_source(),
         })
     }
 }
