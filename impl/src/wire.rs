@@ -278,7 +278,7 @@ impl<'a> Reader<'a> {
         match self.rest {
             [a, b, c, d, rest @ ..] => {
                 self.rest = rest;
-                Ok(*a as u32 | (*b as u32) << 8 | (*c as u32) << 16 | (*d as u32) << 24)
+                Ok(u32_of(*a, *b, *c, *d))
             }
             _ => Err(self.truncated()),
         }
@@ -317,10 +317,7 @@ impl<'a> Reader<'a> {
         if (h as usize) < self.input_spans + FIRST_INPUT_HANDLE {
             Ok(h)
         } else {
-            Err(format!(
-                "span handle {h} out of range (input has {} spans)",
-                self.input_spans
-            ))
+            Err(span_out_of_range(h, self.input_spans))
         }
     }
 
@@ -330,6 +327,11 @@ impl<'a> Reader<'a> {
         let res = take!(self.handle());
         Ok(SpanPair { loc, res })
     }
+}
+
+/// The error for a span handle past the input's `input_spans` spans.
+fn span_out_of_range(h: u32, input_spans: usize) -> String {
+    format!("span handle {h} out of range (input has {input_spans} spans)")
 }
 
 /// The little-endian `u32` of four answer bytes.
@@ -379,10 +381,7 @@ impl<'a, 'b> Records<'a, 'b> {
             return Ok(SpanPair { loc, res });
         }
         let h = if loc < self.handles { res } else { loc };
-        Err(format!(
-            "span handle {h} out of range (input has {} spans)",
-            self.is_token.len()
-        ))
+        Err(span_out_of_range(h, self.is_token.len()))
     }
 
     /// The next record, or `None` at the end of the answer.
@@ -548,13 +547,6 @@ fn blank(text: &str) -> bool {
     }
 }
 
-/// Whether `Ident::new` (or `Ident::new_raw` when `raw`) accepts `text`.
-/// Non-ASCII text only ever comes from input identifiers; its non-ASCII
-/// characters are trusted, its ASCII ones checked. The loop is over bytes
-/// (those of a non-ASCII character are all >= 0x80) and plain, because the
-/// proc-macro is built without optimization. The words that are never raw
-/// are the `NeverRaw` words of the engine's keyword table
-/// (`cpp/tt/keywords.def`), which a test compares.
 /// An answer's identifier record as a token, if `text` is one the compiler
 /// takes.
 #[inline(always)]
@@ -569,6 +561,13 @@ fn checked_ident(text: &str, raw: bool, span: SpanPair) -> Result<Token<'_>, Str
     Ok(Token::Ident { text, raw, span })
 }
 
+/// Whether `Ident::new` (or `Ident::new_raw` when `raw`) accepts `text`.
+/// Non-ASCII text only ever comes from input identifiers; its non-ASCII
+/// characters are trusted, its ASCII ones checked. The loop is over bytes
+/// (those of a non-ASCII character are all >= 0x80) and plain, because the
+/// proc-macro is built without optimization. The words that are never raw
+/// are the `NeverRaw` words of the engine's keyword table
+/// (`cpp/tt/keywords.def`), which a test compares.
 fn valid_ident(text: &str, raw: bool) -> bool {
     let bytes = text.as_bytes();
     if bytes.is_empty() || bytes[0].is_ascii_digit() {
