@@ -30,7 +30,7 @@ const Token* Cursor::peek() const {
     return p < end_ ? &(*ts_)[p] : nullptr;
 }
 
-TokenId Cursor::peek_id() const { return TokenId(static_cast<uint32_t>(pos())); }
+TokenId Cursor::peek_id() const { return token_id(pos()); }
 
 const Token* Cursor::peek_nth(size_t n) const {
     Cursor c = *this;
@@ -119,38 +119,30 @@ bool Cursor::eat_keyword(Str word) {
     return true;
 }
 
-namespace cursor_detail {
-namespace {
-
-TokenId id(size_t p) { return TokenId(static_cast<uint32_t>(p)); }
-
-}  // namespace
-}  // namespace cursor_detail
-
 TokenId Cursor::take_ident() {
     if (!peek_ident()) return TokenId();
     size_t p = pos();
     pos_ = p + 1;
-    return cursor_detail::id(p);
+    return token_id(p);
 }
 
 TokenId Cursor::take_literal() {
     if (!peek_literal()) return TokenId();
     size_t p = pos();
     pos_ = p + 1;
-    return cursor_detail::id(p);
+    return token_id(p);
 }
 
 TokenId Cursor::take_lifetime() {
     if (!peek_lifetime()) return TokenId();
     size_t p = pos();
     pos_ = p + 2;
-    return cursor_detail::id(p);
+    return token_id(p);
 }
 
 TokenId Cursor::take_lifetime_name() {
     TokenId quote = take_lifetime();
-    return quote.valid() ? TokenId(quote.index() + 1) : TokenId();
+    return quote.valid() ? entry_after(quote) : TokenId();
 }
 
 bool Cursor::take_group(Delim d, Cursor& inner, TokenId* open) {
@@ -160,7 +152,7 @@ bool Cursor::take_group(Delim d, Cursor& inner, TokenId* open) {
     const Token& t = (*ts_)[p];
     size_t close = p + t.jump;
     inner = Cursor(*ts_, p + 1, close, (*ts_)[close].span);
-    if (open) *open = cursor_detail::id(p);
+    if (open) *open = token_id(p);
     pos_ = close + 1;
     return true;
 }
@@ -171,7 +163,7 @@ bool Cursor::take_none_group(Cursor& inner, TokenId* open) {
     size_t p = pos_;
     size_t close = p + (*ts_)[p].jump;
     inner = Cursor(*ts_, p + 1, close, (*ts_)[close].span);
-    if (open) *open = cursor_detail::id(p);
+    if (open) *open = token_id(p);
     pos_ = close + 1;
     return true;
 }
@@ -186,7 +178,7 @@ TokenId Cursor::take_tree() {
     if (pos_ >= end_) return TokenId();
     size_t p = pos_;
     pos_ = ts_->next(p);
-    return cursor_detail::id(p);
+    return token_id(p);
 }
 
 Error Cursor::error(String text) const {

@@ -7,10 +7,9 @@ namespace qv::syntax {
 namespace parse_detail {
 namespace {
 
-TokenId tok(size_t i) { return TokenId(static_cast<uint32_t>(i)); }
 // The next token, and the end of the tokens consumed so far.
-TokenId next_tok(const Cursor& c) { return tok(c.pos()); }
-TokenId end_tok(const Cursor& c) { return tok(c.raw_pos()); }
+TokenId next_tok(const Cursor& c) { return token_id(c.pos()); }
+TokenId end_tok(const Cursor& c) { return token_id(c.raw_pos()); }
 
 Error too_deep(const Cursor& c) { return c.error("nesting too deep"); }
 
@@ -678,7 +677,7 @@ Result<Vec<Attribute>> parse_outer_attrs(Cursor& c) {
         TokenId open;
         if (!probe.take_group(Delim::Bracket, inner, &open)) return probe.error("expected `[`");
         a.bracket = open;
-        a.close = tok(inner.end());
+        a.close = token_id(inner.end());
         a.range = Range{a.pound, end_tok(probe)};
         a.path.b = next_tok(inner);
         bool leading = inner.eat_op("::");

@@ -46,7 +46,7 @@ struct Expansion {
         TokenStream impl = first_impl();
         for (size_t i = 0; i + 1 < impl.size(); ++i)
             if (impl.range_to_string(TokenRange::of(TokenId(i))) == "fn" &&
-                impl.range_to_string(TokenRange{TokenId(i + 1), TokenId(i + 2)}) == name) {
+                impl.range_to_string(token_range(i + 1, i + 2)) == name) {
                 size_t body = i;
                 while (!impl[body].is_open(Delim::Brace)) body = impl.next(body);
                 return part(impl, i, impl.next(body));
@@ -76,7 +76,7 @@ struct Expansion {
 
     static TokenStream part(const TokenStream& ts, size_t b, size_t e) {
         TokenStream p;
-        p.append_range(ts, test::range(b, e));
+        p.append_range(ts, token_range(b, e));
         return p;
     }
 
@@ -436,7 +436,7 @@ TEST(Provide, ForwardingIsAtTheSourceMember) {
     for (size_t i = forward; i < s.out.next(s.find("{", forward)); ++i) {
         std::string tok = s.out.range_to_string(TokenRange::of(TokenId(i)));
         SCOPED_TRACE(tok);
-        bool member = s.out.range_to_string(TokenRange{TokenId(i - 1), TokenId(i)}) == ".";
+        bool member = s.out.range_to_string(token_range(i - 1, i)) == ".";
         bool resolved_here = tok == ":" || tok == "core" || tok == "option" || tok == "Option" || tok == "Some" ||
                              (tok == "source" && !member) || tok == "self";
         if (tok == "request") {
@@ -617,8 +617,8 @@ std::vector<std::string> allows(const Expansion& e) {
         while (after < ts.size() && ts[after].is_punct('#')) after = ts.next(after + 1);
         size_t end = after;
         while (end < ts.size() && !ts[end].is_open(Delim::Brace)) end = ts.next(end);
-        out.push_back(ts.range_to_string(TokenRange{TokenId(i + 1), TokenId(ts.next(i + 1))}) + " " +
-                      ts.range_to_string(TokenRange{TokenId(after), TokenId(end)}));
+        out.push_back(ts.range_to_string(token_range(i + 1, ts.next(i + 1))) + " " +
+                      ts.range_to_string(token_range(after, end)));
     }
     return out;
 }

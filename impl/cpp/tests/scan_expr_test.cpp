@@ -82,7 +82,7 @@ std::string run(const char* src) {
         return "error: " + m.text + " @ " + s.at(m.start);
     }
     TokenStream rest;
-    rest.append_range(s.tokens, test::range(c.pos(), s.tokens.size()));
+    rest.append_range(s.tokens, token_range(c.pos(), s.tokens.size()));
     return test::norm(rest);
 }
 

@@ -31,11 +31,6 @@ Source lex_source(const std::string& src);
 
 // Token text with every token separated by one space, whatever its spacing,
 // for comparing token sequences in tests.
-// Entries [b, e) of a stream, as the stream's id-taking calls want them.
-inline TokenRange range(size_t b, size_t e) {
-    return TokenRange{TokenId(static_cast<uint32_t>(b)), TokenId(static_cast<uint32_t>(e))};
-}
-
 std::string norm(const TokenStream& ts);
 std::string norm(const std::string& src);
 

@@ -31,10 +31,10 @@ TEST(TokenStream, GroupsKnowTheirPartners) {
 TEST(TokenStream, AppendRangeStaysBalanced) {
     TokenStream ts = lex_fixed("(a [b c] d) e");
     TokenStream part;
-    part.append_range(ts, test::range(3, 6));  // from inside `[` to beyond `]`
+    part.append_range(ts, token_range(3, 6));  // from inside `[` to beyond `]`
     EXPECT_EQ(part.to_string(), "b c");
     TokenStream open_only;
-    open_only.append_range(ts, test::range(0, 4));  // `( a [ b`
+    open_only.append_range(ts, token_range(0, 4));  // `( a [ b`
     EXPECT_EQ(open_only.to_string(), "(a [b])");
     EXPECT_EQ(open_only[open_only.size() - 1].kind, Kind::Close);
 }

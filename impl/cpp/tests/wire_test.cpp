@@ -104,7 +104,7 @@ Answers answers() {
     Answers a;
     test::Source src = test::lex_source("krate :: f ( 'a , x ) r#type -1 \"s\"");
     a.input.push_ident("$crate", src.tokens[0].span);
-    a.input.append_range(src.tokens, test::range(1, src.tokens.size()));
+    a.input.append_range(src.tokens, token_range(1, src.tokens.size()));
     const char* templates[] = {
         "impl<'a> ::core::fmt::Display for S<'a> { fn f(&self) -> u8 { a /= b; !x && y || z } }",
         "a / / b / * c",    // alone slashes, which must not become comments
@@ -125,7 +125,7 @@ Answers answers() {
     ts.close();
     ts.push_ident("crate", Span::call_site(), true);
     ts.push_ident("$crate", Span::call_site());
-    ts.append_range(a.input, test::range(0, a.input.size()));
+    ts.append_range(a.input, a.input.whole());
     ts.push_ident("f", a.input[3].span.resolved_at(Span::call_site()));
     ts.push_ident("g", a.input[3].span);
     ts.push_punct(':', false, a.input[1].span);
@@ -155,7 +155,7 @@ TEST(Wire, SourceRunsAndInputReferencesRoundTrip) {
 
     // An unchanged input token is a five-byte reference to its handle.
     TokenStream one;
-    one.append_range(input, test::range(0, 1));
+    one.append_range(input, token_range(0, 1));
     EXPECT_EQ(encode_output(one, &input), std::string("\x06", 1) + std::string("\x02\0\0\0", 4));
     EXPECT_EQ(encode_output(one).substr(0, 9), std::string("\0\x02\0\0\0\x02\0\0\0", 9));  // without the input: by text
 }

@@ -120,7 +120,7 @@ private:
     }
 
     std::string text(size_t b, size_t e) const {
-        if (spacing_ == Spacing::Source) return ts_.range_to_string(TokenRange{TokenId(b), TokenId(e)});
+        if (spacing_ == Spacing::Source) return ts_.range_to_string(token_range(b, e));
         std::string out;
         const Token* prev = nullptr;
         for (size_t i = b; i < e; ++i) {

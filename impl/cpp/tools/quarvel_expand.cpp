@@ -187,10 +187,8 @@ void appendf(std::string& out, const char* format, Args... args) {
 void print_spans(std::string& report, const TokenStream& out, const Vec<SourceRange>& pos) {
     for (size_t i = 0; i < out.size(); ++i) {
         const Token& t = out[i];
-        std::string text = t.kind == Kind::Open || t.kind == Kind::Close
-                               ? out.range_to_string(TokenRange::of(TokenId(i)))
-                           : t.kind == Kind::Punct ? std::string(1, t.ch)
-                                                   : out.range_to_string(TokenRange::of(TokenId(i)));
+        std::string text =
+            t.kind == Kind::Punct ? std::string(1, t.ch) : out.range_to_string(TokenRange::of(token_id(i)));
         if (t.kind == Kind::Open && t.delim() == Delim::None) text = "«";
         if (t.kind == Kind::Close && t.delim() == Delim::None) text = "»";
         Span s = t.tree_span();
@@ -331,10 +329,10 @@ int main(int argc, char** argv) {
         TokenStream item;
         size_t from = it.b;
         for (auto [sb, se] : it.skipped) {
-            item.append_range(lexed.tokens, TokenRange{TokenId(from), TokenId(sb)});
+            item.append_range(lexed.tokens, token_range(from, sb));
             from = se;
         }
-        item.append_range(lexed.tokens, TokenRange{TokenId(from), TokenId(it.e)});
+        item.append_range(lexed.tokens, token_range(from, it.e));
         TokenStream out;
         try {
             out = derive_error(item, host);

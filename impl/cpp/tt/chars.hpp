@@ -41,6 +41,8 @@ inline constexpr const uint8_t* kCharClasses = chars_detail::kAsciiClasses.of;
 
 // The class of `c`: one of the k...Char values, or 0.
 QV_INLINE uint8_t char_class(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
+// Whether `c` is an ASCII digit.
+QV_INLINE bool is_digit_char(char c) { return char_class(c) == kDigitChar; }
 // Whether `c` may continue an ASCII identifier.
 QV_INLINE bool is_ident_char(char c) { return (char_class(c) & (kIdentStartChar | kDigitChar)) != 0; }
 

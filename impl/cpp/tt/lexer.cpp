@@ -13,7 +13,6 @@ namespace {
 bool is_punct_char(char c) { return char_class(c) == kPunctChar; }
 bool is_ident_start(unsigned char c) { return c >= 0x80 || char_class(static_cast<char>(c)) == kIdentStartChar; }
 bool is_ident_continue(unsigned char c) { return c >= 0x80 || is_ident_char(static_cast<char>(c)); }
-bool is_digit(char c) { return char_class(c) == kDigitChar; }
 
 class Lexer {
 public:
@@ -198,7 +197,7 @@ private:
         if ((c == 'b' || c == 'c') && peek(1) == '"') return quoted_literal(1, '"', start);
         if (c == 'b' && peek(1) == '\'') return quoted_literal(1, '\'', start);
         if (is_ident_start(static_cast<unsigned char>(c))) return ident(start);
-        if (is_digit(c)) return number(start);
+        if (is_digit_char(c)) return number(start);
         if (c == '"') return quoted_literal(0, '"', start);
         if (c == '\'') return at_char_literal() ? quoted_literal(0, '\'', start) : lifetime(start);
         if (is_punct_char(c)) return punct(start);
@@ -327,16 +326,16 @@ private:
             return literal_suffix(b, start);
         }
         auto digits = [&] {
-            while (is_digit(peek()) || peek() == '_') advance(1);
+            while (is_digit_char(peek()) || peek() == '_') advance(1);
         };
         digits();
         // A fraction: `1.5`, or `1.` when not followed by `.`, an identifier or a digit-less field.
         if (peek() == '.' && peek(1) != '.' && !is_ident_start(static_cast<unsigned char>(peek(1)))) {
             advance(1);
-            if (is_digit(peek())) digits();
+            if (is_digit_char(peek())) digits();
         }
         if ((peek() == 'e' || peek() == 'E') &&
-            (is_digit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && is_digit(peek(2))))) {
+            (is_digit_char(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && is_digit_char(peek(2))))) {
             advance(2);
             digits();
         }

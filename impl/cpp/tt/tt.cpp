@@ -13,7 +13,7 @@ uint32_t TokenStream::store(Str s) {
 
 void TokenStream::append(const TokenStream& other) {
     if (!other.pending_close_.empty()) {  // an open group gets its Close here
-        append_range(other, TokenRange{TokenId(0), TokenId(static_cast<uint32_t>(other.size()))});
+        append_range(other, other.whole());
         return;
     }
     // A balanced stream: its entries keep their relative jumps; only the text
@@ -235,8 +235,6 @@ String TokenStream::range_to_string(TokenRange r) const {
     return out;
 }
 
-String TokenStream::to_string() const {
-    return range_to_string(TokenRange{TokenId(0), TokenId(static_cast<uint32_t>(toks_.size()))});
-}
+String TokenStream::to_string() const { return range_to_string(whole()); }
 
 }  // namespace qv

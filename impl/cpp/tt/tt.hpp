@@ -68,15 +68,23 @@ struct Token {
 // The index of an entry of a token stream.
 using TokenId = Id<struct TokenTag>;
 
+// The id of the entry at position `i`.
+QV_INLINE TokenId token_id(size_t i) { return TokenId(static_cast<uint32_t>(i)); }
+// The entry `n` places after `i`.
+QV_INLINE TokenId entry_after(TokenId i, uint32_t n = 1) { return TokenId(i.index() + n); }
+
 // The entries [b, e) of a token stream.
 struct TokenRange {
     TokenId b{0};
     TokenId e{0};
 
     // The range of the one entry `t`.
-    QV_INLINE static TokenRange of(TokenId t) { return {t, TokenId(t.index() + 1)}; }
+    QV_INLINE static TokenRange of(TokenId t) { return {t, entry_after(t)}; }
     QV_INLINE bool empty() const { return !(b < e); }
 };
+
+// The entries at positions [b, e).
+QV_INLINE TokenRange token_range(size_t b, size_t e) { return {token_id(b), token_id(e)}; }
 
 // An identifier value, owned.
 struct Ident {
@@ -104,7 +112,9 @@ public:
     }
     // Index of the entry after the token tree starting at `i`.
     QV_INLINE size_t next(size_t i) const { return toks_[i].kind == Kind::Open ? i + toks_[i].jump + 1 : i + 1; }
-    QV_INLINE TokenId next(TokenId i) const { return TokenId(static_cast<uint32_t>(next(i.index()))); }
+    QV_INLINE TokenId next(TokenId i) const { return token_id(next(i.index())); }
+    // Every entry of the stream.
+    QV_INLINE TokenRange whole() const { return token_range(0, toks_.size()); }
 
     void push_ident(Str text, Span span, bool raw = false);
     void push_ident(const Ident& id) { push_ident(id.text, id.span, id.raw); }

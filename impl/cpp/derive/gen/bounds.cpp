@@ -37,11 +37,8 @@ struct BoundPath {
     Vec<Str> segments;
 };
 
-// The entry `n` places after `i`.
-TokenId after(TokenId i, uint32_t n = 1) { return TokenId(i.index() + n); }
-
 bool is_path_sep(const TokenStream& ts, TokenId i, TokenId e) {
-    return after(i) < e && ts[i].is_punct(':') && ts[i].joint() && ts[after(i)].is_punct(':');
+    return entry_after(i) < e && ts[i].is_punct(':') && ts[i].joint() && ts[entry_after(i)].is_punct(':');
 }
 
 Opt<BoundPath> bound_path(const TokenStream& ts, TokenId b, TokenId e) {
@@ -49,15 +46,15 @@ Opt<BoundPath> bound_path(const TokenStream& ts, TokenId b, TokenId e) {
     TokenId i = b;
     if (is_path_sep(ts, i, e)) {
         path.leading_colon = true;
-        i = after(i, 2);
+        i = entry_after(i, 2);
     }
     for (;;) {
         if (!(i < e) || ts[i].kind != Kind::Ident || ts[i].raw()) return nullopt;
         path.segments.push_back(ts.text(i));
-        i = after(i);
+        i = entry_after(i);
         if (i == e) return path;
         if (!is_path_sep(ts, i, e)) return nullopt;
-        i = after(i, 2);
+        i = entry_after(i, 2);
     }
 }
 
@@ -88,7 +85,7 @@ Stated bounds_state(const TokenStream& ts, TokenId b, TokenId e, Str module, Str
             if (static_cast<int>(s) > static_cast<int>(best)) best = s;
         }
         if (last) return best;
-        start = after(i);
+        start = entry_after(i);
     }
 }
 
@@ -102,14 +99,14 @@ Stated stated_bound(const Context& cx, const syntax::Generics& generics, Str par
     };
     for (const syntax::GenericParam& p : generics.params) {
         if (p.kind != syntax::ParamKind::Type || ts.text(p.name) != param) continue;
-        TokenId i = after(p.name), end = p.head.e;
-        if (i < end && ts[i].is_punct(':')) note(bounds_state(ts, after(i), end, module, name));
+        TokenId i = entry_after(p.name), end = p.head.e;
+        if (i < end && ts[i].is_punct(':')) note(bounds_state(ts, entry_after(i), end, module, name));
     }
     for (syntax::Range pred : generics.where_clause.predicates) {
         TokenId i = pred.b, end = pred.e;
-        if (!(after(i) < end) || ts[i].kind != Kind::Ident || ts.text(i) != param) continue;
-        if (!ts[after(i)].is_punct(':') || ts[after(i)].joint()) continue;
-        note(bounds_state(ts, after(i, 2), end, module, name));
+        if (!(entry_after(i) < end) || ts[i].kind != Kind::Ident || ts.text(i) != param) continue;
+        if (!ts[entry_after(i)].is_punct(':') || ts[entry_after(i)].joint()) continue;
+        note(bounds_state(ts, entry_after(i, 2), end, module, name));
     }
     return best;
 }

@@ -122,7 +122,7 @@ const Field* unread_source(const FieldList& list, const TokenStream& body) {
     if (!source) return nullptr;
     const String name = source->binding().text;
     for (size_t t = 0; t < body.size(); ++t)
-        if (body[t].kind == Kind::Ident && body.text(TokenId(static_cast<uint32_t>(t))) == Str(name)) return nullptr;
+        if (body[t].kind == Kind::Ident && body.text(token_id(t)) == Str(name)) return nullptr;
     return source;
 }
 

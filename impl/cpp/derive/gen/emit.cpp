@@ -54,7 +54,7 @@ namespace {
 
 bool names_deprecated(const TokenStream& ts, const Vec<syntax::Attribute>& attrs) {
     for (const syntax::Attribute& a : attrs)
-        for (TokenId i = a.range.b; i < a.range.e; i = TokenId(i.index() + 1))
+        for (TokenId i = a.range.b; i < a.range.e; i = entry_after(i))
             if (ts[i].kind == Kind::Ident && ts.text(i) == "deprecated") return true;
     return false;
 }

@@ -1,5 +1,6 @@
 #include "derive/pass/fmt_parse.hpp"
 
+#include "tt/chars.hpp"
 #include "tt/xid.hpp"
 
 namespace qv {
@@ -7,7 +8,6 @@ namespace qv {
 namespace fmt_parse_detail {
 namespace {
 
-bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 bool is_align(char ch) { return ch == '<' || ch == '^' || ch == '>'; }
 
 // The value of `digits`, or nullopt past the largest argument index.
@@ -31,7 +31,7 @@ size_t ident_end(Str s, size_t i) {
 }
 
 size_t digits_end(Str s, size_t i) {
-    while (i < s.size() && is_digit(s[i])) ++i;
+    while (i < s.size() && is_digit_char(s[i])) ++i;
     return i;
 }
 
@@ -85,11 +85,11 @@ FmtCount take_count(Str value, size_t end, size_t& i) {
     if (i >= end) return c;
     Str s = value.substr(0, end);
     size_t j;
-    bool digits = is_digit(s[i]);
+    bool digits = is_digit_char(s[i]);
     if (digits) {
         j = digits_end(s, i);
-    } else if (is_xid_start(first_code_point(s.substr(i)).value)) {
-        j = ident_end(s, i + first_code_point(s.substr(i)).length);
+    } else if (CodePoint first = first_code_point(s.substr(i)); is_xid_start(first.value)) {
+        j = ident_end(s, i + first.length);
     } else {
         return c;
     }
@@ -191,7 +191,7 @@ FmtParse parse_format(Str value) {
         p.at = i;
         size_t j = i + 1;
         const char first = value[j];
-        if (is_digit(first)) {
+        if (is_digit_char(first)) {
             size_t e = digits_end(value, j);
             Opt<uint32_t> index = to_index(value.substr(j, e - j));
             p.arg.kind = FmtArgument::Index;
@@ -220,17 +220,12 @@ FmtParse parse_format(Str value) {
             continue;
         }
         flush_text(i);
-        if (p.arg.overflow) {
-            p.complete = false;
-            p.end = j;
-            out.pieces.push_back(p);
-            out.malformed = true;
-            return out;
-        }
-        size_t close = placeholder_close(value, j);
+        // An index too large ends the pieces at the index, a missing `}` at
+        // the end of the string.
+        const size_t close = p.arg.overflow ? Str::npos : placeholder_close(value, j);
         if (close == Str::npos) {
             p.complete = false;
-            p.end = value.size();
+            p.end = p.arg.overflow ? j : value.size();
             out.pieces.push_back(p);
             out.malformed = true;
             return out;

@@ -9,10 +9,6 @@ namespace qv {
 namespace named_args_detail {
 namespace {
 
-TokenRange range_of(size_t b, size_t e) {
-    return TokenRange{TokenId(static_cast<uint32_t>(b)), TokenId(static_cast<uint32_t>(e))};
-}
-
 // `=` that does not begin `==`.
 bool peek_assign(const Cursor& c) { return c.peek_punct('=') && !c.peek_op("=="); }
 
@@ -71,10 +67,10 @@ TokenStream between(const Cursor& begin, const Cursor& end) {
                 ++i;
                 continue;
             }
-            if (out.empty()) out.append_range(ts, range_of(i, next));
+            if (out.empty()) out.append_range(ts, token_range(i, next));
             break;
         }
-        out.append_range(ts, range_of(i, next));
+        out.append_range(ts, token_range(i, next));
         i = next;
     }
     return out;

@@ -30,6 +30,13 @@ bool named_like_an_item(Str name) {
     return false;
 }
 
+// Whether the plan has a local named `name` for a field already.
+bool has_alias(const FormatPlan& d, Str name) {
+    for (const FieldBinding& a : d.aliases)
+        if (a.local.text == name) return true;
+    return false;
+}
+
 // Whether the argument entry `i` of `args` is a whole argument: between the
 // `,` or `name =` before it and the `,` or the end after it, outside groups.
 bool whole_argument(const TokenStream& args, size_t i, uint32_t depth) {
@@ -96,11 +103,8 @@ bool name_field_references(FormatPlan& d, const Vec<uint32_t>& field_refs, const
             Ident binding = f.binding();
             binding.span = args[i].span.resolved_at(binding.span);
             args.set_ident(at, binding);
-        } else {
-            bool seen = false;
-            for (const FieldBinding& a : d.aliases) seen = seen || a.local.text == f.member.ident().bare();
-            if (!seen)
-                d.aliases.push_back(FieldBinding{f.member.ident().to_local(), f.binding(), BindingKind::Reference});
+        } else if (!has_alias(d, f.member.ident().bare())) {
+            d.aliases.push_back(FieldBinding{f.member.ident().to_local(), f.binding(), BindingKind::Reference});
         }
     }
     return names_no_field;
@@ -502,9 +506,7 @@ void add_typo_locals(const Vec<Field>& fields, Span lit, FormatPlan& d) {
     for (const Field& f : fields) {
         if (!f.member.is_named() || named_like_an_item(f.member.ident().bare())) continue;
         Ident local = f.member.ident().to_local();
-        bool seen = false;
-        for (const FieldBinding& a : d.aliases) seen = seen || a.local.text == local.text;
-        if (seen) continue;
+        if (has_alias(d, local.text)) continue;
         local.span = lit;
         d.aliases.push_back(FieldBinding{std::move(local), f.binding(), BindingKind::Reference});
     }
@@ -584,9 +586,7 @@ bool add_captured_locals(const Context& cx, const Vec<Field>& fields, ContainerK
         // A local holds a reference, which formats as the field, but for a
         // pointer; a count takes the field by value, a `usize`.
         const uint8_t used = u.uses[u.named_args[k].index()].uses;
-        if (named_like_an_item(name) || (used & kPointer)) return false;
-        for (const FieldBinding& a : d.aliases)
-            if (a.local.text == name) return false;
+        if (named_like_an_item(name) || (used & kPointer) || has_alias(d, name)) return false;
         const BindingKind kind = argument_kind(cx, fields, container, u, u.named_args[k]) == BindingKind::AsDisplay
                                      ? BindingKind::AsDisplay
                                  : used & kCount ? BindingKind::Value
@@ -699,7 +699,7 @@ Status plan_format(const Context& cx, const DisplayAttr& display, const Vec<Fiel
     const FieldLookup lookup(fields);
     auto ambiguous = [&]() -> Status {
         const TokenStream& pos = *args.first_positional;
-        return Error::over(pos, TokenRange{TokenId(0), TokenId(static_cast<uint32_t>(pos.size()))},
+        return Error::over(pos, pos.whole(),
                            "ambiguous reference to positional arguments by number in a " +
                                String(to_string(container)) + "; change this to a named argument");
     };
